@@ -1,0 +1,56 @@
+// Reading the numeric fields of a device line: an optional "-" and at least one digit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+// One field of a line, read in a single pass: where it ends and, for a numeric field, its
+// value with every byte that is neither a digit nor "-" read as "0".
+struct FieldScan {
+    const char* end;  // the separator (comma or line feed) or the end of the buffer
+    bool negative = false;
+    bool misplacedMinus = false;
+    std::size_t digits = 0;
+    std::uint64_t value = 0;  // exact while digits <= 18
+
+    static constexpr std::size_t exactIntegerDigits = 18;
+    static constexpr std::size_t exactRealDigits = 15;  // a double holds them without rounding
+
+    bool wellFormed() const { return digits > 0 && !misplacedMinus; }
+};
+
+inline FieldScan scanField(const char* next, const char* const bufferEnd) {
+    FieldScan scan{bufferEnd};
+    const char* const start = next;
+    for (; next != bufferEnd; ++next) {
+        const char c = *next;
+        if (c == ',' || c == '\n') {
+            break;
+        }
+        if (c == '-') {
+            (next == start ? scan.negative : scan.misplacedMinus) = true;
+            continue;
+        }
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        scan.value = scan.value * 10 + (digit < 10 ? digit : 0);
+        ++scan.digits;
+    }
+    scan.end = next;
+    return scan;
+}
+
+// The field with each byte that is neither a digit nor "-" read as "0" (a point, a space, a
+// carriage return...). Returns the bytes themselves when there is nothing to replace, otherwise
+// the cleaned copy written into scratch.
+std::string_view cleanedField(std::string_view raw, std::string& scratch);
+
+// Throw FormatError ("Invalid double" / "Invalid integer" and the text) unless the cleaned text
+// is an optional "-" and at least one digit, within range: finite for a real, 64 bits for an
+// integer.
+double readRealField(std::string_view cleaned);
+std::int64_t readIntegerField(std::string_view cleaned);
+
+}  // namespace kelvaro

@@ -1,0 +1,188 @@
+#include "acquisition/frame_parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "acquisition/decimal_field.h"
+#include "acquisition/one_decimal.h"
+#include "errors.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr int lastPosition = 11;
+
+std::int64_t normalisedAngle(std::int64_t degrees) {
+    const std::int64_t rest = degrees % 360;
+    return rest < 0 ? rest + 360 : rest;
+}
+
+// The delta angle's offset to the phase angle, by the line's ordinal (0 for the first line).
+std::int64_t deltaAngleOffset(std::int64_t ordinal) {
+    if (ordinal == 0) {
+        return -30;
+    }
+    return ordinal == 1 ? -90 : 30;
+}
+
+std::string asciiText(std::string_view bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) > 127) {
+            throw FormatError("Invalid ASCII in the wiring letter");
+        }
+    }
+    return std::string(bytes);
+}
+
+class FrameDecoder {
+  public:
+    explicit FrameDecoder(Phases& phases) : phases_(phases) {}
+
+    void decode(std::span<const std::uint8_t> bytes) {
+        const char* next = reinterpret_cast<const char*>(bytes.data());
+        const char* const end = next + bytes.size();
+        while (next != end) {
+            const FieldScan field = scanField(next, end);
+            // What follows the last separator is the start of a next line: never converted.
+            if (field.end == end) {
+                return;
+            }
+            const bool lineEnd = *field.end == '\n';
+            if (lineEnd) {
+                ++lineCount_;
+            }
+            endField(field, std::string_view(next, field.end));
+            if (lineEnd) {
+                saveDataIntoClass(phases_, workingPhase_, lineCount_);
+            }
+            next = field.end + 1;
+        }
+    }
+
+  private:
+    bool delta() const { return workingPhase_.mode == "D"; }
+
+    void endField(const FieldScan& field, std::string_view raw) {
+        const int position = fieldIndex_ + 1;
+        convert(position, field, raw);
+        fieldIndex_ = position == lastPosition ? -1 : position;
+    }
+
+    // The long or malformed fields go through the careful reading, which also words the error.
+    double real(const FieldScan& field, std::string_view raw) {
+        if (field.wellFormed() && field.digits <= FieldScan::exactRealDigits) {
+            const auto value = static_cast<double>(field.value);
+            return field.negative ? -value : value;
+        }
+        return readRealField(cleanedField(raw, scratch_));
+    }
+
+    std::int64_t integer(const FieldScan& field, std::string_view raw) {
+        if (field.wellFormed() && field.digits <= FieldScan::exactIntegerDigits) {
+            const auto value = static_cast<std::int64_t>(field.value);
+            return field.negative ? -value : value;
+        }
+        return readIntegerField(cleanedField(raw, scratch_));
+    }
+
+    void convert(int position, const FieldScan& field, std::string_view raw) {
+        Phase& p = workingPhase_;
+        switch (position) {
+            case 0:
+                break;
+            case 1:
+                p.mode = asciiText(raw);
+                break;
+            case 2:
+                convertVoltage(real(field, raw) / 10.0);
+                break;
+            case 3:
+                p.current = real(field, raw) / 10.0;
+                break;
+            case 4:
+                convertAngle(normalisedAngle(integer(field, raw)));
+                break;
+            case 11:
+                p.timingSec = integer(field, raw);
+                break;
+            default:
+                convertPowerOrEnergy(position, field, raw);
+                break;
+        }
+    }
+
+    void convertVoltage(double volts) {
+        Phase& p = workingPhase_;
+        if (delta()) {
+            p.deltaVoltage = roundToOneDecimal(volts);
+            p.voltage = roundToOneDecimal(p.deltaVoltage / std::sqrt(3.0));
+        } else {
+            p.voltage = roundToOneDecimal(volts);
+            p.deltaVoltage = 0.0;
+        }
+    }
+
+    void convertAngle(std::int64_t degrees) {
+        Phase& p = workingPhase_;
+        if (delta()) {
+            p.deltaAngle = degrees;
+            p.angle = normalisedAngle(degrees + deltaAngleOffset(lineCount_));
+        } else {
+            p.angle = degrees;
+            p.deltaAngle = 0;
+        }
+    }
+
+    // The device leaves the power and energy fields of the second delta line meaningless:
+    // they are stored as 0 and never read.
+    void convertPowerOrEnergy(int position, const FieldScan& field, std::string_view raw) {
+        std::int64_t* const fields[] = {
+            &workingPhase_.activePowerInst, &workingPhase_.reactivePowerInst,
+            &workingPhase_.activePowerAv,   &workingPhase_.reactivePowerAv,
+            &workingPhase_.activeEnergy,    &workingPhase_.reactiveEnergy,
+        };
+        std::int64_t& target = *fields[position - 5];
+        target = delta() && lineCount_ == 1 ? 0 : integer(field, raw);
+    }
+
+    Phases& phases_;
+    Phase workingPhase_;
+    std::string scratch_;
+    int fieldIndex_ = -1;
+    std::int64_t lineCount_ = 0;
+};
+
+}  // namespace
+
+void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuffer) {
+    if (trameBuffer.empty() || trameBuffer.front() != 'A') {
+        return;
+    }
+    FrameDecoder(phases).decode(trameBuffer);
+}
+
+void saveDataIntoClass(Phases& phases, const Phase& record, std::int64_t lineNumber) {
+    if (lineNumber == 1) {
+        if (phases.lastIndex == Phases::maxLastIndex) {
+            for (auto* list : {&phases.phase1, &phases.phase2, &phases.phase3, &phases.sum}) {
+                if (!list->empty()) {
+                    list->pop_front();
+                }
+            }
+        } else {
+            ++phases.lastIndex;
+        }
+        phases.phase1.push_back(record);
+    } else if (lineNumber == 2) {
+        phases.phase2.push_back(record);
+    } else if (lineNumber == 3) {
+        phases.phase3.push_back(record);
+    } else {
+        phases.sum.push_back(record);
+    }
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,10 @@
+#include "classes/tempo_data.h"
+
+namespace kelvaro {
+
+TempoData& TempoData::instance() {
+    static TempoData trace;
+    return trace;
+}
+
+}  // namespace kelvaro

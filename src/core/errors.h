@@ -1,0 +1,22 @@
+// Typed failures of the core. Each carries a message fit to show a user; the Qt layer and the
+// command-line tools decide whether and how to show it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kelvaro {
+
+// A device frame holds something that cannot be read as the value its position needs.
+class FormatError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A key/value form of a record lacks a key or holds a value of another kind.
+class RecordTypeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,37 @@
+// A serial port chosen by name: what the Connection screen and the shell do with it, on top of
+// what a poll reads.
+#pragma once
+
+#include <string>
+
+#include "serial/poll_port.h"
+
+namespace kelvaro {
+
+// The line settings of a port; the speed comes from the configuration file.
+struct LineSettings {
+    int baudRate = 0;
+    int bits = 8;
+    int parity = 0;  // none
+    int stopBits = 1;
+    int rts = 1;      // on
+    int dtr = 0;      // off
+    int xonXoff = 0;  // disabled
+};
+
+class Port : public PollPort {
+  public:
+    // The port's name as the library gives it.
+    virtual std::string name() const = 0;
+
+    // Opens for reading only; answers whether it worked and never throws.
+    virtual bool openForReading() = 0;
+
+    // Answers whether it worked and never throws.
+    virtual bool close() = 0;
+
+    // Applies the settings; throws SerialPortError when the library refuses them.
+    virtual void configure(const LineSettings& settings) = 0;
+};
+
+}  // namespace kelvaro

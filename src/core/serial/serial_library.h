@@ -1,0 +1,46 @@
+// libserialport, loaded at run time. LIBSERIALPORT_PATH names the library file, or a folder that
+// holds it under its platform name; without it the platform's own names are tried.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serial/sp_api.h"
+
+namespace kelvaro {
+
+class SerialLibrary {
+  public:
+    // The files tried, in order, for a LIBSERIALPORT_PATH value (null or empty when unset).
+    static std::vector<std::string> candidatePaths(const char* libserialportPath);
+
+    // Loads the first candidate that loads; throws SerialLibraryError naming every file tried
+    // and why it failed.
+    static std::shared_ptr<const SerialLibrary> locate(const char* libserialportPath);
+
+    // The process-wide library, located through the environment at the first call that
+    // succeeds.
+    static std::shared_ptr<const SerialLibrary> shared();
+
+    SerialLibrary(const SerialLibrary&) = delete;
+    SerialLibrary& operator=(const SerialLibrary&) = delete;
+    ~SerialLibrary();
+
+    const sp::Api& api() const { return api_; }
+    const std::string& path() const { return path_; }
+
+    // A negative result becomes a SerialPortError carrying the library's last error message
+    // and code, unless that code is 0; every other result is handed back.
+    int check(int result) const;
+
+  private:
+    SerialLibrary(void* handle, std::string path);
+    static std::shared_ptr<const SerialLibrary> loadFile(const std::string& path);
+
+    void* handle_;
+    std::string path_;
+    sp::Api api_{};
+};
+
+}  // namespace kelvaro

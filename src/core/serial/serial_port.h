@@ -1,0 +1,32 @@
+// A port of libserialport, chosen by name; the handle is freed with the object.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "serial/port.h"
+#include "serial/serial_library.h"
+
+namespace kelvaro {
+
+class SerialPort : public Port {
+  public:
+    // Throws SerialPortError when the library has no port of that name.
+    SerialPort(std::shared_ptr<const SerialLibrary> library, const std::string& name);
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+    ~SerialPort() override;
+
+    std::string name() const override;
+    bool openForReading() override;
+    bool close() override;
+    void configure(const LineSettings& settings) override;
+    int inputWaiting() override;
+    std::size_t nonblockingRead(std::span<std::uint8_t> into) override;
+
+  private:
+    std::shared_ptr<const SerialLibrary> library_;
+    sp_port* port_ = nullptr;
+};
+
+}  // namespace kelvaro

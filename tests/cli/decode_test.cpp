@@ -1,0 +1,88 @@
+#include "decode_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace kelvaro::cli {
+namespace {
+
+const std::string samples = KELVARO_SAMPLES_DIR;
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome decode(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const FixedClock clock(LocalTime{2030, 1, 1, 0, 0, 0});
+    const int code = runDecode(args, in, out, err, clock);
+    return {code, out.str(), err.str()};
+}
+
+TEST(Decode, PrintsHistoryTraceAndBufferOfConsecutivePolls) {
+    const Outcome run = decode({"--time", "2024-05-02T14:03:07", samples + "/star-frame.txt",
+                                samples + "/delta-frame-cut-next.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto doc = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(doc["phases"]["lastIndex"], 1);
+    EXPECT_EQ(doc["phases"]["phase1"][0]["mode"], "S");
+    EXPECT_EQ(doc["phases"]["phase1"][1]["voltage"], 231.1);
+    EXPECT_EQ(doc["phases"]["sum"].size(), 2u);
+    EXPECT_EQ(doc["timestampedText"].get<std::string>().substr(0, 24), "2024-05-02 14.03.07, A,S");
+    EXPECT_EQ(doc["trameBuffer"].back(), '0');
+    EXPECT_TRUE(doc["errors"].empty());
+    EXPECT_NE(run.out.find("\"deltaVoltage\": 0.0"), std::string::npos);
+}
+
+TEST(Decode, ReportsFormatErrorsByPollAndTakesStandardInput) {
+    const Outcome run = decode({"--time", "2024-05-03T00:15:09", "-"},
+                               "A,S,,52,-15,1150,-300,1140,-310,987,-78,10\nB\nC\nT\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto doc = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(doc["errors"],
+              nlohmann::ordered_json::parse(R"([{"poll": 1, "message": "Invalid double: "}])"));
+    EXPECT_EQ(doc["phases"]["lastIndex"], -1);
+    EXPECT_EQ(doc["timestampedText"].get<std::string>().substr(0, 21), "2024-05-03 24.15.09, ");
+}
+
+TEST(Decode, UsesTheClockWithoutTime) {
+    const Outcome run = decode({samples + "/star-frame.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("2030-01-01 24.00.00, A"), std::string::npos);
+}
+
+struct BadCall {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+
+    friend void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
+};
+
+class DecodeRefuses : public testing::TestWithParam<BadCall> {};
+
+TEST_P(DecodeRefuses, WithExitCode2AndAMessage) {
+    const Outcome run = decode(GetParam().args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeRefuses,
+    testing::Values(BadCall{"missingFile", {"/nonexistent/capture"}, "cannot read /nonexistent"},
+                    BadCall{"folder", {"/"}, "cannot read /"},
+                    BadCall{"noFile", {}, "no capture file"},
+                    BadCall{"badTime", {"--time", "2024-02-30T10:00:00", "-"}, "--time"},
+                    BadCall{"timeWithoutValue", {"--time"}, "--time needs a value"},
+                    BadCall{"unknownOption", {"--fast", "-"}, "unknown option --fast"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvaro::cli

@@ -1,0 +1,40 @@
+#include "acquisition/frame_boundary.h"
+
+#include <gtest/gtest.h>
+
+#include "frames.h"
+
+namespace kelvaro {
+namespace {
+
+struct BoundaryCase {
+    const char* name;
+    std::string read;
+    std::ptrdiff_t start;
+
+    friend void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LastFrameStart : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(LastFrameStart, IsTheAFollowedByExactlyOneFrameOfMarkers) {
+    EXPECT_EQ(checkForLastTrameStart(test::bytesOf(GetParam().read)), GetParam().start);
+}
+
+const std::string frame = test::starFrame;
+const std::ptrdiff_t frameSize = static_cast<std::ptrdiff_t>(frame.size());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LastFrameStart,
+    testing::Values(BoundaryCase{"oneFrame", frame, 0},
+                    BoundaryCase{"twoFrames", frame + frame, frameSize},
+                    BoundaryCase{"garbageBefore", "xx\nB" + frame, 4},
+                    BoundaryCase{"endsInsideTheNextFirstLine", frame + "A,S,23", 0},
+                    BoundaryCase{"endsInTheSecondLineOfTheNext", frame + "A,S,1\nB,S", -1},
+                    BoundaryCase{"cutFrame", frame.substr(0, 60), -1},
+                    BoundaryCase{"frameWithoutItsFirstLetter", frame.substr(1), -1},
+                    BoundaryCase{"empty", "", -1}, BoundaryCase{"noMarkers", "AAAA", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvaro

@@ -1,0 +1,72 @@
+// Runs against the libserialport that the system has installed.
+#include "serial/serial_library.h"
+
+#include <gtest/gtest.h>
+
+#include "serial/port_enumeration.h"
+#include "serial/serial_port.h"
+#include "serial/serial_port_error.h"
+
+namespace kelvaro {
+namespace {
+
+TEST(SerialLibrary, CandidatesFollowTheEnvironment) {
+    const std::vector<std::string> platform = {"libserialport.so", "libserialport.so.0"};
+    EXPECT_EQ(SerialLibrary::candidatePaths(nullptr), platform);
+    EXPECT_EQ(SerialLibrary::candidatePaths(""), platform);
+    EXPECT_EQ(SerialLibrary::candidatePaths("/opt/x/libserialport.so.7"),
+              std::vector<std::string>{"/opt/x/libserialport.so.7"});
+    EXPECT_EQ(SerialLibrary::candidatePaths("/tmp"),
+              (std::vector<std::string>{"/tmp/libserialport.so", "/tmp/libserialport.so.0"}));
+}
+
+TEST(SerialLibrary, LoadsByPlatformNameAsAFileAndFromAFolder) {
+    for (const char* given : {static_cast<const char*>(nullptr), KELVARO_REAL_LIBSERIALPORT,
+                              KELVARO_REAL_LIBSERIALPORT_DIR}) {
+        const auto library = SerialLibrary::locate(given);
+        ASSERT_TRUE(library);
+        EXPECT_NE(library->path().find("libserialport.so"), std::string::npos);
+    }
+}
+
+TEST(SerialLibrary, ABadPathSaysWhatWasTried) {
+    try {
+        SerialLibrary::locate("/nonexistent/libserialport.so");
+        FAIL() << "loaded";
+    } catch (const SerialLibraryError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("/nonexistent/libserialport.so"), std::string::npos) << message;
+        EXPECT_NE(message.find("LIBSERIALPORT_PATH"), std::string::npos) << message;
+    }
+}
+
+TEST(SerialLibrary, ALibraryWithoutTheFunctionsIsRefused) {
+    EXPECT_THROW(SerialLibrary::locate("libm.so.6"), SerialLibraryError);
+}
+
+TEST(SerialLibrary, EnumerationReturnsNamedPorts) {
+    const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
+    for (const auto& name : listPortNames(*library)) {
+        EXPECT_FALSE(name.empty());
+    }
+}
+
+TEST(SerialLibrary, UnknownPortNameCarriesTheLibraryMessageAndCode) {
+    const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
+    try {
+        SerialPort port(library, "/dev/kelvaro-no-such-port");
+        FAIL() << "a port was made";
+    } catch (const SerialPortError& e) {
+        EXPECT_NE(e.code(), 0);
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+}
+
+TEST(SerialLibrary, CheckPassesResultsThatAreNotFailures) {
+    const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
+    EXPECT_EQ(library->check(0), 0);
+    EXPECT_EQ(library->check(12), 12);
+}
+
+}  // namespace
+}  // namespace kelvaro

@@ -1,0 +1,40 @@
+#include "text/timestamp.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvaro {
+namespace {
+
+struct StampCase {
+    LocalTime time;
+    const char* trace;
+    const char* file;
+
+    friend void PrintTo(const StampCase& c, std::ostream* os) { *os << c.trace; }
+};
+
+class Timestamps : public testing::TestWithParam<StampCase> {};
+
+TEST_P(Timestamps, WriteTheHourFrom01To24) {
+    EXPECT_EQ(traceTimestamp(GetParam().time), GetParam().trace);
+    EXPECT_EQ(exportTimestamp(GetParam().time), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Timestamps,
+    testing::Values(StampCase{{2024, 5, 2, 14, 3, 7}, "2024-05-02 14.03.07", "2024-05-02 14.03"},
+                    StampCase{{2024, 5, 3, 0, 15, 9}, "2024-05-03 24.15.09", "2024-05-03 24.15"},
+                    StampCase{
+                        {2024, 12, 31, 23, 59, 59}, "2024-12-31 23.59.59", "2024-12-31 23.59"},
+                    StampCase{{987, 1, 1, 1, 0, 0}, "0987-01-01 01.00.00", "0987-01-01 01.00"}));
+
+TEST(SystemClock, GivesAPlausibleLocalTime) {
+    const LocalTime now = SystemClock{}.now();
+    EXPECT_GE(now.year, 2024);
+    EXPECT_GE(now.month, 1);
+    EXPECT_LE(now.month, 12);
+    EXPECT_LE(now.hour, 23);
+}
+
+}  // namespace
+}  // namespace kelvaro

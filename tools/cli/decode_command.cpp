@@ -1,0 +1,124 @@
+#include "decode_command.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "acquisition/acquisition_loop.h"
+#include "capture_port.h"
+#include "errors.h"
+#include "history_json.h"
+#include "time_option.h"
+
+namespace kelvaro::cli {
+
+namespace {
+
+constexpr const char* usage = "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...";
+
+struct DecodeOptions {
+    std::optional<LocalTime> time;
+    std::vector<std::string> files;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+DecodeOptions parseOptions(const std::vector<std::string>& args) {
+    DecodeOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--time") {
+            if (i + 1 == args.size()) {
+                throw UsageError("--time needs a value");
+            }
+            options.time = parseLocalTime(args[++i]);
+            if (!options.time) {
+                throw UsageError("--time takes a local time as YYYY-MM-DDTHH:MM:SS, not " +
+                                 args[i]);
+            }
+        } else if (args[i].size() > 1 && args[i].starts_with("--")) {
+            throw UsageError("unknown option " + args[i]);
+        } else {
+            options.files.push_back(args[i]);
+        }
+    }
+    if (options.files.empty()) {
+        throw UsageError("no capture file given");
+    }
+    return options;
+}
+
+std::vector<std::uint8_t> readAll(std::istream& stream) {
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in) {
+    if (name == "-") {
+        return readAll(in);
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot read " + name);
+    }
+    try {
+        auto bytes = readAll(file);
+        if (!file.bad()) {
+            return bytes;
+        }
+    } catch (const std::exception&) {
+        // A folder opens but fails at the first read.
+    }
+    throw std::runtime_error("cannot read " + name);
+}
+
+}  // namespace
+
+int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+              std::ostream& err, const Clock& clock) {
+    DecodeOptions options;
+    std::vector<std::vector<std::uint8_t>> reads;
+    try {
+        options = parseOptions(args);
+        for (const auto& name : options.files) {
+            reads.push_back(readCapture(name, in));
+        }
+    } catch (const UsageError& e) {
+        err << "kelvaro-cli decode: " << e.what() << "\n" << usage << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "kelvaro-cli decode: " << e.what() << "\n";
+        return 2;
+    }
+
+    const FixedClock fixed(options.time.value_or(LocalTime{}));
+    const Clock& pollClock = options.time ? static_cast<const Clock&>(fixed) : clock;
+    Phases phases;
+    TempoData trace;
+    AcquisitionLoop loop(phases, trace, pollClock);
+    CapturePort port;
+    auto errors = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        port.deliver(std::move(reads[i]));
+        try {
+            loop.readingDataFromComPort(&port);
+        } catch (const FormatError& e) {
+            errors.push_back({{"poll", i + 1}, {"message", e.what()}});
+        }
+    }
+    const nlohmann::ordered_json document = {
+        {"phases", historyJson(phases)},
+        {"rawText", trace.rawText},
+        {"timestampedText", trace.timestampedText},
+        {"trameBuffer", loop.trameBuffer()},
+        {"errors", errors},
+    };
+    out << document.dump(2) << "\n";
+    return 0;
+}
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,12 @@
+// The history as one JSON object: the four lists of key/value records and lastIndex.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "classes/phases.h"
+
+namespace kelvaro::cli {
+
+nlohmann::ordered_json historyJson(const Phases& phases);
+
+}  // namespace kelvaro::cli
