@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the tool's main job on a capture shipped with it.
+# Sets up, builds, starts the simulated device on a pseudo-terminal and records it with
+# kelvaro-cli through the virtual serial port, printing each record as a JSON line.
+# Ctrl-C stops both.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-"$root/build/bin/kelvaro-cli" decode "$root/samples/star-frame.txt" "$root/samples/delta-frame-cut-next.txt"
+
+port="$root/build/kelvaro-demo-port"
+"$root/build/bin/kelvaro-sim" --pty --link "$port" --mode "${KELVARO_DEMO_MODE:-star}" >/dev/null &
+sim=$!
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
+
+export LIBSERIALPORT_PATH="$root/build/virtual-port" KELVARO_VIRTUAL_PORTS="$port"
+echo "Recording the simulated device on $port (Ctrl-C to stop)" >&2
+"$root/build/bin/kelvaro-cli" record --port "$port" --jsonl

@@ -19,4 +19,10 @@ class RecordTypeError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The configuration file is missing, unreadable, or lacks a setting of the right kind.
+class ConfigError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace kelvaro

@@ -1,16 +1,30 @@
 // kelvaro-cli: the tool's companion on the command line.
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "decode_command.h"
+#include "ports_command.h"
+#include "record_command.h"
 
 namespace {
 
 constexpr const char* usage =
     "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
+    "       kelvaro-cli ports\n"
+    "       kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
     "  decode  run the acquisition pipeline on captured reads (one file a poll, - for standard\n"
-    "          input) and print the history, the trace and the frame buffer as JSON\n";
+    "          input) and print the history, the trace and the frame buffer as JSON\n"
+    "  ports   list the serial ports, one name a line\n"
+    "  record  read a port until stopped: the trace to a CSV file, the records as JSON lines\n";
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void requestStop(int) {
+    stopRequested = true;
+}
 
 }  // namespace
 
@@ -24,6 +38,14 @@ int main(int argc, char** argv) {
     if (words[0] == "decode") {
         const kelvaro::SystemClock clock;
         return kelvaro::cli::runDecode(rest, std::cin, std::cout, std::cerr, clock);
+    }
+    if (words[0] == "ports") {
+        return kelvaro::cli::runPorts(std::cout, std::cerr);
+    }
+    if (words[0] == "record") {
+        std::signal(SIGINT, requestStop);
+        std::signal(SIGTERM, requestStop);
+        return kelvaro::cli::runRecord(rest, std::cout, std::cerr, stopRequested);
     }
     std::cerr << "kelvaro-cli: unknown command " << words[0] << "\n" << usage;
     return 2;

@@ -7,7 +7,7 @@ namespace kelvaro {
 std::vector<std::string> listPortNames(const SerialLibrary& library) {
     const sp::Api& api = library.api();
     sp_port** ports = nullptr;
-    if (api.listPorts(&ports) != sp::ok || ports == nullptr) {
+    if (api.listPorts(&ports) != SP_OK || ports == nullptr) {
         return {};
     }
     std::vector<std::string> names;

@@ -23,7 +23,10 @@ class PortConfig {
     PortConfig& operator=(const PortConfig&) = delete;
     ~PortConfig() { library_.api().freeConfig(config_); }
 
-    void set(sp::SetConfigInt setter, int value) { library_.check(setter(config_, value)); }
+    template <typename Value>
+    void set(sp::SetConfigValue<Value> setter, int value) {
+        library_.check(setter(config_, static_cast<Value>(value)));
+    }
     const sp_port_config* get() const { return config_; }
 
   private:
@@ -51,11 +54,27 @@ std::string SerialPort::name() const {
 }
 
 bool SerialPort::openForReading() {
-    return library_->api().open(port_, sp::modeRead) == sp::ok;
+    return library_->api().open(port_, SP_MODE_READ) == SP_OK;
+}
+
+void SerialPort::open() {
+    const int result = library_->api().open(port_, SP_MODE_READ);
+    if (result != SP_OK) {
+        throw failureOf(result);
+    }
+}
+
+SerialPortError SerialPort::failureOf(int result) const {
+    try {
+        library_->check(result);
+    } catch (const SerialPortError& e) {
+        return e;
+    }
+    return SerialPortError(failure("the serial-port library", result), 0);
 }
 
 bool SerialPort::close() {
-    return library_->api().close(port_) == sp::ok;
+    return library_->api().close(port_) == SP_OK;
 }
 
 void SerialPort::configure(const LineSettings& settings) {

@@ -6,6 +6,7 @@
 
 #include "serial/port.h"
 #include "serial/serial_library.h"
+#include "serial/serial_port_error.h"
 
 namespace kelvaro {
 
@@ -19,6 +20,13 @@ class SerialPort : public Port {
 
     std::string name() const override;
     bool openForReading() override;
+
+    // Opens for reading; throws SerialPortError with the library's reason.
+    void open();
+
+    // The library's account of the negative result that a call just returned.
+    SerialPortError failureOf(int result) const;
+
     bool close() override;
     void configure(const LineSettings& settings) override;
     int inputWaiting() override;

@@ -67,9 +67,10 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::string utf8OrLatin1(std::string_view bytes) {
-    if (isValidUtf8(bytes)) {
-        return std::string(bytes);
-    }
+    return isValidUtf8(bytes) ? std::string(bytes) : latin1ToUtf8(bytes);
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
     std::string text;
     for (char c : bytes) {
         const auto code = static_cast<unsigned char>(c);

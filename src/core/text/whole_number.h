@@ -1,0 +1,38 @@
+// A whole number typed by a user: decimal digits with an optional leading "-", nothing else.
+#pragma once
+
+#include <charconv>
+#include <concepts>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+// Nothing when the text is not such a number or does not fit T.
+template <std::integral T>
+std::optional<T> parseWholeNumber(std::string_view text) {
+    T value{};
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The value of a command-line option; std::invalid_argument with a message naming the option
+// when the text is not a whole number of at least minimum.
+template <std::integral T>
+T optionNumber(std::string_view option, std::string_view text, T minimum) {
+    const auto value = parseWholeNumber<T>(text);
+    if (!value || *value < minimum) {
+        throw std::invalid_argument(std::string(option) + " takes a whole number from " +
+                                    std::to_string(minimum) + ", not \"" + std::string(text) +
+                                    "\"");
+    }
+    return *value;
+}
+
+}  // namespace kelvaro

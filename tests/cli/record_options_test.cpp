@@ -1,0 +1,48 @@
+#include "record_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "iso_time.h"
+
+namespace kelvaro::cli {
+namespace {
+
+TEST(RecordOptions, ReadsEveryOption) {
+    const RecordOptions options = parseRecordOptions(
+        {"--port", "/dev/ttyUSB0", "--baud", "9600", "--period", "0", "--csv", "t.csv", "--jsonl"});
+    EXPECT_EQ(options.port, "/dev/ttyUSB0");
+    EXPECT_EQ(options.baud, 9600);
+    EXPECT_EQ(options.periodSeconds, 0);
+    EXPECT_EQ(options.csvPath, "t.csv");
+    EXPECT_TRUE(options.jsonl);
+    EXPECT_EQ(parseRecordOptions({"--port", "COM3"}).periodSeconds, 1);
+}
+
+TEST(RecordOptions, RefusesWhatItDoesNotTake) {
+    const std::vector<std::vector<std::string>> calls = {{},
+                                                         {"--baud", "9600"},
+                                                         {"--port", "COM3", "--period", "-1"},
+                                                         {"--port", "COM3", "--period", "1.5"},
+                                                         {"--port", "COM3", "--baud", "0"},
+                                                         {"--port"},
+                                                         {"--port", "COM3", "--verbose"}};
+    for (const auto& call : calls) {
+        EXPECT_THROW(parseRecordOptions(call), std::invalid_argument);
+    }
+}
+
+TEST(IsoLocalTime, WritesTheOffsetWithAColon) {
+    setenv("TZ", "Europe/Paris", 1);
+    tzset();
+    // 2 May 2024, 12:03:07 UTC is 14:03:07 in Paris, in summer time.
+    EXPECT_EQ(isoLocalTime(1714651387), "2024-05-02T14:03:07+02:00");
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(isoLocalTime(1714651387), "2024-05-02T12:03:07+00:00");
+}
+
+}  // namespace
+}  // namespace kelvaro::cli

@@ -1,0 +1,39 @@
+// A program of the build, run as a child with its output in files, for the end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvaro::test {
+
+class ChildProcess {
+  public:
+    // Starts bin/<program> of the build with its standard output and error in those files.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& outPath, const std::string& errPath);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    void signal(int number);
+
+    // Waits up to the limit; returns the exit code, or -signal when a signal ended it, or
+    // nothing when it is still running.
+    std::optional<int> waitFor(double seconds);
+
+    // SIGTERM, then the exit code.
+    int stop();
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::string binaryPath(const std::string& program);
+std::string readFile(const std::string& path);
+bool waitForPath(const std::string& path, double seconds);
+
+}  // namespace kelvaro::test

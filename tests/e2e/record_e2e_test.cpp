@@ -1,0 +1,188 @@
+// The simulator on a pseudo-terminal, read through the virtual port library by the unchanged
+// recorder, checked against what the simulator says it sent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "acquisition/frame_parser.h"
+#include "child_process.h"
+
+namespace kelvaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The log writes each byte as the character of the same code; this turns it back into bytes.
+std::string latin1Bytes(const std::string& utf8) {
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else {
+            bytes += static_cast<char>(((c & 0x03) << 6) | (utf8[++i] & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+// The records of a frame, in the order the recorder prints them.
+std::vector<nlohmann::json> recordsOf(const std::string& frame) {
+    Phases phases;
+    saveThreePhasesData(phases, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+    std::vector<nlohmann::json> records;
+    for (const auto* list : {&phases.phase1, &phases.phase2, &phases.phase3, &phases.sum}) {
+        for (const Phase& record : *list) {
+            records.push_back(nlohmann::json::parse(record.toJson().dump()));
+        }
+    }
+    return records;
+}
+
+class RecordEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kelvaro-e2e-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        setenv("LIBSERIALPORT_PATH", KELVARO_VIRTUAL_PORT_DIR, 1);
+        setenv("KELVARO_VIRTUAL_PORTS", path("port").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::unique_ptr<ChildProcess> startSimulator(std::vector<std::string> args) {
+        args.insert(args.end(), {"--pty", "--link", path("port"), "--log", path("sim.log")});
+        auto sim =
+            std::make_unique<ChildProcess>("kelvaro-sim", args, path("sim.out"), path("sim.err"));
+        EXPECT_TRUE(waitForPath(path("port"), 5.0)) << readFile(path("sim.err"));
+        return sim;
+    }
+
+    std::unique_ptr<ChildProcess> startRecorder(const std::string& period) {
+        return std::make_unique<ChildProcess>(
+            "kelvaro-cli",
+            std::vector<std::string>{"record", "--port", path("port"), "--period", period, "--csv",
+                                     path("trace.csv"), "--jsonl"},
+            path("records.jsonl"), path("record.err"));
+    }
+
+    std::vector<nlohmann::json> loggedFrames() const {
+        return jsonLines(readFile(path("sim.log")));
+    }
+
+    fs::path dir_;
+};
+
+class CleanRun : public RecordEndToEnd, public testing::WithParamInterface<const char*> {};
+
+// One frame a second and one poll a second, half a second apart: every poll receives one
+// frame, whole and alone, and decodes it.
+TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
+    auto sim = startSimulator(
+        {"--mode", GetParam(), "--period-ms", "1000", "--count", "4", "--seed", "11"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto recorder = startRecorder("1");
+    EXPECT_EQ(sim->waitFor(15.0), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+
+    std::vector<nlohmann::json> expected;
+    for (const auto& frame : loggedFrames()) {
+        for (auto& record : recordsOf(latin1Bytes(frame["text"]))) {
+            expected.push_back(record);
+        }
+    }
+    ASSERT_EQ(expected.size(), 16u);
+    std::vector<nlohmann::json> decoded;
+    for (const auto& line : jsonLines(readFile(path("records.jsonl")))) {
+        decoded.push_back(line["record"]);
+    }
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(expected.front()["mode"],
+              std::string(1, static_cast<char>(std::toupper(GetParam()[0]))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wiring, CleanRun, testing::Values("star", "delta", "mono"));
+
+bool wellFormedTraceLine(const std::string& line) {
+    static const std::regex shape(
+        R"(\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, (A|B|C|ABC),[^,\n]*(,[^,\n]*){10}\r?)");
+    static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, )");
+    const auto stamps = std::distance(std::sregex_iterator(line.begin(), line.end(), stamp),
+                                      std::sregex_iterator());
+    return std::regex_match(line, shape) && stamps == 1;
+}
+
+TEST_F(RecordEndToEnd, EveryFaultLeavesTheRecorderRunningAndTheCsvWellFormed) {
+    auto sim = startSimulator({"--period-ms", "150", "--count", "40", "--seed", "3", "--baud",
+                               "921600", "--faults",
+                               "garbage=0.3,high-byte=0.2,bad-number=0.2,cr=0.3,split=0.2,"
+                               "burst=0.15"});
+    auto recorder = startRecorder("0");
+    EXPECT_EQ(sim->waitFor(30.0), 0) << readFile(path("sim.err"));
+    EXPECT_FALSE(recorder->waitFor(0.5)) << "the recorder stopped by itself";
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+
+    const std::string csv = readFile(path("trace.csv"));
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv.back(), '\n');
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(wellFormedTraceLine(line)) << line;
+    }
+    const auto records = jsonLines(readFile(path("records.jsonl")));
+    EXPECT_FALSE(records.empty());
+    // The simulator went away at the end: the recorder said so once.
+    const std::string errors = readFile(path("record.err"));
+    EXPECT_NE(errors.find("failed: Input/output error"), std::string::npos) << errors;
+}
+
+TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {
+    ChildProcess recorder("kelvaro-cli", {"record", "--port", path("no-such-port")},
+                          path("records.jsonl"), path("record.err"));
+    EXPECT_EQ(recorder.waitFor(10.0), 2);
+    const std::string errors = readFile(path("record.err"));
+    EXPECT_NE(errors.find("cannot open " + path("no-such-port") + ": No such file or directory"),
+              std::string::npos)
+        << errors;
+}
+
+TEST_F(RecordEndToEnd, TheRecorderResumesWhenTheDeviceComesBack) {
+    auto first = startSimulator({"--period-ms", "200", "--count", "3"});
+    auto recorder = startRecorder("0");
+    EXPECT_EQ(first->waitFor(10.0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto second = startSimulator({"--period-ms", "200", "--count", "3", "--seed", "5"});
+    EXPECT_EQ(second->waitFor(10.0), 0);
+    EXPECT_EQ(recorder->stop(), 0);
+    const std::string errors = readFile(path("record.err"));
+    EXPECT_NE(errors.find("reads again"), std::string::npos) << errors;
+}
+
+TEST_F(RecordEndToEnd, PortsListsTheVirtualPort) {
+    auto sim = startSimulator({"--period-ms", "1000"});
+    ChildProcess ports("kelvaro-cli", {"ports"}, path("ports.out"), path("ports.err"));
+    EXPECT_EQ(ports.waitFor(10.0), 0);
+    EXPECT_EQ(readFile(path("ports.out")), path("port") + "\n");
+}
+
+}  // namespace
+}  // namespace kelvaro::test

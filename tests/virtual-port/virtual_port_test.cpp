@@ -1,0 +1,129 @@
+// The virtual port library, driven through the same serial-port layer as the tool.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "serial/port_enumeration.h"
+#include "serial/serial_library.h"
+#include "serial/serial_port.h"
+#include "serial/serial_port_error.h"
+
+namespace kelvaro {
+namespace {
+
+class VirtualPort : public testing::Test {
+  protected:
+    void SetUp() override {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        slavePath_ = ptsname(master_);
+        setenv("KELVARO_VIRTUAL_PORTS", ("/nonexistent/tty::" + slavePath_).c_str(), 1);
+        library_ = SerialLibrary::locate(KELVARO_VIRTUAL_PORT_DIR);
+    }
+    void TearDown() override {
+        if (master_ >= 0) {
+            close(master_);
+        }
+    }
+
+    std::unique_ptr<SerialPort> openedPort() {
+        auto port = std::make_unique<SerialPort>(library_, slavePath_);
+        port->open();
+        port->configure(LineSettings{.baudRate = 115200});
+        return port;
+    }
+
+    void send(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    int master_ = -1;
+    std::string slavePath_;
+    std::shared_ptr<const SerialLibrary> library_;
+};
+
+TEST_F(VirtualPort, ListsTheNamedPseudoTerminalsThatExist) {
+    EXPECT_EQ(listPortNames(*library_), std::vector<std::string>{slavePath_});
+}
+
+TEST_F(VirtualPort, AppliesTheLineSettingsAsARawLine) {
+    auto port = openedPort();
+    const int fd = open(slavePath_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    close(fd);
+    EXPECT_EQ(cfgetispeed(&t), B115200);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL), 0u);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(port->name(), slavePath_);
+}
+
+TEST_F(VirtualPort, CountsAndReadsWhatWaitsWithoutTouchingIt) {
+    auto port = openedPort();
+    EXPECT_EQ(port->inputWaiting(), 0);
+    send("A,S,1\r\n");
+    EXPECT_EQ(port->inputWaiting(), 7);
+    std::vector<std::uint8_t> buffer(16, 0);
+    ASSERT_EQ(port->nonblockingRead(buffer), 7u);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 7), "A,S,1\r\n");
+    EXPECT_EQ(port->nonblockingRead(buffer), 0u);
+}
+
+TEST_F(VirtualPort, AMissingPseudoTerminalIsNamedByTheSystemError) {
+    try {
+        SerialPort port(library_, "/dev/pts/kelvaro-none");
+        FAIL() << "a port was made";
+    } catch (const SerialPortError& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_STREQ(e.what(), "No such file or directory");
+    }
+}
+
+TEST_F(VirtualPort, AVanishedPseudoTerminalReadsAsAnUnpluggedDevice) {
+    auto port = openedPort();
+    close(master_);
+    master_ = -1;
+    const int waiting = port->inputWaiting();
+    ASSERT_LT(waiting, 0);
+    const SerialPortError failure = port->failureOf(waiting);
+    EXPECT_EQ(failure.code(), EIO);
+    EXPECT_STREQ(failure.what(), "Input/output error");
+}
+
+TEST_F(VirtualPort, CallsOnAPortThatIsNotOpenFail) {
+    SerialPort port(library_, slavePath_);
+    EXPECT_FALSE(port.close());
+    EXPECT_LT(port.inputWaiting(), 0);
+    std::vector<std::uint8_t> buffer(4, 0);
+    EXPECT_THROW(port.nonblockingRead(buffer), SerialPortError);
+    EXPECT_THROW(port.configure(LineSettings{.baudRate = 115200}), SerialPortError);
+    EXPECT_TRUE(port.openForReading());
+    EXPECT_FALSE(port.openForReading()) << "already open";
+    EXPECT_TRUE(port.close());
+}
+
+TEST_F(VirtualPort, RefusesASpeedItCannotSet) {
+    SerialPort port(library_, slavePath_);
+    port.open();
+    try {
+        port.configure(LineSettings{.baudRate = 12345});
+        FAIL() << "configured";
+    } catch (const SerialPortError& e) {
+        EXPECT_EQ(e.code(), EINVAL);
+    }
+}
+
+}  // namespace
+}  // namespace kelvaro

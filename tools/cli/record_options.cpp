@@ -1,0 +1,42 @@
+#include "record_options.h"
+
+#include <stdexcept>
+
+#include "text/whole_number.h"
+
+namespace kelvaro::cli {
+
+const char* const recordUsage =
+    "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n";
+
+RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
+    RecordOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 == args.size()) {
+                throw std::invalid_argument(option + " needs a value");
+            }
+            return args[++i];
+        };
+        if (option == "--port") {
+            options.port = value();
+        } else if (option == "--baud") {
+            options.baud = optionNumber<int>(option, value(), 1);
+        } else if (option == "--period") {
+            options.periodSeconds = optionNumber<std::int64_t>(option, value(), 0);
+        } else if (option == "--csv") {
+            options.csvPath = value();
+        } else if (option == "--jsonl") {
+            options.jsonl = true;
+        } else {
+            throw std::invalid_argument("unknown option " + option);
+        }
+    }
+    if (options.port.empty()) {
+        throw std::invalid_argument("--port NAME is needed");
+    }
+    return options;
+}
+
+}  // namespace kelvaro::cli

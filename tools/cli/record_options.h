@@ -1,0 +1,24 @@
+// The command line of `kelvaro-cli record`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvaro::cli {
+
+struct RecordOptions {
+    std::string port;
+    std::optional<int> baud;  // none: the speed of the configuration file
+    std::int64_t periodSeconds = 1;
+    std::string csvPath;  // empty: no CSV
+    bool jsonl = false;
+};
+
+extern const char* const recordUsage;
+
+// Throws std::invalid_argument with a message for a word it does not take.
+RecordOptions parseRecordOptions(const std::vector<std::string>& args);
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,82 @@
+#include "sim_options.h"
+
+#include <stdexcept>
+
+#include "text/whole_number.h"
+
+namespace kelvaro::sim {
+
+const char* const simUsage =
+    "usage: kelvaro-sim [--mode star|delta|mono] [--period-ms MS] [--count N] [--seed S]\n"
+    "                   [--pty [--link PATH] | --device PATH | --stdout] [--baud N]\n"
+    "                   [--faults NAME[=RATE],...] [--log FILE]\n"
+    "  faults: garbage, high-byte, bad-number, cr, split, burst (rate per frame, 0 to 1)\n";
+
+namespace {
+
+Wiring wiringNamed(const std::string& name) {
+    if (name == "star") {
+        return Wiring::star;
+    }
+    if (name == "delta") {
+        return Wiring::delta;
+    }
+    if (name == "mono") {
+        return Wiring::mono;
+    }
+    throw std::invalid_argument("--mode is star, delta or mono, not \"" + name + "\"");
+}
+
+}  // namespace
+
+SimOptions parseSimOptions(const std::vector<std::string>& args) {
+    SimOptions options;
+    int outputs = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 == args.size()) {
+                throw std::invalid_argument(option + " needs a value");
+            }
+            return args[++i];
+        };
+        if (option == "--mode") {
+            options.wiring = wiringNamed(value());
+        } else if (option == "--period-ms") {
+            options.periodMs = optionNumber<int>(option, value(), 1);
+        } else if (option == "--count") {
+            options.count = optionNumber<std::int64_t>(option, value(), 0);
+        } else if (option == "--seed") {
+            options.seed = optionNumber<std::uint64_t>(option, value(), 0);
+        } else if (option == "--pty") {
+            options.output = Output::pty;
+            ++outputs;
+        } else if (option == "--link") {
+            options.link = value();
+        } else if (option == "--device") {
+            options.output = Output::device;
+            options.device = value();
+            ++outputs;
+        } else if (option == "--stdout") {
+            options.output = Output::standardOutput;
+            ++outputs;
+        } else if (option == "--baud") {
+            options.baud = optionNumber<int>(option, value(), 1);
+        } else if (option == "--faults") {
+            options.faults = parseFaults(value());
+        } else if (option == "--log") {
+            options.logPath = value();
+        } else {
+            throw std::invalid_argument("unknown option " + option);
+        }
+    }
+    if (outputs > 1) {
+        throw std::invalid_argument("give one of --pty, --device and --stdout");
+    }
+    if (!options.link.empty() && options.output != Output::pty) {
+        throw std::invalid_argument("--link goes with --pty");
+    }
+    return options;
+}
+
+}  // namespace kelvaro::sim
