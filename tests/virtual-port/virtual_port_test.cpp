@@ -109,8 +109,8 @@ TEST_F(VirtualPort, CallsOnAPortThatIsNotOpenFail) {
     std::vector<std::uint8_t> buffer(4, 0);
     EXPECT_THROW(port.nonblockingRead(buffer), SerialPortError);
     EXPECT_THROW(port.configure(LineSettings{.baudRate = 115200}), SerialPortError);
-    EXPECT_TRUE(port.openForReading());
-    EXPECT_FALSE(port.openForReading()) << "already open";
+    port.open();
+    EXPECT_THROW(port.open(), SerialPortError) << "already open";
     EXPECT_TRUE(port.close());
 }
 

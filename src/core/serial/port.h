@@ -24,8 +24,9 @@ class Port : public PollPort {
     // The port's name as the library gives it.
     virtual std::string name() const = 0;
 
-    // Opens for reading only; answers whether it worked and never throws.
-    virtual bool openForReading() = 0;
+    // Opens for reading only; throws SerialPortError with the library's reason (a port that
+    // is busy, absent or refused), so that a failed "Connect" says why.
+    virtual void open() = 0;
 
     // Answers whether it worked and never throws.
     virtual bool close() = 0;

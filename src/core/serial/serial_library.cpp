@@ -150,20 +150,31 @@ std::shared_ptr<const SerialLibrary> SerialLibrary::shared() {
     return library;
 }
 
-int SerialLibrary::check(int result) const {
-    if (result >= 0) {
-        return result;
-    }
+SerialPortError SerialLibrary::failure(int result, const char* call) const {
     const int code = api_.lastErrorCode();
     if (code == 0) {
-        return result;
+        return SerialPortError(std::string(call) + " failed with result " + std::to_string(result),
+                               0);
     }
     char* message = api_.lastErrorMessage();
     std::string text = message ? message : "";
     if (message) {
         api_.freeErrorMessage(message);
     }
-    throw SerialPortError(text, code);
+    return SerialPortError(text, code);
+}
+
+int SerialLibrary::check(int result) const {
+    if (result < 0 && api_.lastErrorCode() != 0) {
+        throw failure(result, "");
+    }
+    return result;
+}
+
+void SerialLibrary::require(int result, const char* call) const {
+    if (result < 0) {
+        throw failure(result, call);
+    }
 }
 
 }  // namespace kelvaro

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/serial_port_error.h"
 #include "serial/sp_api.h"
 
 namespace kelvaro {
@@ -33,6 +34,13 @@ class SerialLibrary {
     // A negative result becomes a SerialPortError carrying the library's last error message
     // and code, unless that code is 0; every other result is handed back.
     int check(int result) const;
+
+    // For calls whose failure must stop what the tool is doing: every negative result throws,
+    // with the library's message and code, or with the call's name when the code is 0.
+    void require(int result, const char* call) const;
+
+    // The library's account of the negative result that a call just returned.
+    SerialPortError failure(int result, const char* call) const;
 
   private:
     SerialLibrary(void* handle, std::string path);

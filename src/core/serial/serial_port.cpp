@@ -1,31 +1,26 @@
 #include "serial/serial_port.h"
 
-#include "serial/serial_port_error.h"
-
 namespace kelvaro {
 
 namespace {
-
-std::string failure(const char* call, int result) {
-    return std::string(call) + " failed with result " + std::to_string(result);
-}
 
 // A line configuration of the library, freed on every way out.
 class PortConfig {
   public:
     explicit PortConfig(const SerialLibrary& library) : library_(library) {
-        const int result = library_.check(library_.api().newConfig(&config_));
-        if (result < 0 || config_ == nullptr) {
-            throw SerialPortError(failure("sp_new_config", result), 0);
-        }
+        library_.require(library_.api().newConfig(&config_), "sp_new_config");
     }
     PortConfig(const PortConfig&) = delete;
     PortConfig& operator=(const PortConfig&) = delete;
-    ~PortConfig() { library_.api().freeConfig(config_); }
+    ~PortConfig() {
+        if (config_ != nullptr) {
+            library_.api().freeConfig(config_);
+        }
+    }
 
     template <typename Value>
-    void set(sp::SetConfigValue<Value> setter, int value) {
-        library_.check(setter(config_, static_cast<Value>(value)));
+    void set(sp::SetConfigValue<Value> setter, int value, const char* call) {
+        library_.require(setter(config_, static_cast<Value>(value)), call);
     }
     const sp_port_config* get() const { return config_; }
 
@@ -38,10 +33,7 @@ class PortConfig {
 
 SerialPort::SerialPort(std::shared_ptr<const SerialLibrary> library, const std::string& name)
     : library_(std::move(library)) {
-    const int result = library_->check(library_->api().getPortByName(name.c_str(), &port_));
-    if (result < 0 || port_ == nullptr) {
-        throw SerialPortError(failure("sp_get_port_by_name", result) + " for " + name, 0);
-    }
+    library_->require(library_->api().getPortByName(name.c_str(), &port_), "sp_get_port_by_name");
 }
 
 SerialPort::~SerialPort() {
@@ -53,41 +45,26 @@ std::string SerialPort::name() const {
     return text ? text : "";
 }
 
-bool SerialPort::openForReading() {
-    return library_->api().open(port_, SP_MODE_READ) == SP_OK;
-}
-
 void SerialPort::open() {
-    const int result = library_->api().open(port_, SP_MODE_READ);
-    if (result != SP_OK) {
-        throw failureOf(result);
-    }
-}
-
-SerialPortError SerialPort::failureOf(int result) const {
-    try {
-        library_->check(result);
-    } catch (const SerialPortError& e) {
-        return e;
-    }
-    return SerialPortError(failure("the serial-port library", result), 0);
+    library_->require(library_->api().open(port_, SP_MODE_READ), "sp_open");
 }
 
 bool SerialPort::close() {
     return library_->api().close(port_) == SP_OK;
 }
 
+// Every refusal stops here: a port left unconfigured must not count as connected.
 void SerialPort::configure(const LineSettings& settings) {
     const sp::Api& api = library_->api();
     PortConfig config(*library_);
-    config.set(api.setConfigBits, settings.bits);
-    config.set(api.setConfigParity, settings.parity);
-    config.set(api.setConfigStopbits, settings.stopBits);
-    config.set(api.setConfigRts, settings.rts);
-    config.set(api.setConfigDtr, settings.dtr);
-    config.set(api.setConfigXonXoff, settings.xonXoff);
-    config.set(api.setConfigBaudrate, settings.baudRate);
-    library_->check(api.setConfig(port_, config.get()));
+    config.set(api.setConfigBits, settings.bits, "sp_set_config_bits");
+    config.set(api.setConfigParity, settings.parity, "sp_set_config_parity");
+    config.set(api.setConfigStopbits, settings.stopBits, "sp_set_config_stopbits");
+    config.set(api.setConfigRts, settings.rts, "sp_set_config_rts");
+    config.set(api.setConfigDtr, settings.dtr, "sp_set_config_dtr");
+    config.set(api.setConfigXonXoff, settings.xonXoff, "sp_set_config_xon_xoff");
+    config.set(api.setConfigBaudrate, settings.baudRate, "sp_set_config_baudrate");
+    library_->require(api.setConfig(port_, config.get()), "sp_set_config");
 }
 
 int SerialPort::inputWaiting() {
@@ -98,6 +75,10 @@ std::size_t SerialPort::nonblockingRead(std::span<std::uint8_t> into) {
     const int count =
         library_->check(library_->api().nonblockingRead(port_, into.data(), into.size()));
     return count < 0 ? 0 : static_cast<std::size_t>(count);
+}
+
+SerialPortError SerialPort::failureOf(int result) const {
+    return library_->failure(result, "the serial-port library");
 }
 
 }  // namespace kelvaro

@@ -19,10 +19,7 @@ class SerialPort : public Port {
     ~SerialPort() override;
 
     std::string name() const override;
-    bool openForReading() override;
-
-    // Opens for reading; throws SerialPortError with the library's reason.
-    void open();
+    void open() override;
 
     // The library's account of the negative result that a call just returned.
     SerialPortError failureOf(int result) const;

@@ -1,0 +1,16 @@
+#include "serial/serial_backend.h"
+
+#include "serial/port_enumeration.h"
+#include "serial/serial_port.h"
+
+namespace kelvaro {
+
+std::vector<std::string> LibSerialBackend::portNames() {
+    return listPortNames(*SerialLibrary::shared());
+}
+
+std::unique_ptr<Port> LibSerialBackend::portNamed(const std::string& name) {
+    return std::make_unique<SerialPort>(SerialLibrary::shared(), name);
+}
+
+}  // namespace kelvaro

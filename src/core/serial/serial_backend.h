@@ -1,0 +1,32 @@
+// The serial ports of the machine, as the Connection screen finds and opens them; tests give the
+// screen a scripted one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serial/port.h"
+
+namespace kelvaro {
+
+class SerialBackend {
+  public:
+    virtual ~SerialBackend() = default;
+
+    // The names in the library's order; empty when the library cannot list the ports. Throws
+    // SerialLibraryError when there is no serial-port library at all.
+    virtual std::vector<std::string> portNames() = 0;
+
+    // A handle for the port of that name; throws SerialPortError (or SerialLibraryError).
+    virtual std::unique_ptr<Port> portNamed(const std::string& name) = 0;
+};
+
+// The ports of libserialport, loaded at the first use.
+class LibSerialBackend : public SerialBackend {
+  public:
+    std::vector<std::string> portNames() override;
+    std::unique_ptr<Port> portNamed(const std::string& name) override;
+};
+
+}  // namespace kelvaro

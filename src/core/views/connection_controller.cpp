@@ -1,0 +1,74 @@
+#include "views/connection_controller.h"
+
+#include <algorithm>
+
+#include "config/app_config.h"
+#include "text/number_text.h"
+#include "text/whole_number.h"
+
+namespace kelvaro {
+
+ConnectionController::ConnectionController(SerialportSelected& selected, SerialBackend& backend)
+    : selected_(selected), backend_(backend) {
+    portNames_ = backend_.portNames();
+    if (selected_.isConnected && selected_.port) {
+        selectedPortName_ = selected_.port->name();
+    } else if (!portNames_.empty()) {
+        selectedPortName_ = portNames_.front();
+        replacePort(selectedPortName_);
+    }
+}
+
+void ConnectionController::replacePort(const std::string& name) {
+    if (selected_.port) {
+        selected_.port->close();
+        selected_.port.reset();
+    }
+    selected_.port = backend_.portNamed(name);
+}
+
+void ConnectionController::choosePort(const std::string& name) {
+    selectedPortName_ = name;
+    // The connected port is closed first: from here on the loop must not read it.
+    selected_.isConnected = false;
+    replacePort(name);
+}
+
+void ConnectionController::rescan() {
+    portNames_ = backend_.portNames();
+    if (selected_.port) {
+        selected_.port->close();
+    }
+    selected_.isConnected = false;
+    // With no port at creation, the first port a rescan finds becomes the chosen one.
+    if (selectedPortName_.empty() && !portNames_.empty()) {
+        selectedPortName_ = portNames_.front();
+        replacePort(selectedPortName_);
+    }
+}
+
+void ConnectionController::connectToPortCom() {
+    if (selected_.isConnected || !selected_.port) {
+        return;
+    }
+    Port& port = *selected_.port;
+    port.open();
+    portConfig_.baudRate = baudRate(configMap_);
+    port.configure(portConfig_);
+    selected_.isConnected = true;
+}
+
+bool ConnectionController::enterPeriod(std::string_view text) {
+    const auto period = parseWholeNumber<std::int64_t>(text);
+    if (!period || *period < 0) {
+        return false;
+    }
+    selected_.periodSeconds = *period;
+    return true;
+}
+
+std::string ConnectionController::periodHint() const {
+    return numberText(selected_.periodSeconds);
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,63 @@
+#include "app_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+#include "ui_style.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+// Three white bars: the usual sign of a drawer.
+QIcon drawerIcon() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    for (int y : {12, 22, 32}) {
+        painter.drawRoundedRect(QRectF(8, y, 32, 4), 2, 2);
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+AppBar::AppBar(const QString& title, QWidget* parent)
+    : QWidget(parent), drawerButton_(new QToolButton(this)) {
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, appBarColor);
+    colors.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colors);
+    setFixedHeight(56);
+
+    drawerButton_->setIcon(drawerIcon());
+    drawerButton_->setIconSize(QSize(24, 24));
+    drawerButton_->setAutoRaise(true);
+    drawerButton_->setFocusPolicy(Qt::NoFocus);
+    drawerButton_->setToolTip("Open the menu");
+    drawerButton_->setStyleSheet(
+        "QToolButton { border: none; padding: 8px; }"
+        "QToolButton:hover { background: rgba(255,255,255,40); }");
+
+    auto* name = new QLabel(title, this);
+    QFont font = name->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::Medium);
+    name->setFont(font);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 16, 0);
+    layout->setSpacing(16);
+    layout->addWidget(drawerButton_);
+    layout->addWidget(name);
+    layout->addStretch();
+    connect(drawerButton_, &QToolButton::clicked, this, &AppBar::drawerRequested);
+}
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,24 @@
+// What the window is given from outside: the connection record, the serial ports, the clock and
+// the folder of the files delivered with the program. Tests pass scripted ones.
+#pragma once
+
+#include <filesystem>
+
+#include "classes/serialport_selected.h"
+#include "serial/serial_backend.h"
+#include "text/local_time.h"
+
+namespace kelvaro::ui {
+
+struct AppEnvironment {
+    SerialportSelected& selected;
+    SerialBackend& backend;
+    const Clock& clock;
+    std::filesystem::path programDirectory;
+
+    std::filesystem::path asset(std::string_view relative) const {
+        return programDirectory / std::filesystem::path(relative);
+    }
+};
+
+}  // namespace kelvaro::ui

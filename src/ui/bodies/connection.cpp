@@ -1,0 +1,188 @@
+#include "bodies/connection.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "config/app_config.h"
+#include "errors.h"
+#include "ui_style.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QLabel* heading(const QString& words, QWidget* parent) {
+    auto* label = new QLabel(words, parent);
+    QFont font = label->font();
+    font.setPixelSize(20);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+Connection::Connection(const AppEnvironment& environment, QWidget* parent)
+    : Body(parent),
+      environment_(environment),
+      portList_(new QComboBox(this)),
+      connectButton_(new QPushButton("Connect", this)),
+      rescanButton_(new QPushButton("Rescan", this)),
+      errorLine_(new QLabel(this)),
+      periodField_(new QLineEdit(this)) {
+    portList_->setMinimumSize(300, 36);
+    makeOrange(*connectButton_);
+    makeOrange(*rescanButton_);
+    errorLine_->setStyleSheet("color: #C62828;");
+    errorLine_->setAlignment(Qt::AlignCenter);
+    errorLine_->setWordWrap(true);
+    errorLine_->hide();
+    periodField_->setFrame(false);
+    periodField_->setStyleSheet(
+        "QLineEdit { background: white; border-bottom: 1px solid #BDBDBD; }");
+    periodField_->setFixedSize(50, 30);
+    periodField_->setAlignment(Qt::AlignCenter);
+    periodField_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), periodField_));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(connectButton_);
+    buttons->addSpacing(16);
+    buttons->addWidget(rescanButton_);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(heading("Select the Port Coms on wich the Kelvaro is connected :", this));
+    layout->addSpacing(16);
+    layout->addWidget(portList_, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addLayout(buttons);
+    layout->addSpacing(8);
+    layout->addWidget(errorLine_);
+    layout->addSpacing(32);
+    layout->addWidget(heading("Enter the number of seconds for a refresh of the data :", this));
+    layout->addSpacing(8);
+    layout->addWidget(periodField_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    connect(portList_, &QComboBox::activated, this, &Connection::choosePort);
+    connect(connectButton_, &QPushButton::clicked, this, &Connection::connectToPort);
+    connect(rescanButton_, &QPushButton::clicked, this, &Connection::rescan);
+    connect(periodField_, &QLineEdit::returnPressed, this, &Connection::enterPeriod);
+
+    createController();
+    redraw();
+    // The configuration is read after the screen is shown, as its own event.
+    QTimer::singleShot(0, this, &Connection::readJson);
+}
+
+void Connection::createController() {
+    try {
+        controller_.emplace(environment_.selected, environment_.backend);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void Connection::readJson() {
+    if (!controller_) {
+        return;
+    }
+    try {
+        controller_->setConfigMap(configObject(readTextFile(environment_.asset(configAsset))));
+    } catch (const std::exception& e) {
+        // "Connect" needs the speed, and says then why there is none.
+        configProblem_ = QString::fromUtf8(e.what());
+    }
+    redraw();
+}
+
+void Connection::choosePort(int index) {
+    showError({});
+    if (!controller_ || index < 0) {
+        return;
+    }
+    try {
+        controller_->choosePort(portList_->itemText(index).toStdString());
+    } catch (const std::exception& e) {
+        showError(QString("Cannot use %1: %2")
+                      .arg(portList_->itemText(index), QString::fromUtf8(e.what())));
+    }
+    redraw();
+}
+
+void Connection::connectToPort() {
+    showError({});
+    if (!controller_) {
+        return;
+    }
+    const QString port = text(controller_->selectedPortName());
+    try {
+        controller_->connectToPortCom();
+    } catch (const ConfigError& e) {
+        const QString reason =
+            configProblem_.isEmpty() ? QString::fromUtf8(e.what()) : configProblem_;
+        showError(QString("Cannot connect to %1: %2").arg(port, reason));
+    } catch (const std::exception& e) {
+        showError(QString("Cannot connect to %1: %2").arg(port, QString::fromUtf8(e.what())));
+    }
+    redraw();
+}
+
+void Connection::rescan() {
+    showError({});
+    if (!controller_) {
+        createController();
+    } else {
+        try {
+            controller_->rescan();
+        } catch (const std::exception& e) {
+            showError(QString("Cannot rescan: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    redraw();
+}
+
+void Connection::enterPeriod() {
+    showError({});
+    if (controller_) {
+        controller_->enterPeriod(periodField_->text().toStdString());
+    }
+    redraw();
+}
+
+void Connection::showError(const QString& message) {
+    errorLine_->setText(message);
+    errorLine_->setVisible(!message.isEmpty());
+}
+
+void Connection::redraw() {
+    const QSignalBlocker quiet(portList_);
+    portList_->clear();
+    if (!controller_) {
+        portList_->setPlaceholderText("No serial port found");
+        connectButton_->setEnabled(false);
+        return;
+    }
+    for (const auto& name : controller_->portNames()) {
+        portList_->addItem(text(name));
+    }
+    portList_->setPlaceholderText(controller_->portNames().empty() ? "No serial port found" : "");
+    portList_->setCurrentIndex(portList_->findText(text(controller_->selectedPortName())));
+    connectButton_->setEnabled(controller_->connectEnabled());
+    periodField_->setPlaceholderText(text(controller_->periodHint()));
+}
+
+}  // namespace kelvaro::ui

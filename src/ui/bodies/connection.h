@@ -1,0 +1,50 @@
+// The Connection screen: choose the serial port, open it ("Connect"), enumerate the ports again
+// ("Rescan"), and set the acquisition period in whole seconds.
+#pragma once
+
+#include <optional>
+
+#include "app_environment.h"
+#include "bodies/body.h"
+#include "views/connection_controller.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kelvaro::ui {
+
+class Connection : public Body {
+    Q_OBJECT
+  public:
+    explicit Connection(const AppEnvironment& environment, QWidget* parent = nullptr);
+    BodyKind kind() const override { return BodyKind::connection; }
+
+    QComboBox* portList() const { return portList_; }
+    QPushButton* connectButton() const { return connectButton_; }
+    QPushButton* rescanButton() const { return rescanButton_; }
+    QLineEdit* periodField() const { return periodField_; }
+    QLabel* errorLine() const { return errorLine_; }
+
+  private:
+    void createController();
+    void readJson();
+    void choosePort(int index);
+    void connectToPort();
+    void rescan();
+    void enterPeriod();
+    void showError(const QString& text);
+    void redraw();
+
+    const AppEnvironment& environment_;
+    std::optional<ConnectionController> controller_;
+    QComboBox* portList_;
+    QPushButton* connectButton_;
+    QPushButton* rescanButton_;
+    QLabel* errorLine_;
+    QLineEdit* periodField_;
+    QString configProblem_;
+};
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,111 @@
+#include "drawer.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui_style.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+constexpr int panelWidth = 300;
+
+QWidget* header(const QString& logoPath, QWidget* parent) {
+    auto* ground = new QWidget(parent);
+    ground->setAutoFillBackground(true);
+    QPalette colors = ground->palette();
+    colors.setColor(QPalette::Window, orange);
+    ground->setPalette(colors);
+    ground->setFixedHeight(160);
+
+    // The logo centred, not repeated, in a 100 by 100 box.
+    auto* logo = new QLabel(ground);
+    logo->setFixedSize(100, 100);
+    logo->setAlignment(Qt::AlignCenter);
+    const QPixmap picture(logoPath);
+    if (!picture.isNull()) {
+        logo->setPixmap(
+            picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    auto* layout = new QVBoxLayout(ground);
+    layout->addWidget(logo, 0, Qt::AlignCenter);
+    return ground;
+}
+
+}  // namespace
+
+Drawer::Drawer(const QString& logoPath, QWidget* parent)
+    : QWidget(parent), panel_(new QWidget(this)) {
+    panel_->setAutoFillBackground(true);
+    panel_->setFixedWidth(panelWidth);
+    auto* layout = new QVBoxLayout(panel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header(logoPath, panel_));
+    layout->addSpacing(8);
+    for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
+        const DrawerEntry& entry = drawerEntries[i];
+        auto* button = new QPushButton(
+            QString::fromUtf8(entry.text.data(), static_cast<int>(entry.text.size())), panel_);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            "QPushButton { text-align: left; padding: 14px 24px; border: none; font-size: 15px;"
+            " color: black; }"
+            "QPushButton:hover { background: #FFF1E0; }");
+        connect(button, &QPushButton::clicked, this,
+                [this, kind = entry.kind] { emit entryChosen(kind); });
+        layout->addWidget(button);
+        entries_[i] = button;
+    }
+    layout->addStretch();
+    parent->installEventFilter(this);
+    hide();
+}
+
+QPushButton* Drawer::entryButton(BodyKind kind) const {
+    for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
+        if (drawerEntries[i].kind == kind) {
+            return entries_[i];
+        }
+    }
+    return nullptr;
+}
+
+void Drawer::open() {
+    setGeometry(parentWidget()->rect());
+    panel_->setGeometry(0, 0, panelWidth, height());
+    show();
+    raise();
+}
+
+void Drawer::close() {
+    hide();
+}
+
+bool Drawer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        setGeometry(parentWidget()->rect());
+        panel_->setGeometry(0, 0, panelWidth, height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Drawer::mousePressEvent(QMouseEvent* event) {
+    if (!panel_->geometry().contains(event->position().toPoint())) {
+        close();
+    }
+}
+
+// The body shows through, darkened, beside the panel.
+void Drawer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 0x66));
+}
+
+}  // namespace kelvaro::ui

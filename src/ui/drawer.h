@@ -1,0 +1,38 @@
+// The drawer: a panel over the body with the logo on an orange header and the five entries.
+// A click beside it closes it.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+#include "views/drawer_entries.h"
+
+class QPushButton;
+
+namespace kelvaro::ui {
+
+class Drawer : public QWidget {
+    Q_OBJECT
+  public:
+    // Covers its parent; the panel takes the left side.
+    Drawer(const QString& logoPath, QWidget* parent);
+
+    void open();
+    void close();
+    QPushButton* entryButton(BodyKind kind) const;
+
+  signals:
+    void entryChosen(BodyKind kind);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QWidget* panel_;
+    std::array<QPushButton*, drawerEntries.size()> entries_{};
+};
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,156 @@
+#include "my_home_page.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+#include "app_bar.h"
+#include "bodies/connection.h"
+#include "bodies/placeholder_body.h"
+#include "config/app_config.h"
+#include "drawer.h"
+#include "quit_dialog.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+QString qtext(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A period too long for the platform's timer is held at the longest it allows.
+int timerIntervalMs(std::int64_t periodSeconds) {
+    constexpr std::int64_t longest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp<std::int64_t>(periodSeconds, 0, longest / 1000) * 1000);
+}
+
+const DrawerEntry& entryOf(BodyKind kind) {
+    return *std::find_if(drawerEntries.begin(), drawerEntries.end(),
+                         [kind](const DrawerEntry& e) { return e.kind == kind; });
+}
+
+}  // namespace
+
+MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
+    : QMainWindow(parent),
+      environment_(environment),
+      loop_(phases_, TempoData::instance(), environment.clock),
+      acquisitionTimer_(new QTimer(this)),
+      buildRequest_(new QTimer(this)),
+      appBar_(new AppBar(qtext(appTitle), this)),
+      bodyFrame_(new QWidget(this)) {
+    setWindowTitle(qtext(appTitle));
+    resize(1180, 760);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(bodyFrame_, 1);
+    new QVBoxLayout(bodyFrame_);
+    setCentralWidget(central);
+    drawer_ = new Drawer(
+        QString::fromStdString(environment_.asset("images/logoNorbelle.png").string()), central);
+
+    connect(appBar_, &AppBar::drawerRequested, drawer_, &Drawer::open);
+    connect(drawer_, &Drawer::entryChosen, this, &MyHomePage::chooseEntry);
+    connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
+    buildRequest_->setSingleShot(true);
+    buildRequest_->setInterval(displayFrameMs);
+    connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
+
+    chooseEntry(BodyKind::connection);
+    QTimer::singleShot(0, this, &MyHomePage::readJson);
+    build();
+}
+
+MyHomePage::~MyHomePage() = default;
+
+void MyHomePage::build() {
+    ++buildCount_;
+    armAcquisitionTimer();
+}
+
+void MyHomePage::armAcquisitionTimer() {
+    acquisitionTimer_->stop();
+    acquisitionTimer_->start(timerIntervalMs(environment_.selected.periodSeconds));
+}
+
+// The next timer is arranged before the poll, so that a failing poll ends only this tick.
+void MyHomePage::onAcquisitionTick() {
+    ++tickCount_;
+    acquisitionTimer_->stop();
+    buildRequest_->start();
+    try {
+        loop_.readingDataFromComPort(environment_.selected.connectedPort());
+    } catch (const std::exception&) {
+        // A read error or a malformed frame costs this poll only; the next one runs as usual.
+    }
+}
+
+void MyHomePage::readJson() {
+    try {
+        configObject(readTextFile(environment_.asset(configAsset)));
+        build();
+    } catch (const std::exception&) {
+        // The Connection screen meets the same file and says what is wrong with it.
+    }
+}
+
+Body* MyHomePage::makeBody(BodyKind kind) {
+    switch (kind) {
+        case BodyKind::connection:
+            return new Connection(environment_, bodyFrame_);
+        default:
+            return new PlaceholderBody(kind, qtext(entryOf(kind).text), bodyFrame_);
+    }
+}
+
+void MyHomePage::chooseEntry(BodyKind kind) {
+    if (currentBody_ == nullptr || currentBody_->kind() != kind) {
+        if (currentBody_ != nullptr) {
+            bodyFrame_->layout()->removeWidget(currentBody_);
+            delete currentBody_;
+        }
+        currentBody_ = makeBody(kind);
+        bodyFrame_->layout()->addWidget(currentBody_);
+    }
+    bodyName_ = qtext(entryOf(kind).key);
+    drawer_->close();
+}
+
+void MyHomePage::closeEvent(QCloseEvent* event) {
+    if (quitConfirmed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (quitDialog_) {
+        return;
+    }
+    quitDialog_ = new QuitDialog(this);
+    quitDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(quitDialog_, &QDialog::finished, this,
+            [this](int result) { answerQuit(result == QDialog::Accepted); });
+    quitDialog_->open();
+}
+
+void MyHomePage::answerQuit(bool yes) {
+    if (!yes) {
+        return;
+    }
+    if (environment_.selected.port) {
+        environment_.selected.port->close();
+    }
+    acquisitionTimer_->stop();
+    buildRequest_->stop();
+    quitConfirmed_ = true;
+    close();
+}
+
+}  // namespace kelvaro::ui

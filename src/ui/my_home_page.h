@@ -1,0 +1,72 @@
+// The window: the app bar, the drawer, the body showing the current screen, the acquisition
+// timer that polls the serial port, and the quit confirmation.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "acquisition/acquisition_loop.h"
+#include "app_environment.h"
+#include "bodies/body.h"
+#include "classes/phases.h"
+#include "quit_dialog.h"
+
+class QTimer;
+
+namespace kelvaro::ui {
+
+class AppBar;
+class Drawer;
+
+class MyHomePage : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MyHomePage(const AppEnvironment& environment, QWidget* parent = nullptr);
+    ~MyHomePage() override;
+
+    // Shows the screen of the entry: the same screen, state kept, when its kind is shown
+    // already; otherwise a fresh one in place of the old.
+    void chooseEntry(BodyKind kind);
+
+    // A display frame, about 1/60 s: the wait between a tick and the build it asks for.
+    static constexpr int displayFrameMs = 16;
+
+    Body* currentBody() const { return currentBody_; }
+    const QString& bodyName() const { return bodyName_; }
+    const Phases& phases() const { return phases_; }
+    const AcquisitionLoop& acquisition() const { return loop_; }
+    const QTimer* acquisitionTimer() const { return acquisitionTimer_; }
+    int buildCount() const { return buildCount_; }
+    int tickCount() const { return tickCount_; }
+    Drawer* drawer() const { return drawer_; }
+    AppBar* appBar() const { return appBar_; }
+    QuitDialog* quitDialog() const { return quitDialog_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void build();
+    void armAcquisitionTimer();
+    void onAcquisitionTick();
+    void readJson();
+    Body* makeBody(BodyKind kind);
+    void answerQuit(bool yes);
+
+    const AppEnvironment& environment_;
+    Phases phases_;
+    AcquisitionLoop loop_;
+    QTimer* acquisitionTimer_;
+    QTimer* buildRequest_;
+    AppBar* appBar_;
+    QWidget* bodyFrame_;
+    Body* currentBody_ = nullptr;
+    QString bodyName_;
+    Drawer* drawer_;
+    QPointer<QuitDialog> quitDialog_;
+    bool quitConfirmed_ = false;
+    int buildCount_ = 0;
+    int tickCount_ = 0;
+};
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,38 @@
+#include "ui_style.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "views/drawer_entries.h"
+
+namespace kelvaro::ui {
+
+void configureMyApp(QApplication& app) {
+    QApplication::setApplicationName(QString::fromUtf8(appTitle.data(), appTitle.size()));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Highlight, orange);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    app.setPalette(palette);
+}
+
+void makeOrange(QPushButton& button) {
+    button.setStyleSheet(
+        "QPushButton { background: #FF8801; color: white; border: none; border-radius: 4px;"
+        " padding: 8px 22px; font-weight: bold; }"
+        "QPushButton:hover { background: #FF9A2B; }"
+        "QPushButton:pressed { background: #E07600; }"
+        "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }");
+}
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,80 @@
+// A serial layer whose ports and failures a test sets, and which records what was done to it.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serial/serial_backend.h"
+#include "serial/serial_port_error.h"
+
+namespace kelvaro::test {
+
+struct PortLog {
+    std::vector<std::string> calls;  // "new NAME", "open NAME", "close NAME", "free NAME", ...
+    std::string incoming;            // what the device has sent and no one has read yet
+    int polls = 0;                   // calls of inputWaiting
+};
+
+class ScriptedPort : public Port {
+  public:
+    ScriptedPort(std::string name, std::shared_ptr<PortLog> log, bool refuseOpen)
+        : name_(std::move(name)), log_(std::move(log)), refuseOpen_(refuseOpen) {}
+    ~ScriptedPort() override { log_->calls.push_back("free " + name_); }
+
+    std::string name() const override { return name_; }
+    void open() override {
+        log_->calls.push_back("open " + name_);
+        if (refuseOpen_) {
+            throw SerialPortError("Permission denied", 13);
+        }
+        open_ = true;
+    }
+    bool close() override {
+        log_->calls.push_back("close " + name_);
+        const bool wasOpen = open_;
+        open_ = false;
+        return wasOpen;
+    }
+    void configure(const LineSettings& settings) override {
+        log_->calls.push_back("configure " + name_ + " " + std::to_string(settings.baudRate));
+    }
+    int inputWaiting() override {
+        ++log_->polls;
+        return static_cast<int>(log_->incoming.size());
+    }
+    std::size_t nonblockingRead(std::span<std::uint8_t> into) override {
+        const std::size_t count = std::min(into.size(), log_->incoming.size());
+        std::copy_n(log_->incoming.begin(), count, into.begin());
+        log_->incoming.erase(0, count);
+        return count;
+    }
+
+  private:
+    std::string name_;
+    std::shared_ptr<PortLog> log_;
+    bool refuseOpen_;
+    bool open_ = false;
+};
+
+class ScriptedBackend : public SerialBackend {
+  public:
+    std::vector<std::string> names;
+    std::vector<std::string> refusingOpen;
+    std::shared_ptr<PortLog> log = std::make_shared<PortLog>();
+    int listCalls = 0;
+
+    std::vector<std::string> portNames() override {
+        ++listCalls;
+        return names;
+    }
+    std::unique_ptr<Port> portNamed(const std::string& name) override {
+        log->calls.push_back("new " + name);
+        const bool refuse =
+            std::find(refusingOpen.begin(), refusingOpen.end(), name) != refusingOpen.end();
+        return std::make_unique<ScriptedPort>(name, log, refuse);
+    }
+};
+
+}  // namespace kelvaro::test

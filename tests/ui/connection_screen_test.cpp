@@ -1,0 +1,160 @@
+// The Connection screen against a scripted serial layer.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "bodies/connection.h"
+#include "ui_style.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+class ConnectionScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void showsTheFirstPortFoundReadyToConnect() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        QCOMPARE(screen.portList()->count(), 2);
+        QCOMPARE(screen.portList()->currentText(), QString("/dev/ttyUSB0"));
+        QVERIFY(screen.connectButton()->isEnabled());
+        QVERIFY(screen.rescanButton()->isEnabled());
+        QCOMPARE(screen.periodField()->placeholderText(), QString("1"));
+        QVERIFY(findLabel(screen, "Select the Port Coms on wich the Kelvaro is connected :"));
+        QVERIFY(findLabel(screen, "Enter the number of seconds for a refresh of the data :"));
+        QVERIFY(screen.errorLine()->isHidden());
+    }
+
+    void connectDisablesItselfAndAChoiceOrRescanEnablesItAgain() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        QTest::qWait(0);  // the configuration is read as its own event
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QVERIFY(env.selected.isConnected);
+        QVERIFY(!screen.connectButton()->isEnabled());
+        grabIfAsked(screen, "connection-connected");
+
+        emit screen.portList()->activated(0);  // the same name again
+        QVERIFY(!env.selected.isConnected);
+        QVERIFY(screen.connectButton()->isEnabled());
+
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
+        QVERIFY(!env.selected.isConnected);
+        QVERIFY(screen.connectButton()->isEnabled());
+    }
+
+    void aNameGoneAfterARescanStaysChosenWithNoEntryShown() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        env.backend.names = {"/dev/ttyUSB1"};
+        QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
+        QCOMPARE(screen.portList()->count(), 1);
+        QCOMPARE(screen.portList()->currentIndex(), -1);
+        QTest::qWait(0);
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QCOMPARE(env.backend.log->calls.back(), std::string("configure /dev/ttyUSB0 115200"));
+    }
+
+    void aFailedConnectIsOneLineUntilTheNextAction() {
+        test::UiTestEnvironment env;
+        env.backend.refusingOpen = {"/dev/ttyUSB0"};
+        Connection screen(env.environment);
+        QTest::qWait(0);
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QVERIFY(!env.selected.isConnected);
+        QVERIFY(screen.connectButton()->isEnabled());
+        QVERIFY(!screen.errorLine()->isHidden());
+        QCOMPARE(screen.errorLine()->text(),
+                 QString("Cannot connect to /dev/ttyUSB0: Permission denied"));
+        grabIfAsked(screen, "connection-refused");
+        QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
+        QVERIFY(screen.errorLine()->isHidden());
+    }
+
+    void connectWithoutAConfigurationSaysWhy() {
+        test::UiTestEnvironment env;
+        env.environment.programDirectory = "/nonexistent";
+        Connection screen(env.environment);
+        QTest::qWait(0);
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QVERIFY(!env.selected.isConnected);
+        QVERIFY2(screen.errorLine()->text().contains("/nonexistent/assets/config.json"),
+                 qPrintable(screen.errorLine()->text()));
+    }
+
+    void withoutPortsTheListSaysSoAndConnectWaitsForARescan() {
+        test::UiTestEnvironment env;
+        env.backend.names.clear();
+        Connection screen(env.environment);
+        QCOMPARE(screen.portList()->placeholderText(), QString("No serial port found"));
+        QVERIFY(!screen.connectButton()->isEnabled());
+        env.backend.names = {"/dev/ttyACM0"};
+        QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
+        QCOMPARE(screen.portList()->currentText(), QString("/dev/ttyACM0"));
+        QVERIFY(screen.connectButton()->isEnabled());
+    }
+
+    void thePeriodFieldTakesDigitsOnlyAndShowsThePeriodAsItsHint() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        QTest::keyClicks(screen.periodField(), "a1 -5+x");
+        QCOMPARE(screen.periodField()->text(), QString("15"));
+        QTest::keyClick(screen.periodField(), Qt::Key_Return);
+        QCOMPARE(env.selected.periodSeconds, std::int64_t{15});
+        QCOMPARE(screen.periodField()->text(), QString("15"));
+        screen.periodField()->clear();
+        QCOMPARE(screen.periodField()->placeholderText(), QString("15"));
+        QTest::keyClicks(screen.periodField(), "0");
+        QTest::keyClick(screen.periodField(), Qt::Key_Return);
+        QCOMPARE(env.selected.periodSeconds, std::int64_t{0});
+        screen.periodField()->clear();
+        QTest::keyClick(screen.periodField(), Qt::Key_Return);
+        QCOMPARE(env.selected.periodSeconds, std::int64_t{0});
+    }
+
+    void comingBackWhileConnectedShowsTheConnectedPort() {
+        test::UiTestEnvironment env;
+        {
+            Connection first(env.environment);
+            QTest::qWait(0);
+            emit first.portList()->activated(1);
+            QTest::mouseClick(first.connectButton(), Qt::LeftButton);
+        }
+        Connection again(env.environment);
+        QCOMPARE(again.portList()->currentText(), QString("/dev/ttyUSB1"));
+        QVERIFY(!again.connectButton()->isEnabled());
+    }
+
+  private:
+    static QLabel* findLabel(QWidget& screen, const QString& text) {
+        for (auto* label : screen.findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+    static void grabIfAsked(QWidget& screen, const QString& name) {
+        const QString path = test::screenshotPath(name);
+        if (!path.isEmpty()) {
+            screen.resize(1180, 704);
+            screen.grab().save(path);
+        }
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kelvaro::ui::configureMyApp(app);
+    kelvaro::ui::ConnectionScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "connection_screen_test.moc"

@@ -1,0 +1,205 @@
+// The window: screen switching, the acquisition timer, the drawer and the quit confirmation.
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <limits>
+
+#include "app_bar.h"
+#include "drawer.h"
+#include "frames_text.h"
+#include "my_home_page.h"
+#include "ui_style.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+class HomePageTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void startsOnTheConnectionScreen() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        QCOMPARE(page.bodyName(), QString("Connection"));
+        QCOMPARE(page.currentBody()->kind(), BodyKind::connection);
+    }
+
+    void theSameKindKeepsItsScreenAnotherKindStartsAFreshOne() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        const QPointer<Body> connection = page.currentBody();
+        page.chooseEntry(BodyKind::connection);
+        QCOMPARE(page.currentBody(), connection.data());
+
+        page.chooseEntry(BodyKind::data);
+        QVERIFY(connection.isNull());
+        const QPointer<Body> data = page.currentBody();
+        data->setProperty("selection", "Phase 2");
+        page.chooseEntry(BodyKind::data);
+        QCOMPARE(page.currentBody(), data.data());
+        QCOMPARE(page.bodyName(), QString("DataBody"));
+        QCOMPARE(page.currentBody()->property("selection").toString(), QString("Phase 2"));
+
+        page.chooseEntry(BodyKind::graphs);
+        QCOMPARE(page.bodyName(), QString("graph_body"));
+        QVERIFY(data.isNull());
+        page.chooseEntry(BodyKind::data);
+        QVERIFY(!page.currentBody()->property("selection").isValid());
+    }
+
+    void theDrawerOpensFromTheAppBarAndClosesOnAChoice() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(!page.drawer()->isVisible());
+        QTest::mouseClick(page.appBar()->drawerButton(), Qt::LeftButton);
+        QVERIFY(page.drawer()->isVisible());
+        QTest::mouseClick(page.drawer()->entryButton(BodyKind::fresnel), Qt::LeftButton);
+        QVERIFY(!page.drawer()->isVisible());
+        QCOMPARE(page.bodyName(), QString("fresnel_body"));
+    }
+
+    void theConfigurationFileCausesOneMoreBuild() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        QCOMPARE(page.buildCount(), 1);
+        QTRY_COMPARE(page.buildCount(), 2);
+
+        test::UiTestEnvironment missing;
+        missing.environment.programDirectory = "/nonexistent";
+        MyHomePage without(missing.environment);
+        QTest::qWait(100);
+        QCOMPARE(without.buildCount(), 1);
+    }
+
+    void aNewPeriodTakesEffectAfterTheNextTick() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        QCOMPARE(page.acquisitionTimer()->interval(), 1000);
+        QVERIFY(page.acquisitionTimer()->isActive());
+        QTRY_COMPARE(page.buildCount(), 2);  // after the configuration, the last build no tick made
+        env.selected.periodSeconds = 5;
+        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, 2000);
+        QTRY_COMPARE(page.acquisitionTimer()->interval(), 5000);
+        QVERIFY(page.acquisitionTimer()->isActive());
+    }
+
+    void ticksKeepComingWhileNotConnectedWithNoSerialCall() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        QTest::qWait(500);
+        // One poll a display frame: many ticks, but not a spinning processor.
+        QVERIFY2(page.tickCount() >= 10, qPrintable(QString::number(page.tickCount())));
+        QVERIFY2(page.tickCount() <= 45, qPrintable(QString::number(page.tickCount())));
+        QCOMPARE(env.backend.log->polls, 0);
+    }
+
+    void aConnectedPortIsPolledAndItsFramesStored() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+        env.selected.isConnected = true;
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_COMPARE(page.phases().phase1.size(), std::size_t{1});
+        QCOMPARE(page.phases().sum.size(), std::size_t{1});
+        QVERIFY(!page.acquisition().trameBuffer().empty());
+    }
+
+    void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = std::numeric_limits<std::int64_t>::max();
+        MyHomePage page(env.environment);
+        QCOMPARE(page.acquisitionTimer()->interval(),
+                 std::numeric_limits<int>::max() / 1000 * 1000);
+        QVERIFY(page.acquisitionTimer()->isActive());
+    }
+
+    void quittingAsksFirstAndOnlyYesCloses() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+        env.selected.isConnected = true;
+        const std::size_t callsBefore = env.backend.log->calls.size();
+
+        page.close();
+        QVERIFY(page.quitDialog());
+        QVERIFY(page.isVisible());
+        grabIfAsked(page, "quit-dialog");
+        QTest::mouseClick(page.quitDialog()->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page.quitDialog());
+        QVERIFY(page.isVisible());
+        QVERIFY(page.acquisitionTimer()->isActive());
+
+        page.close();
+        QVERIFY(page.quitDialog());
+        page.quitDialog()->reject();  // the dismiss key
+        QTRY_VERIFY(!page.quitDialog());
+        QVERIFY(page.isVisible());
+        QCOMPARE(env.backend.log->calls.size(), callsBefore);
+
+        page.close();
+        QTest::mouseClick(page.quitDialog()->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page.isVisible());
+        QCOMPARE(env.backend.log->calls.back(), std::string("close /dev/ttyUSB0"));
+        QVERIFY(!page.acquisitionTimer()->isActive());
+    }
+
+    void quittingBeforeAnyPortWasChosen() {
+        test::UiTestEnvironment env;
+        env.backend.names.clear();
+        MyHomePage page(env.environment);
+        page.show();
+        page.close();
+        QTest::mouseClick(page.quitDialog()->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page.isVisible());
+        QVERIFY(!page.acquisitionTimer()->isActive());
+    }
+
+    void screenshotsOfTheWindowAndTheDrawer() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        grabIfAsked(page, "window");
+        page.drawer()->open();
+        grabIfAsked(page, "drawer");
+    }
+
+  private:
+    // The quit dialog is a window of its own: it is painted over the page by hand.
+    static void grabIfAsked(MyHomePage& page, const QString& name) {
+        const QString path = test::screenshotPath(name);
+        if (path.isEmpty()) {
+            return;
+        }
+        QTest::qWait(50);
+        QPixmap picture = page.grab();
+        if (page.quitDialog()) {
+            QPainter painter(&picture);
+            painter.fillRect(picture.rect(), QColor(0, 0, 0, 0x55));
+            const QPixmap dialog = page.quitDialog()->grab();
+            painter.drawPixmap((picture.width() - dialog.width()) / 2,
+                               (picture.height() - dialog.height()) / 2, dialog);
+        }
+        picture.save(path);
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kelvaro::ui::configureMyApp(app);
+    kelvaro::ui::HomePageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "home_page_test.moc"

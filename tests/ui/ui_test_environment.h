@@ -1,0 +1,32 @@
+// A window environment for the screen tests: a connection record of its own, a scripted serial
+// layer, a fixed clock, and the build's folder of delivered files.
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+#include "app_environment.h"
+#include "scripted_serial.h"
+
+namespace kelvaro::test {
+
+struct UiTestEnvironment {
+    SerialportSelected selected;
+    ScriptedBackend backend;
+    FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
+    ui::AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
+
+    UiTestEnvironment() { backend.names = {"/dev/ttyUSB0", "/dev/ttyUSB1"}; }
+};
+
+// Where the screen tests leave their pictures, when asked to (KELVARO_SCREENSHOTS).
+inline QString screenshotPath(const QString& name) {
+    const QString folder = qEnvironmentVariable("KELVARO_SCREENSHOTS");
+    if (folder.isEmpty()) {
+        return {};
+    }
+    QDir().mkpath(folder);
+    return folder + "/" + name + ".png";
+}
+
+}  // namespace kelvaro::test
