@@ -9,6 +9,7 @@
 
 #include "app_bar.h"
 #include "bodies/connection.h"
+#include "bodies/data_body.h"
 #include "bodies/placeholder_body.h"
 #include "config/app_config.h"
 #include "drawer.h"
@@ -44,7 +45,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       appBar_(new AppBar(qtext(appTitle), this)),
       bodyFrame_(new QWidget(this)) {
     setWindowTitle(qtext(appTitle));
-    resize(1180, 760);
+    resize(1280, 720);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -106,6 +107,8 @@ Body* MyHomePage::makeBody(BodyKind kind) {
     switch (kind) {
         case BodyKind::connection:
             return new Connection(environment_, bodyFrame_);
+        case BodyKind::data:
+            return new DataBody(phases_, bodyFrame_);
         default:
             return new PlaceholderBody(kind, qtext(entryOf(kind).text), bodyFrame_);
     }

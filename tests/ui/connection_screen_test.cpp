@@ -142,7 +142,7 @@ class ConnectionScreenTest : public QObject {
     static void grabIfAsked(QWidget& screen, const QString& name) {
         const QString path = test::screenshotPath(name);
         if (!path.isEmpty()) {
-            screen.resize(1180, 704);
+            screen.resize(1280, 664);
             screen.grab().save(path);
         }
     }

@@ -1,4 +1,5 @@
 // The window: screen switching, the acquisition timer, the drawer and the quit confirmation.
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <limits>
 
 #include "app_bar.h"
+#include "bodies/data_body.h"
 #include "drawer.h"
 #include "frames_text.h"
 #include "my_home_page.h"
@@ -38,18 +40,20 @@ class HomePageTest : public QObject {
 
         page.chooseEntry(BodyKind::data);
         QVERIFY(connection.isNull());
-        const QPointer<Body> data = page.currentBody();
-        data->setProperty("selection", "Phase 2");
+        const QPointer<DataBody> data = qobject_cast<DataBody*>(page.currentBody());
+        QVERIFY(data);
+        emit data->phaseList()->activated(2);
         page.chooseEntry(BodyKind::data);
         QCOMPARE(page.currentBody(), data.data());
         QCOMPARE(page.bodyName(), QString("DataBody"));
-        QCOMPARE(page.currentBody()->property("selection").toString(), QString("Phase 2"));
+        QCOMPARE(data->state().selectedPhase, std::string("Phase 2"));
 
         page.chooseEntry(BodyKind::graphs);
         QCOMPARE(page.bodyName(), QString("graph_body"));
         QVERIFY(data.isNull());
         page.chooseEntry(BodyKind::data);
-        QVERIFY(!page.currentBody()->property("selection").isValid());
+        const auto* fresh = qobject_cast<DataBody*>(page.currentBody());
+        QCOMPARE(fresh->state().selectedPhase, std::string("All Phases"));
     }
 
     void theDrawerOpensFromTheAppBarAndClosesOnAChoice() {

@@ -1,0 +1,139 @@
+#include "bodies/data_body.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "bodies/data_blocks.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+QString qtext(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+constexpr int columnsGap = 40;
+
+}  // namespace
+
+DataBody::DataBody(const Phases& phases, QWidget* parent)
+    : Body(parent),
+      phases_(phases),
+      timer_(new QTimer(this)),
+      modeLine_(new QLabel(this)),
+      phaseList_(new QComboBox(this)) {
+    QFont font = modeLine_->font();
+    font.setPixelSize(18);
+    modeLine_->setFont(font);
+    phaseList_->setPlaceholderText("Choose a Phase");
+    phaseList_->setMinimumSize(220, 34);
+    for (std::string_view choice : phaseChoices) {
+        phaseList_->addItem(qtext(choice));
+    }
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tables_ = new QWidget;
+    new QVBoxLayout(tables_);
+    scroll->setWidget(tables_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 8);
+    layout->addWidget(modeLine_);
+    layout->addSpacing(8);
+    layout->addWidget(phaseList_, 0, Qt::AlignLeft);
+    layout->addWidget(scroll, 1);
+
+    connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
+    connect(timer_, &QTimer::timeout, this, &DataBody::tick);
+    timer_->start(refreshMs);
+    redraw();
+}
+
+DataBody::~DataBody() {
+    state_.disposed = true;
+    timer_->stop();
+}
+
+void DataBody::tick() {
+    try {
+        if (state_.refresh(phases_)) {
+            redraw();
+        }
+    } catch (const std::exception&) {
+        // A history in an unexpected shape costs this refresh only.
+    }
+}
+
+void DataBody::choose(int index) {
+    if (index < 0) {
+        return;
+    }
+    state_.choose(phases_, phaseList_->itemText(index).toStdString());
+    redraw();
+}
+
+void DataBody::redraw() {
+    modeLine_->setText("<b>Mode : </b>" +
+                       qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
+    phaseList_->setCurrentIndex(phaseList_->findText(qtext(state_.selectedPhase)));
+
+    QLayout* layout = tables_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool all = state_.selectedPhase == "All Phases";
+    layout->addWidget(all ? fourBlocks(tables_) : singleBlock(tables_));
+}
+
+QWidget* DataBody::singleBlock(QWidget* parent) const {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 24, 0, 0);
+    layout->addWidget(new DataDisplay(qtext(state_.selectedPhase), state_.selectedLegends,
+                                      state_.modeLetter, state_.selectedValues,
+                                      state_.powerRowNames, holder));
+    layout->addStretch();
+    return holder;
+}
+
+QWidget* DataBody::fourBlocks(QWidget* parent) const {
+    struct Block {
+        const char* name;
+        const std::array<std::string, 5>& legends;
+        const DataPhase& values;
+        int topMargin;
+    };
+    const Block left[] = {{"Phase 1", state_.phase1Legends, state_.phase1Values, 20},
+                          {"Phase 2", state_.phase2Legends, state_.phase2Values, 150}};
+    const Block right[] = {{"Phase 3", state_.phase3Legends, state_.phase3Values, 20},
+                           {"Sum Phases", state_.phase1Legends, state_.sumValues, 150}};
+
+    auto* holder = new QWidget(parent);
+    auto* columns = new QHBoxLayout(holder);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(columnsGap);
+    for (const auto& side : {left, right}) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(8);
+        for (int i = 0; i < 2; ++i) {
+            const Block& block = side[i];
+            column->addWidget(new TitleDataBlock(block.name, block.topMargin, holder));
+            column->addWidget(new DataDisplay(block.name, block.legends, state_.modeLetter,
+                                              block.values, state_.powerRowNames, holder));
+        }
+        column->addStretch();
+        columns->addLayout(column);
+    }
+    columns->addStretch();
+    return holder;
+}
+
+}  // namespace kelvaro::ui

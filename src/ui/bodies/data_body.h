@@ -1,0 +1,43 @@
+// The Data screen: the newest values of each phase and of the sum as tables, refreshed once a
+// second, with the wiring mode above them.
+#pragma once
+
+#include "bodies/body.h"
+#include "classes/phases.h"
+#include "views/data_screen_state.h"
+
+class QComboBox;
+class QLabel;
+class QTimer;
+
+namespace kelvaro::ui {
+
+class DataBody : public Body {
+    Q_OBJECT
+  public:
+    static constexpr int refreshMs = 1000;
+
+    explicit DataBody(const Phases& phases, QWidget* parent = nullptr);
+    ~DataBody() override;
+    BodyKind kind() const override { return BodyKind::data; }
+
+    const DataScreenState& state() const { return state_; }
+    QComboBox* phaseList() const { return phaseList_; }
+    QLabel* modeLine() const { return modeLine_; }
+
+  private:
+    void tick();
+    void choose(int index);
+    void redraw();
+    QWidget* singleBlock(QWidget* parent) const;
+    QWidget* fourBlocks(QWidget* parent) const;
+
+    const Phases& phases_;
+    DataScreenState state_;
+    QTimer* timer_;
+    QLabel* modeLine_;
+    QComboBox* phaseList_;
+    QWidget* tables_ = nullptr;
+};
+
+}  // namespace kelvaro::ui

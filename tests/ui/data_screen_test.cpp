@@ -1,0 +1,140 @@
+// The Data screen: its refresh, its two views and the rows it shows per wiring mode.
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "acquisition/frame_parser.h"
+#include "bodies/data_blocks.h"
+#include "bodies/data_body.h"
+#include "frames_text.h"
+#include "ui_style.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+const char* const deltaFrameText =
+    "A,D,4000,52,20,1150,-300,1140,-310,987,-78,60\n"
+    "B,D,4000,48,20,1050,-380,1045,-385,950,-80,60\n"
+    "C,D,4000,50,20,1100,-350,1090,-355,970,-79,60\n"
+    "T,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,60\n";
+
+void store(Phases& history, std::string_view frame) {
+    saveThreePhasesData(history, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+}
+
+QStringList column(const QWidget& screen, const QString& block, const char* name) {
+    const auto* display = screen.findChild<DataDisplay*>(block);
+    if (display == nullptr) {
+        return {};
+    }
+    const auto* cells = display->findChild<ColumnData*>(name);
+    return cells ? cells->shownTexts() : QStringList{};
+}
+
+}  // namespace
+
+class DataScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void anEmptyHistoryShowsNoModeAndTheStartTexts() {
+        const Phases history;
+        DataBody screen(history);
+        QTest::qWait(1200);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>"));
+        QCOMPARE(screen.phaseList()->currentText(), QString("All Phases"));
+        QCOMPARE(column(screen, "Phase 1", "measure"), (QStringList{"0V", "0A", "0°"}));
+        QCOMPARE(column(screen, "Sum Phases", "average"), (QStringList{"Average on Xs", "0", "0"}));
+        QVERIFY(column(screen, "Sum Phases", "measure").isEmpty());
+    }
+
+    void recordsShowFromTheFirstTickOnAndEveryTickRedoesThem() {
+        Phases history;
+        store(history, test::starFrameText);
+        DataBody screen(history);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
+        QCOMPARE(column(screen, "Phase 1", "measure").first(), QString("0V"));
+        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure"),
+                                  (QStringList{"230.1 V", "5.2 A", "345 °"}), 1500);
+        QCOMPARE(column(screen, "Phase 1", "legend"), (QStringList{"V", "I", "(I1,V1)"}));
+        QCOMPARE(column(screen, "Phase 2", "instant"),
+                 (QStringList{"Instantaneous", "1050 W", "-380 Var", "950 W.h", "-80 Var.h"}));
+        QCOMPARE(column(screen, "Sum Phases", "rowTitles"),
+                 (QStringList{"", "Active Power", "ReActive Power", "Active Energy",
+                              "ReActive Energy"}));
+        grabIfAsked(screen, "data-star");
+
+        store(history, deltaFrameText);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Delta"), 1500);
+        QCOMPARE(column(screen, "Phase 1", "measure"),
+                 (QStringList{"230.9 V", "5.2 A", "350 °", "20 °", "400.0 V"}));
+        QCOMPARE(column(screen, "Phase 3", "legend"),
+                 (QStringList{"V", "I", "(I3,V3)", "(I3, U32)", "U32"}));
+        QCOMPARE(column(screen, "Phase 2", "average"),
+                 (QStringList{"Average on - s", "- W", "- Var"}));
+        QCOMPARE(column(screen, "Sum Phases", "instant").at(1), QString("3300 W"));
+        grabIfAsked(screen, "data-delta");
+    }
+
+    void aSingleBlockFollowsTheChoiceAtOnce() {
+        Phases history;
+        store(history, test::starFrameText);
+        DataBody screen(history);
+        emit screen.phaseList()->activated(3);  // "Phase 3"
+        QCOMPARE(screen.findChildren<TitleDataBlock*>().size(), 0);
+        QCOMPARE(column(screen, "Phase 3", "legend"), (QStringList{"V", "I", "(I3,V3)"}));
+        QCOMPARE(column(screen, "Phase 3", "measure"), (QStringList{"230.5 V", "5.0 A", "342 °"}));
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
+        grabIfAsked(screen, "data-single");
+
+        emit screen.phaseList()->activated(4);  // "Sum Phases"
+        const auto* sum = screen.findChild<DataDisplay*>("Sum Phases");
+        QVERIFY(sum);
+        QCOMPARE(sum->findChildren<ColumnData*>().size(), 3);
+    }
+
+    void withAnEmptyHistoryAChoiceKeepsTheLegendsItHad() {
+        Phases history;
+        DataBody screen(history);
+        emit screen.phaseList()->activated(2);  // "Phase 2"
+        QCOMPARE(column(screen, "Phase 2", "legend"), (QStringList{"V", "I", "(I1,V1)"}));
+        store(history, test::starFrameText);
+        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 2", "legend"),
+                                  (QStringList{"V", "I", "(I2,V2)"}), 1500);
+    }
+
+    void aMonophaseLetterShowsThreeMeasureRows() {
+        Phases history;
+        store(history,
+              "A,M,2301,52,15,1,1,1,1,1,1,60\nB,M,0,0,0,0,0,0,0,0,0,60\n"
+              "C,M,0,0,0,0,0,0,0,0,0,60\nT,M,2301,52,15,1,1,1,1,1,1,60\n");
+        DataBody screen(history);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Monophase"),
+                                  1500);
+        QCOMPARE(column(screen, "Phase 1", "measure").size(), 3);
+    }
+
+  private:
+    static void grabIfAsked(QWidget& screen, const QString& name) {
+        const QString path = test::screenshotPath(name);
+        if (!path.isEmpty()) {
+            screen.resize(1280, 664);
+            screen.show();
+            QTest::qWait(20);
+            screen.grab().save(path);
+        }
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kelvaro::ui::configureMyApp(app);
+    kelvaro::ui::DataScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "data_screen_test.moc"
