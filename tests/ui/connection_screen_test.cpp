@@ -35,7 +35,7 @@ class ConnectionScreenTest : public QObject {
         QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
         QVERIFY(env.selected.isConnected);
         QVERIFY(!screen.connectButton()->isEnabled());
-        grabIfAsked(screen, "connection-connected");
+        test::saveScreenshot(screen, "connection-connected");
 
         emit screen.portList()->activated(0);  // the same name again
         QVERIFY(!env.selected.isConnected);
@@ -70,7 +70,7 @@ class ConnectionScreenTest : public QObject {
         QVERIFY(!screen.errorLine()->isHidden());
         QCOMPARE(screen.errorLine()->text(),
                  QString("Cannot connect to /dev/ttyUSB0: Permission denied"));
-        grabIfAsked(screen, "connection-refused");
+        test::saveScreenshot(screen, "connection-refused");
         QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
         QVERIFY(screen.errorLine()->isHidden());
     }
@@ -137,14 +137,6 @@ class ConnectionScreenTest : public QObject {
             }
         }
         return nullptr;
-    }
-
-    static void grabIfAsked(QWidget& screen, const QString& name) {
-        const QString path = test::screenshotPath(name);
-        if (!path.isEmpty()) {
-            screen.resize(1280, 664);
-            screen.grab().save(path);
-        }
     }
 };
 

@@ -64,7 +64,7 @@ class DataScreenTest : public QObject {
         QCOMPARE(column(screen, "Sum Phases", "rowTitles"),
                  (QStringList{"", "Active Power", "ReActive Power", "Active Energy",
                               "ReActive Energy"}));
-        grabIfAsked(screen, "data-star");
+        test::saveScreenshot(screen, "data-star");
 
         store(history, deltaFrameText);
         QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Delta"), 1500);
@@ -75,7 +75,7 @@ class DataScreenTest : public QObject {
         QCOMPARE(column(screen, "Phase 2", "average"),
                  (QStringList{"Average on - s", "- W", "- Var"}));
         QCOMPARE(column(screen, "Sum Phases", "instant").at(1), QString("3300 W"));
-        grabIfAsked(screen, "data-delta");
+        test::saveScreenshot(screen, "data-delta");
     }
 
     void aSingleBlockFollowsTheChoiceAtOnce() {
@@ -87,7 +87,7 @@ class DataScreenTest : public QObject {
         QCOMPARE(column(screen, "Phase 3", "legend"), (QStringList{"V", "I", "(I3,V3)"}));
         QCOMPARE(column(screen, "Phase 3", "measure"), (QStringList{"230.5 V", "5.0 A", "342 °"}));
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
-        grabIfAsked(screen, "data-single");
+        test::saveScreenshot(screen, "data-single");
 
         emit screen.phaseList()->activated(4);  // "Sum Phases"
         const auto* sum = screen.findChild<DataDisplay*>("Sum Phases");
@@ -114,17 +114,6 @@ class DataScreenTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Monophase"),
                                   1500);
         QCOMPARE(column(screen, "Phase 1", "measure").size(), 3);
-    }
-
-  private:
-    static void grabIfAsked(QWidget& screen, const QString& name) {
-        const QString path = test::screenshotPath(name);
-        if (!path.isEmpty()) {
-            screen.resize(1280, 664);
-            screen.show();
-            QTest::qWait(20);
-            screen.grab().save(path);
-        }
     }
 };
 

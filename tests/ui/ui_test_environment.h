@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QString>
+#include <QTest>
+#include <QWidget>
 
 #include "app_environment.h"
 #include "scripted_serial.h"
@@ -27,6 +29,18 @@ inline QString screenshotPath(const QString& name) {
     }
     QDir().mkpath(folder);
     return folder + "/" + name + ".png";
+}
+
+// A picture of the widget as a user sees it, at the size of the window's body.
+inline void saveScreenshot(QWidget& widget, const QString& name, QSize size = {1280, 664}) {
+    const QString path = screenshotPath(name);
+    if (path.isEmpty()) {
+        return;
+    }
+    widget.resize(size);
+    widget.show();
+    QTest::qWait(20);
+    widget.grab().save(path);
 }
 
 }  // namespace kelvaro::test

@@ -22,6 +22,43 @@
 
 namespace kelvaro::ui {
 
+namespace {
+
+// The real serial layer, which LIBSERIALPORT_PATH points at the virtual port library.
+struct VirtualPortEnvironment {
+    LibSerialBackend backend;
+    SerialportSelected selected;
+    FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
+    AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
+};
+
+template <std::size_t N>
+QString joined(const std::array<std::string, N>& values, qsizetype count = N) {
+    QStringList list;
+    for (const auto& value : values) {
+        list << QString::fromStdString(value);
+    }
+    return list.mid(0, count).join('|');
+}
+
+// The newest records are those of one of the frames the simulator logged (plain ASCII here).
+bool isAFrameSent(const std::string& logPath, const Phases& shown) {
+    std::istringstream lines(test::readFile(logPath));
+    for (std::string line; std::getline(lines, line);) {
+        const std::string frame = nlohmann::json::parse(line)["text"];
+        Phases decoded;
+        saveThreePhasesData(decoded, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+        if (decoded.phase1.back() == shown.phase1.back() &&
+            decoded.phase2.back() == shown.phase2.back() &&
+            decoded.sum.back() == shown.sum.back()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 class WindowEndToEndTest : public QObject {
     Q_OBJECT
 
@@ -38,25 +75,16 @@ class WindowEndToEndTest : public QObject {
     void cleanupTestCase() { std::filesystem::remove_all(folder_); }
 
     void connectReadsTheFramesTheSimulatorSends() {
-        test::ChildProcess sim("kelvaro-sim",
-                               {"--pty", "--link", link_, "--period-ms", "200", "--mode", "delta",
-                                "--log", (folder_ / "sim.log").string()},
-                               (folder_ / "sim.out").string(), (folder_ / "sim.err").string());
-        QVERIFY(test::waitForPath(link_, 5.0));
-
-        LibSerialBackend backend;
-        SerialportSelected selected;
-        const FixedClock clock(LocalTime{2024, 5, 2, 14, 3, 7});
-        const AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
-        MyHomePage page(environment);
-        page.show();
-
-        auto* screen = qobject_cast<Connection*>(page.currentBody());
+        const auto sim = startSimulator({"--period-ms", "200", "--mode", "delta"});
+        VirtualPortEnvironment env;
+        MyHomePage page(env.environment);
+        const auto* screen = qobject_cast<Connection*>(page.currentBody());
         QVERIFY(screen);
         QCOMPARE(screen->portList()->currentText(), QString::fromStdString(link_));
-        QTRY_VERIFY(page.buildCount() == 2);  // the configuration has been read
-        QTest::mouseClick(screen->connectButton(), Qt::LeftButton);
-        QVERIFY(selected.isConnected);
+        connectOnceConfigured(page, env.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(page.phases().phase1.size() >= 2, 6000);
         const Phase& newest = page.phases().phase1.back();
@@ -79,32 +107,24 @@ class WindowEndToEndTest : public QObject {
     void theDataScreenShowsTheFramesSent() {
         QFETCH(QString, mode);
         QFETCH(QString, modeName);
-        const std::string log = (folder_ / ("data-" + mode.toStdString() + ".log")).string();
-        test::ChildProcess sim("kelvaro-sim",
-                               {"--pty", "--link", link_, "--period-ms", "400", "--count", "4",
-                                "--baud", "921600", "--mode", mode.toStdString(), "--log", log},
-                               (folder_ / "sim.out").string(), (folder_ / "sim.err").string());
-        QVERIFY(test::waitForPath(link_, 5.0));
-
-        LibSerialBackend backend;
-        SerialportSelected selected;
-        const FixedClock clock(LocalTime{2024, 5, 2, 14, 3, 7});
-        const AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
-        MyHomePage page(environment);
-        auto* connection = qobject_cast<Connection*>(page.currentBody());
-        QTRY_VERIFY(page.buildCount() == 2);
-        connection->connectButton()->click();
-        QVERIFY(selected.isConnected);
+        const auto sim = startSimulator({"--period-ms", "400", "--count", "4", "--baud", "921600",
+                                         "--mode", mode.toStdString()});
+        VirtualPortEnvironment env;
+        MyHomePage page(env.environment);
+        connectOnceConfigured(page, env.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         page.chooseEntry(BodyKind::data);
         const auto* data = qobject_cast<DataBody*>(page.currentBody());
         QVERIFY(data);
         // The window reads while the simulator sends: wait with the event loop running.
-        QTRY_VERIFY_WITH_TIMEOUT(sim.waitFor(0).has_value(), 15000);
-        QCOMPARE(sim.waitFor(0), std::optional<int>(0));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), 15000);
+        QCOMPARE(sim->waitFor(0), std::optional<int>(0));
         QTest::qWait(2 * DataBody::refreshMs + 200);  // the last poll, then a refresh
 
         QVERIFY(!page.phases().phase1.empty());
-        QVERIFY(isAFrameSent(log, page.phases()));
+        QVERIFY(isAFrameSent(logPath(), page.phases()));
         QCOMPARE(data->modeLine()->text(), "<b>Mode : </b>" + modeName);
         const std::pair<const char*, const std::deque<Phase>*> blocks[] = {
             {"Phase 1", &page.phases().phase1},
@@ -117,53 +137,37 @@ class WindowEndToEndTest : public QObject {
             const auto* display = data->findChild<DataDisplay*>(name);
             QVERIFY(display);
             QCOMPARE(display->findChild<ColumnData*>("instant")->shownTexts().join('|'),
-                     texts(expected.instantTexts).join('|'));
+                     joined(expected.instantTexts));
             if (number < 4) {
-                const int rows = mode == "delta" ? 5 : 3;
                 QCOMPARE(display->findChild<ColumnData*>("measure")->shownTexts().join('|'),
-                         texts(expected.measureTexts).mid(0, rows).join('|'));
+                         joined(expected.measureTexts, mode == "delta" ? 5 : 3));
             }
         }
         if (mode == "star") {
-            page.resize(1280, 720);
-            page.show();
-            QTest::qWait(50);
-            const QString path = test::screenshotPath("window-data-star");
-            if (!path.isEmpty()) {
-                page.grab().save(path);
-            }
+            test::saveScreenshot(page, "window-data-star", {1280, 720});
         }
     }
 
   private:
-    template <std::size_t N>
-    static QStringList texts(const std::array<std::string, N>& values) {
-        QStringList list;
-        for (const auto& value : values) {
-            list << QString::fromStdString(value);
+    std::string logPath() const { return (folder_ / "sim.log").string(); }
+
+    std::unique_ptr<test::ChildProcess> startSimulator(std::vector<std::string> args) {
+        args.insert(args.end(), {"--pty", "--link", link_, "--log", logPath()});
+        auto sim = std::make_unique<test::ChildProcess>(
+            "kelvaro-sim", args, (folder_ / "sim.out").string(), (folder_ / "sim.err").string());
+        if (!test::waitForPath(link_, 5.0)) {
+            qWarning("the simulator made no port: %s",
+                     test::readFile((folder_ / "sim.err").string()).c_str());
         }
-        return list;
+        return sim;
     }
 
-    // The newest records are those of one of the frames the simulator logged.
-    static bool isAFrameSent(const std::string& logPath, const Phases& shown) {
-        std::istringstream lines(test::readFile(logPath));
-        for (std::string line; std::getline(lines, line);) {
-            const std::string frame = latin1(nlohmann::json::parse(line)["text"]);
-            Phases decoded;
-            saveThreePhasesData(decoded, std::vector<std::uint8_t>(frame.begin(), frame.end()));
-            if (decoded.phase1.back() == shown.phase1.back() &&
-                decoded.phase2.back() == shown.phase2.back() &&
-                decoded.sum.back() == shown.sum.back()) {
-                return true;
-            }
-        }
-        return false;
+    // "Connect" once the configuration file, which gives the speed, has been read.
+    static void connectOnceConfigured(MyHomePage& page, const SerialportSelected& selected) {
+        QTRY_COMPARE(page.buildCount(), 2);
+        qobject_cast<Connection*>(page.currentBody())->connectButton()->click();
+        QVERIFY(selected.isConnected);
     }
-
-    // The simulator's log writes bytes as the characters of the same code; these frames are
-    // plain ASCII.
-    static std::string latin1(const std::string& text) { return text; }
 
     std::filesystem::path folder_;
     std::string link_;

@@ -11,6 +11,7 @@
 #include "capture_port.h"
 #include "errors.h"
 #include "history_json.h"
+#include "text/option_words.h"
 #include "time_option.h"
 
 namespace kelvaro::cli {
@@ -31,20 +32,19 @@ class UsageError : public std::runtime_error {
 
 DecodeOptions parseOptions(const std::vector<std::string>& args) {
     DecodeOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--time") {
-            if (i + 1 == args.size()) {
-                throw UsageError("--time needs a value");
-            }
-            options.time = parseLocalTime(args[++i]);
+    OptionWords words(args);
+    while (!words.done()) {
+        const std::string& word = words.take();
+        if (word == "--time") {
+            const std::string& value = words.valueOf(word);
+            options.time = parseLocalTime(value);
             if (!options.time) {
-                throw UsageError("--time takes a local time as YYYY-MM-DDTHH:MM:SS, not " +
-                                 args[i]);
+                throw UsageError("--time takes a local time as YYYY-MM-DDTHH:MM:SS, not " + value);
             }
-        } else if (args[i].size() > 1 && args[i].starts_with("--")) {
-            throw UsageError("unknown option " + args[i]);
+        } else if (word.size() > 1 && word.starts_with("--")) {
+            throw UsageError("unknown option " + word);
         } else {
-            options.files.push_back(args[i]);
+            options.files.push_back(word);
         }
     }
     if (options.files.empty()) {
@@ -87,7 +87,7 @@ int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
         for (const auto& name : options.files) {
             reads.push_back(readCapture(name, in));
         }
-    } catch (const UsageError& e) {
+    } catch (const std::invalid_argument& e) {
         err << "kelvaro-cli decode: " << e.what() << "\n" << usage << "\n";
         return 2;
     } catch (const std::exception& e) {

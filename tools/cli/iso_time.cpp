@@ -3,15 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "text/local_time.h"
+
 namespace kelvaro::cli {
 
 std::string isoLocalTime(std::time_t moment) {
-    std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &moment);
-#else
-    localtime_r(&moment, &parts);
-#endif
+    const std::tm parts = localParts(moment);
     std::array<char, 32> text{};
     const std::size_t length =
         std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S%z", &parts);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "text/option_words.h"
 #include "text/whole_number.h"
 
 namespace kelvaro::cli {
@@ -11,14 +12,10 @@ const char* const recordUsage =
 
 RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
     RecordOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) {
-                throw std::invalid_argument(option + " needs a value");
-            }
-            return args[++i];
-        };
+    OptionWords words(args);
+    while (!words.done()) {
+        const std::string& option = words.take();
+        const auto value = [&]() -> const std::string& { return words.valueOf(option); };
         if (option == "--port") {
             options.port = value();
         } else if (option == "--baud") {

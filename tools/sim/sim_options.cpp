@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "text/option_words.h"
 #include "text/whole_number.h"
 
 namespace kelvaro::sim {
@@ -32,14 +33,10 @@ Wiring wiringNamed(const std::string& name) {
 SimOptions parseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
     int outputs = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) {
-                throw std::invalid_argument(option + " needs a value");
-            }
-            return args[++i];
-        };
+    OptionWords words(args);
+    while (!words.done()) {
+        const std::string& option = words.take();
+        const auto value = [&]() -> const std::string& { return words.valueOf(option); };
         if (option == "--mode") {
             options.wiring = wiringNamed(value());
         } else if (option == "--period-ms") {

@@ -4,14 +4,18 @@
 
 namespace kelvaro {
 
-LocalTime SystemClock::now() const {
-    const std::time_t seconds = std::time(nullptr);
+std::tm localParts(std::time_t moment) {
     std::tm parts{};
 #ifdef _WIN32
-    localtime_s(&parts, &seconds);
+    localtime_s(&parts, &moment);
 #else
-    localtime_r(&seconds, &parts);
+    localtime_r(&moment, &parts);
 #endif
+    return parts;
+}
+
+LocalTime SystemClock::now() const {
+    const std::tm parts = localParts(std::time(nullptr));
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }

@@ -1,7 +1,12 @@
 // Local wall-clock time, and the clock that gives it; tests pass a fixed clock.
 #pragma once
 
+#include <ctime>
+
 namespace kelvaro {
+
+// The parts of a moment in the machine's local time zone.
+std::tm localParts(std::time_t moment);
 
 struct LocalTime {
     int year = 1970;
