@@ -32,12 +32,15 @@ class RepeatingPort : public kelvaro::PollPort {
     std::string read_;
 };
 
+// About `size` bytes of whole frames, ending inside the first line of the next one, so that the
+// last frame is found and decoded.
 std::string manyFrames(std::size_t size) {
+    const std::string nextStart = starFrame.substr(0, starFrame.find('\n') - 8);
     std::string read;
-    while (read.size() + starFrame.size() <= size) {
+    while (read.size() + starFrame.size() + nextStart.size() <= size) {
         read += starFrame;
     }
-    return read + starFrame.substr(0, size - read.size());
+    return read + nextStart;
 }
 
 std::string noFrame(std::size_t size) {
@@ -83,14 +86,14 @@ void memchrPass(benchmark::State& state, const std::string& read) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * read.size()));
 }
 
-const std::string fourKiBOfFrames = manyFrames(4096);
+const std::string fourKiBOfFrames = manyFrames(4096);  // 21 frames and the start of the next
 const std::string fourKiBWithoutFrame = noFrame(4096);
 
 void BM_PollOneFrame(benchmark::State& s) {
     runPolls(s, starFrame, 1.0);
 }
 void BM_Poll4KiBOfFrames(benchmark::State& s) {
-    runPolls(s, fourKiBOfFrames, static_cast<double>(fourKiBOfFrames.size()) / starFrame.size());
+    runPolls(s, fourKiBOfFrames, static_cast<double>(fourKiBOfFrames.size() / starFrame.size()));
 }
 void BM_Poll4KiBWithoutFrame(benchmark::State& s) {
     runPolls(s, fourKiBWithoutFrame, 0.0);

@@ -23,23 +23,27 @@ struct FieldScan {
 };
 
 inline FieldScan scanField(const char* next, const char* const bufferEnd) {
-    FieldScan scan{bufferEnd};
+    // Locals, not the struct's fields, so that the loop keeps them in registers.
     const char* const start = next;
+    bool negative = false;
+    bool misplacedMinus = false;
+    std::size_t digits = 0;
+    std::uint64_t value = 0;
     for (; next != bufferEnd; ++next) {
         const char c = *next;
         if (c == ',' || c == '\n') {
             break;
         }
         if (c == '-') {
-            (next == start ? scan.negative : scan.misplacedMinus) = true;
+            negative |= next == start;
+            misplacedMinus |= next != start;
             continue;
         }
         const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-        scan.value = scan.value * 10 + (digit < 10 ? digit : 0);
-        ++scan.digits;
+        value = value * 10 + (digit < 10 ? digit : 0);
+        ++digits;
     }
-    scan.end = next;
-    return scan;
+    return FieldScan{next, negative, misplacedMinus, digits, value};
 }
 
 // The field with each byte that is neither a digit nor "-" read as "0" (a point, a space, a

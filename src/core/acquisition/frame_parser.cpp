@@ -28,13 +28,17 @@ std::int64_t deltaAngleOffset(std::int64_t ordinal) {
     return ordinal == 1 ? -90 : 30;
 }
 
-std::string asciiText(std::string_view bytes) {
+// The wiring letter is read as ASCII text; it is the same on every line, so it is only copied
+// when it changes.
+void assignAscii(std::string& text, std::string_view bytes) {
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) > 127) {
             throw FormatError("Invalid ASCII in the wiring letter");
         }
     }
-    return std::string(bytes);
+    if (text != bytes) {
+        text.assign(bytes);
+    }
 }
 
 class FrameDecoder {
@@ -94,7 +98,7 @@ class FrameDecoder {
             case 0:
                 break;
             case 1:
-                p.mode = asciiText(raw);
+                assignAscii(p.mode, raw);
                 break;
             case 2:
                 convertVoltage(real(field, raw) / 10.0);
