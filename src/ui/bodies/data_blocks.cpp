@@ -1,5 +1,6 @@
 #include "bodies/data_blocks.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -57,20 +58,26 @@ DataDisplay::DataDisplay(const QString& phaseName, const std::array<std::string,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(columnGap);
+    // Each column is at least as wide as a typical long value, so that the tables keep still
+    // while the values change from one second to the next.
     const auto addColumn = [&](const char* name, std::span<const std::string> texts, bool bold,
-                               ColumnKind kind) {
+                               ColumnKind kind, const char* widest) {
         auto* column = new ColumnData(texts, bold, isDelta, kind, this);
         column->setObjectName(name);
+        QFont font = column->font();
+        font.setPixelSize(cellPixelSize);
+        font.setBold(bold);
+        column->setMinimumWidth(QFontMetrics(font).horizontalAdvance(widest) + 8);
         layout->addWidget(column, 0, Qt::AlignTop);
     };
     if (phaseName != "Sum Phases") {
-        addColumn("legend", legendTexts, true, ColumnKind::measure);
-        addColumn("measure", phaseValues.measureTexts, false, ColumnKind::measure);
+        addColumn("legend", legendTexts, true, ColumnKind::measure, "(I1, U12)");
+        addColumn("measure", phaseValues.measureTexts, false, ColumnKind::measure, "000.0 V");
         layout->addSpacing(partGap);
     }
-    addColumn("rowTitles", rowTitles, true, ColumnKind::power);
-    addColumn("instant", phaseValues.instantTexts, false, ColumnKind::power);
-    addColumn("average", phaseValues.averageTexts, false, ColumnKind::power);
+    addColumn("rowTitles", rowTitles, true, ColumnKind::power, "ReActive Energy");
+    addColumn("instant", phaseValues.instantTexts, false, ColumnKind::power, "00000 Var.h");
+    addColumn("average", phaseValues.averageTexts, false, ColumnKind::power, "-0000 Var");
     layout->addStretch();
 }
 
