@@ -143,10 +143,7 @@ class ConnectionScreenTest : public QObject {
 }  // namespace kelvaro::ui
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    kelvaro::ui::configureMyApp(app);
-    kelvaro::ui::ConnectionScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kelvaro::test::runScreenTest<kelvaro::ui::ConnectionScreenTest>(argc, argv);
 }
 
 #include "connection_screen_test.moc"

@@ -120,10 +120,7 @@ class DataScreenTest : public QObject {
 }  // namespace kelvaro::ui
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    kelvaro::ui::configureMyApp(app);
-    kelvaro::ui::DataScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kelvaro::test::runScreenTest<kelvaro::ui::DataScreenTest>(argc, argv);
 }
 
 #include "data_screen_test.moc"

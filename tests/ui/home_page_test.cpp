@@ -200,10 +200,7 @@ class HomePageTest : public QObject {
 }  // namespace kelvaro::ui
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    kelvaro::ui::configureMyApp(app);
-    kelvaro::ui::HomePageTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kelvaro::test::runScreenTest<kelvaro::ui::HomePageTest>(argc, argv);
 }
 
 #include "home_page_test.moc"

@@ -2,6 +2,7 @@
 // layer, a fixed clock, and the build's folder of delivered files.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "app_environment.h"
 #include "scripted_serial.h"
+#include "ui_style.h"
 
 namespace kelvaro::test {
 
@@ -41,6 +43,15 @@ inline void saveScreenshot(QWidget& widget, const QString& name, QSize size = {1
     widget.show();
     QTest::qWait(20);
     widget.grab().save(path);
+}
+
+// The main of a screen test: the application as the tool sets it up, then the test's slots.
+template <typename ScreenTest>
+int runScreenTest(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ui::configureMyApp(app);
+    ScreenTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 }  // namespace kelvaro::test

@@ -176,10 +176,7 @@ class WindowEndToEndTest : public QObject {
 }  // namespace kelvaro::ui
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    kelvaro::ui::configureMyApp(app);
-    kelvaro::ui::WindowEndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kelvaro::test::runScreenTest<kelvaro::ui::WindowEndToEndTest>(argc, argv);
 }
 
 #include "window_e2e_test.moc"

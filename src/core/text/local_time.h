@@ -35,7 +35,6 @@ class FixedClock : public Clock {
   public:
     explicit FixedClock(LocalTime time) : time_(time) {}
     LocalTime now() const override { return time_; }
-    void set(LocalTime time) { time_ = time; }
 
   private:
     LocalTime time_;

@@ -39,7 +39,6 @@ class TitleDataBlock : public QWidget {
     Q_OBJECT
   public:
     TitleDataBlock(const QString& heading, int topMargin, QWidget* parent = nullptr);
-    QString heading() const { return label_->text(); }
 
   private:
     QLabel* label_;
