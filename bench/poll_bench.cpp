@@ -1,12 +1,36 @@
 // The poll pipeline (boundary rule, trace, parser, history) on reads as a port delivers them,
-// next to a plain memchr pass over the same bytes as the physical reference.
+// next to a plain memchr pass over the same bytes as the physical reference. Each poll benchmark
+// also counts the heap allocations it makes.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "acquisition/acquisition_loop.h"
+
+namespace {
+std::atomic<std::size_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// The replaced pair is malloc and free; GCC, seeing free where the library's new was, would warn.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -18,18 +42,21 @@ const std::string starFrame =
     "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n"
     "T,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n";
 
-// Delivers the same read at every poll.
+// Delivers the reads in turn, over and over.
 class RepeatingPort : public kelvaro::PollPort {
   public:
-    explicit RepeatingPort(std::string read) : read_(std::move(read)) {}
-    int inputWaiting() override { return static_cast<int>(read_.size()); }
+    explicit RepeatingPort(std::vector<std::string> reads) : reads_(std::move(reads)) {}
+    int inputWaiting() override { return static_cast<int>(reads_[next_].size()); }
     std::size_t nonblockingRead(std::span<std::uint8_t> into) override {
-        std::memcpy(into.data(), read_.data(), read_.size());
-        return read_.size();
+        const std::string& read = reads_[next_];
+        next_ = (next_ + 1) % reads_.size();
+        std::memcpy(into.data(), read.data(), read.size());
+        return read.size();
     }
 
   private:
-    std::string read_;
+    std::vector<std::string> reads_;
+    std::size_t next_ = 0;
 };
 
 // About `size` bytes of whole frames, ending inside the first line of the next one, so that the
@@ -51,25 +78,46 @@ std::string noFrame(std::size_t size) {
     return read.substr(0, size);
 }
 
-void runPolls(benchmark::State& state, const std::string& read, double framesPerRead) {
+// One iteration polls each read once; framesDecoded is how many frames that decodes.
+void runPolls(benchmark::State& state, const std::vector<std::string>& reads,
+              double framesDecoded) {
     kelvaro::Phases phases;
     kelvaro::TempoData trace;
+    // The trace only grows: room for it up front, so that its rare doublings are not counted.
+    trace.rawText.reserve(std::size_t{64} << 20);
+    trace.timestampedText.reserve(std::size_t{128} << 20);
     const kelvaro::FixedClock clock({2024, 5, 2, 14, 3, 7});
     AcquisitionLoop loop(phases, trace, clock);
-    RepeatingPort port(read);
-    std::size_t polls = 0;
+    RepeatingPort port(reads);
+    std::size_t bytes = 0;
+    for (const auto& read : reads) {
+        bytes += read.size();
+    }
+    // Warm up: the buffers reach their working size and the history fills.
+    for (int i = 0; i < 64; ++i) {
+        for (std::size_t r = 0; r < reads.size(); ++r) {
+            loop.readingDataFromComPort(&port);
+        }
+    }
+    std::size_t iterations = 0;
+    const std::size_t allocationsBefore = allocations.load();
     for (auto _ : state) {
-        loop.readingDataFromComPort(&port);
-        // The trace only grows; keep it from filling the machine's memory over millions of polls.
-        if (++polls % 4096 == 0) {
+        for (std::size_t r = 0; r < reads.size(); ++r) {
+            loop.readingDataFromComPort(&port);
+        }
+        // Keep the trace within the room reserved for it over millions of polls.
+        if (++iterations % 65536 == 0) {
             trace.rawText.clear();
             trace.timestampedText.clear();
         }
     }
+    const std::size_t allocationsMade = allocations.load() - allocationsBefore;
     benchmark::DoNotOptimize(phases.lastIndex);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * read.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["frames/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * framesPerRead, benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations()) * framesDecoded, benchmark::Counter::kIsRate);
+    state.counters["allocs/poll"] = static_cast<double>(allocationsMade) /
+                                    static_cast<double>(state.iterations() * reads.size());
 }
 
 void memchrPass(benchmark::State& state, const std::string& read) {
@@ -90,13 +138,19 @@ const std::string fourKiBOfFrames = manyFrames(4096);  // 21 frames and the star
 const std::string fourKiBWithoutFrame = noFrame(4096);
 
 void BM_PollOneFrame(benchmark::State& s) {
-    runPolls(s, starFrame, 1.0);
+    runPolls(s, {starFrame}, 1.0);
 }
+// A frame in two reads, cut inside its second line: two polls, one frame.
+void BM_PollFrameInTwoReads(benchmark::State& s) {
+    const std::size_t cut = starFrame.find('B') + 20;
+    runPolls(s, {starFrame.substr(0, cut), starFrame.substr(cut)}, 1.0);
+}
+// Only the last frame of a read is decoded: one frame a poll, however many the read holds.
 void BM_Poll4KiBOfFrames(benchmark::State& s) {
-    runPolls(s, fourKiBOfFrames, static_cast<double>(fourKiBOfFrames.size() / starFrame.size()));
+    runPolls(s, {fourKiBOfFrames}, 1.0);
 }
 void BM_Poll4KiBWithoutFrame(benchmark::State& s) {
-    runPolls(s, fourKiBWithoutFrame, 0.0);
+    runPolls(s, {fourKiBWithoutFrame}, 0.0);
 }
 void BM_MemchrOneFrame(benchmark::State& s) {
     memchrPass(s, starFrame);
@@ -106,6 +160,7 @@ void BM_Memchr4KiB(benchmark::State& s) {
 }
 
 BENCHMARK(BM_PollOneFrame);
+BENCHMARK(BM_PollFrameInTwoReads);
 BENCHMARK(BM_Poll4KiBOfFrames);
 BENCHMARK(BM_Poll4KiBWithoutFrame);
 BENCHMARK(BM_MemchrOneFrame);

@@ -1,11 +1,15 @@
 // Drives the poll pipeline with arbitrary reads: the input is split into consecutive reads at
 // each byte 0xFF that follows a byte 0xFE, and each read is one poll of one connected port.
+// Besides the invariants of the history, it checks that a well-formed frame that ends a read,
+// whether that read holds it whole or earlier reads hold its start, is decoded.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "acquisition/acquisition_loop.h"
+#include "acquisition/frame_parser.h"
 #include "errors.h"
 
 namespace {
@@ -38,6 +42,63 @@ void checkHistory(const kelvaro::Phases& phases) {
     check(phases.lastIndex >= -1 && phases.lastIndex <= 20);
 }
 
+// The frame that the stream read so far ends with: its last four lines, when nothing but the
+// start of a next first line follows them (no line feed, "B", "C" or "T"). Empty when there is
+// no such frame or it is longer than a cut-off start may be.
+std::span<const std::uint8_t> lastFrame(std::span<const std::uint8_t> stream) {
+    const auto isMarker = [](std::uint8_t b) {
+        return b == '\n' || b == 'B' || b == 'C' || b == 'T';
+    };
+    std::size_t end = stream.size();
+    while (end > 0 && stream[end - 1] != '\n') {
+        if (isMarker(stream[end - 1])) {
+            return {};
+        }
+        --end;
+    }
+    std::size_t start = end;
+    int lineFeeds = 0;
+    while (start > 0 && !(stream[start - 1] == '\n' && lineFeeds == 4)) {
+        lineFeeds += stream[start - 1] == '\n' ? 1 : 0;
+        --start;
+    }
+    if (lineFeeds != 4 || end - start > kelvaro::AcquisitionLoop::maxCarry) {
+        return {};
+    }
+    return stream.subspan(start, end - start);
+}
+
+// A frame as the device sends it: one "A", its first byte, and seven markers after it; the
+// parser alone would also take a wiring letter "B" or a digit written "T".
+bool deviceFrame(std::span<const std::uint8_t> frame) {
+    const auto markers = std::count_if(frame.begin(), frame.end(), [](std::uint8_t b) {
+        return b == '\n' || b == 'B' || b == 'C' || b == 'T';
+    });
+    return !frame.empty() && frame.front() == 'A' &&
+           std::count(frame.begin(), frame.end(), 'A') == 1 && markers == 7 &&
+           std::none_of(frame.begin(), frame.end(), [](std::uint8_t b) { return b > 127; });
+}
+
+// The frame decodes alone into its four lines, and so must have been decoded by the poll.
+void checkFrameDecoded(std::span<const std::uint8_t> frame, const kelvaro::Phases& phases) {
+    if (!deviceFrame(frame)) {
+        return;
+    }
+    kelvaro::Phases alone;
+    try {
+        kelvaro::saveThreePhasesData(alone, frame);
+    } catch (const kelvaro::FormatError&) {
+        return;
+    }
+    if (alone.sum.size() != 1) {
+        return;
+    }
+    check(!phases.phase1.empty() && phases.phase1.back() == alone.phase1.back());
+    check(!phases.phase2.empty() && phases.phase2.back() == alone.phase2.back());
+    check(!phases.phase3.empty() && phases.phase3.back() == alone.phase3.back());
+    check(!phases.sum.empty() && phases.sum.back() == alone.sum.back());
+}
+
 std::vector<std::span<const std::uint8_t>> splitReads(std::span<const std::uint8_t> input) {
     std::vector<std::span<const std::uint8_t>> reads;
     std::size_t start = 0;
@@ -59,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kelvaro::FixedClock clock({2024, 5, 3, 0, 15, 9});
     kelvaro::AcquisitionLoop loop(phases, trace, clock);
     FuzzPort port;
+    std::vector<std::uint8_t> stream;
     for (const auto read : splitReads({data, size})) {
+        stream.insert(stream.end(), read.begin(), read.end());
         const std::size_t rawBefore = trace.rawText.size();
         const std::size_t stampedBefore = trace.timestampedText.size();
         port.read = read;
@@ -72,6 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(trace.timestampedText.size() >= stampedBefore);
         check(loop.trameBuffer().empty() || loop.trameBuffer().front() == 'A');
         checkHistory(phases);
+        if (!read.empty()) {
+            checkFrameDecoded(lastFrame(stream), phases);
+        }
     }
     return 0;
 }

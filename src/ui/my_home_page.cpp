@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 #include "app_bar.h"
 #include "bodies/connection.h"
@@ -25,8 +24,9 @@ QString qtext(std::string_view utf8) {
 
 // A period too long for the platform's timer is held at the longest it allows.
 int timerIntervalMs(std::int64_t periodSeconds) {
-    constexpr std::int64_t longest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp<std::int64_t>(periodSeconds, 0, longest / 1000) * 1000);
+    return static_cast<int>(
+        std::clamp<std::int64_t>(periodSeconds, 0, SerialportSelected::longestPeriodSeconds) *
+        1000);
 }
 
 const DrawerEntry& entryOf(BodyKind kind) {
@@ -82,13 +82,22 @@ void MyHomePage::armAcquisitionTimer() {
     acquisitionTimer_->start(timerIntervalMs(environment_.selected.periodSeconds));
 }
 
+// A period shorter than the wait left applies at once; a longer one from the next tick, so
+// that a huge period typed by mistake does not hold up the one typed after it.
+void MyHomePage::applyNewPeriod() {
+    if (acquisitionTimer_->isActive() &&
+        timerIntervalMs(environment_.selected.periodSeconds) < acquisitionTimer_->remainingTime()) {
+        armAcquisitionTimer();
+    }
+}
+
 // The next timer is arranged before the poll, so that a failing poll ends only this tick.
 void MyHomePage::onAcquisitionTick() {
     ++tickCount_;
     acquisitionTimer_->stop();
     buildRequest_->start();
     try {
-        loop_.readingDataFromComPort(environment_.selected.connectedPort());
+        loop_.readingDataFromComPort(environment_.selected);
     } catch (const std::exception&) {
         // A read error or a malformed frame costs this poll only; the next one runs as usual.
     }
@@ -105,8 +114,11 @@ void MyHomePage::readJson() {
 
 Body* MyHomePage::makeBody(BodyKind kind) {
     switch (kind) {
-        case BodyKind::connection:
-            return new Connection(environment_, bodyFrame_);
+        case BodyKind::connection: {
+            auto* connection = new Connection(environment_, bodyFrame_);
+            connect(connection, &Connection::periodChanged, this, &MyHomePage::applyNewPeriod);
+            return connection;
+        }
         case BodyKind::data:
             return new DataBody(phases_, bodyFrame_);
         default:

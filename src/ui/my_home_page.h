@@ -48,6 +48,7 @@ class MyHomePage : public QMainWindow {
   private:
     void build();
     void armAcquisitionTimer();
+    void applyNewPeriod();
     void onAcquisitionTick();
     void readJson();
     Body* makeBody(BodyKind kind);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,28 @@ TEST(Decode, ReportsFormatErrorsByPollAndTakesStandardInput) {
               nlohmann::ordered_json::parse(R"([{"poll": 1, "message": "Invalid double: "}])"));
     EXPECT_EQ(doc["phases"]["lastIndex"], -1);
     EXPECT_EQ(doc["timestampedText"].get<std::string>().substr(0, 21), "2024-05-03 24.15.09, ");
+}
+
+// Each file is one read: a frame cut across two files is decoded once, whole.
+TEST(Decode, JoinsAFrameCutAcrossTwoFiles) {
+    const std::string frame =
+        "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\nB,S,2298,48,-20,1050,-380,1045,-385,950,"
+        "-80,10\nC,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\nT,S,2301,150,-18,3300,-1030,3275,"
+        "-1050,2907,-237,10\n";
+    const std::string dir = testing::TempDir();
+    std::ofstream(dir + "/first") << frame.substr(0, 70);
+    std::ofstream(dir + "/second") << frame.substr(70);
+    const Outcome run = decode({dir + "/first", dir + "/second"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto doc = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(doc["phases"]["lastIndex"], 0);
+    EXPECT_EQ(doc["phases"]["sum"][0]["current"], 15.0);
+}
+
+TEST(Decode, RefusesACaptureOfMoreThan64MiB) {
+    const Outcome run = decode({"-"}, std::string((std::size_t{64} << 20) + 1, '0'));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("standard input holds more than 64 MiB"), std::string::npos) << run.err;
 }
 
 TEST(Decode, UsesTheClockWithoutTime) {

@@ -26,11 +26,24 @@ TEST(RecordOptions, RefusesWhatItDoesNotTake) {
                                                          {"--baud", "9600"},
                                                          {"--port", "COM3", "--period", "-1"},
                                                          {"--port", "COM3", "--period", "1.5"},
+                                                         {"--port", "COM3", "--period", "2147484"},
                                                          {"--port", "COM3", "--baud", "0"},
                                                          {"--port"},
                                                          {"--port", "COM3", "--verbose"}};
     for (const auto& call : calls) {
         EXPECT_THROW(parseRecordOptions(call), std::invalid_argument);
+    }
+}
+
+// A period past the timer's range would overflow the wait and spin a core.
+TEST(RecordOptions, SaysHowLongAPeriodMayBe) {
+    EXPECT_EQ(parseRecordOptions({"--port", "COM3", "--period", "2147483"}).periodSeconds, 2147483);
+    try {
+        parseRecordOptions({"--port", "COM3", "--period", "10000000000"});
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(),
+                     "--period takes a whole number from 0 to 2147483, not \"10000000000\"");
     }
 }
 

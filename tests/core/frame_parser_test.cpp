@@ -118,8 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"angleAtInt64Max", "A,S,2301,52,9223372036854775807,1,1,1,1,1,1,10", 230.1, 5.2,
                   7, 10, "S"},
         FieldCase{"pointReadsAsZero", "A,S,2301,1.5,0,1,1,1,1,1,1,10", 230.1, 10.5, 0, 10, "S"},
-        FieldCase{"carriageReturnIsATrailingZero", "A,S,2301,52,0,1,1,1,1,1,1,10\r", 230.1, 5.2, 0,
-                  100, "S"},
+        FieldCase{"carriageReturnBeforeLineFeedEndsTheLine", "A,S,2301,52,0,1,1,1,1,1,1,60\r",
+                  230.1, 5.2, 0, 60, "S"},
+        FieldCase{"carriageReturnElsewhereReadsAsZero", "A,S,2301,5\r,0,1,1,1,1,1,1,60\r", 230.1,
+                  5.0, 0, 60, "S"},
         FieldCase{"lowerCaseDIsNotDelta", "A,d,4000,52,20,1,1,1,1,1,1,10", 400.0, 5.2, 20, 10, "d"},
         FieldCase{"wiringLetterTakenAsSent", "A, S+,2301,52,0,1,1,1,1,1,1,10", 230.1, 5.2, 0, 10,
                   " S+"},
@@ -129,31 +131,64 @@ INSTANTIATE_TEST_SUITE_P(
                   1e21, 5.2, 0, 10, "S"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FrameParser, ElevenFieldFirstLineIsStoredAndShiftsTheNextLine) {
-    const Phases phases = parsed(
-        "A,S,2301,52,-15,1150,-300,1140,-310,987,-78\n"
-        "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n");
-    ASSERT_EQ(phases.phase1.size(), 1u);
-    EXPECT_EQ(phases.phase1.at(0).timingSec, 0);
-    EXPECT_EQ(phases.phase1.at(0).reactiveEnergy, -78);
-    // The second line's letter ends position 11 and its voltage becomes the wiring letter.
-    ASSERT_EQ(phases.phase2.size(), 1u);
-    EXPECT_EQ(phases.phase2.at(0).mode, "2298");
-    EXPECT_EQ(phases.phase2.at(0).voltage, 4.8);
+TEST(FrameParser, BeginningOfTheNextFrameIsNeverRead) {
+    for (const char* next : {"A,S,23", "A,S,,", "A,S,2\xB0"}) {
+        Phases phases;
+        EXPECT_NO_THROW(saveThreePhasesData(phases, bytesOf(test::starFrame + next))) << next;
+        EXPECT_EQ(phases.phase1.size(), 1u);
+        EXPECT_EQ(phases.sum.size(), 1u);
+    }
 }
 
-TEST(FrameParser, BeginningOfTheNextFrameIsNeverStored) {
-    const Phases phases = parsed(test::starFrame + "A,S,23");
-    EXPECT_EQ(phases.phase1.size(), 1u);
-    EXPECT_EQ(phases.sum.size(), 1u);
-}
+// A line stored must be whole and in its place; anything else would put values in the wrong
+// fields (a voltage read as a current), so it ends the parse with nothing of it stored.
+struct LineCase {
+    const char* name;
+    std::string frame;
+    std::string message;
+    std::size_t linesStored;
 
-TEST(FrameParser, MalformedBeginningOfTheNextFrameLeavesTheFrameStored) {
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineCheck : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCheck, EndsTheParseAtTheFaultyLine) {
     Phases phases;
-    EXPECT_THROW(saveThreePhasesData(phases, bytesOf(test::starFrame + "A,S,,")), FormatError);
-    EXPECT_EQ(phases.phase1.size(), 1u);
-    EXPECT_EQ(phases.sum.size(), 1u);
+    try {
+        saveThreePhasesData(phases, bytesOf(GetParam().frame));
+        FAIL() << "no error";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.what(), GetParam().message);
+    }
+    const std::size_t stored =
+        phases.phase1.size() + phases.phase2.size() + phases.phase3.size() + phases.sum.size();
+    EXPECT_EQ(stored, GetParam().linesStored);
 }
+
+const std::string lineA = "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n";
+const std::string lineB = "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n";
+const std::string lineC = "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineCheck,
+    testing::Values(
+        LineCase{"elevenFields", "A,S,2301,52,-15,1150,-300,1140,-310,987,-78\n" + lineB,
+                 "Line 1 has only 11 of its 12 fields", 0},
+        LineCase{"thirteenFields", lineA + "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10,7\n",
+                 "Line 2 has more than 12 fields", 1},
+        LineCase{"cutLineJoinedToTheNext", lineA + "B,S,2298,48,-2" + lineC,
+                 "Line 2 has more than 12 fields", 1},
+        LineCase{"lettersOutOfOrder", lineA + lineC + lineB, "Line 2 does not begin with B", 1},
+        LineCase{"letterWithMoreBytes", "AB,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n",
+                 "Line 1 does not begin with A", 0},
+        LineCase{"garbageBeforeTheFrame", "A garbage\n" + test::starFrame,
+                 "Line 1 has only 1 of its 12 fields", 0},
+        LineCase{"fifthLine", test::starFrame + "T,S,1,1,1,1,1,1,1,1,1,7\n",
+                 "The frame has more than four lines", 4},
+        LineCase{"sevenLineFeeds", "A\n\n\n\n\n\n\n", "Line 1 has only 1 of its 12 fields", 0},
+        LineCase{"emptyLine", lineA + "\n" + lineB, "Line 2 has only 1 of its 12 fields", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct MalformedCase {
     const char* name;
@@ -203,12 +238,6 @@ TEST(FrameParser, IgnoresABufferThatDoesNotBeginWithA) {
         EXPECT_TRUE(phases.phase1.empty() && phases.phase2.empty() && phases.sum.empty());
         EXPECT_EQ(phases.lastIndex, -1);
     }
-}
-
-TEST(FrameParser, LinesAfterTheFourthGoToTheSum) {
-    const Phases phases = parsed(test::starFrame + "T,S,1,1,1,1,1,1,1,1,1,7\n");
-    EXPECT_EQ(phases.sum.size(), 2u);
-    EXPECT_EQ(phases.sum.back().timingSec, 7);
 }
 
 }  // namespace

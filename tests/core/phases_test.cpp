@@ -17,28 +17,51 @@ TEST(Phases, StartsEmptyWithLastIndexMinusOne) {
     EXPECT_EQ(phases.lastIndex, -1);
 }
 
-Phases afterFrames(int count) {
-    Phases phases;
-    for (int i = 0; i < count; ++i) {
-        saveThreePhasesData(phases, test::bytesOf(test::starFrame));
+// A star frame whose four lines carry window as their averaging window.
+std::string frameNumbered(int window) {
+    std::string frame;
+    for (const char* line : {"A", "B", "C", "T"}) {
+        frame += std::string(line) + ",S,2301,52,-15,1150,-300,1140,-310,987,-78," +
+                 std::to_string(window) + "\n";
     }
-    return phases;
+    return frame;
 }
 
 TEST(Phases, KeepsAtMostTwentyOneEntriesAndDropsTheOldestOfAllFourLists) {
-    Phases phases = afterFrames(21);
+    Phases phases;
+    for (int frame = 0; frame < 21; ++frame) {
+        saveThreePhasesData(phases, test::bytesOf(frameNumbered(frame)));
+    }
     EXPECT_EQ(phases.lastIndex, 20);
-    phases.phase1.front().timingSec = 1;
-    phases.phase2.front().timingSec = 2;
-    phases.sum[1].timingSec = 42;
 
-    saveThreePhasesData(phases, test::bytesOf(test::starFrame));
+    saveThreePhasesData(phases, test::bytesOf(frameNumbered(21)));
 
     EXPECT_EQ(phases.lastIndex, 20);
     for (const auto* list : {&phases.phase1, &phases.phase2, &phases.phase3, &phases.sum}) {
-        EXPECT_EQ(list->size(), 21u);
-        EXPECT_EQ(list->front().timingSec, list == &phases.sum ? 42 : 10);
+        ASSERT_EQ(list->size(), 21u);
+        EXPECT_EQ(list->front().timingSec, 1);
+        EXPECT_EQ(list->back().timingSec, 21);
+        std::int64_t expected = 1;
+        for (const Phase& record : *list) {
+            EXPECT_EQ(record.timingSec, expected++);
+        }
     }
+}
+
+// Whatever the lines, no list grows past 21 entries: a list that some failed frames left
+// longer than phase1 still drops its oldest entry before taking a new one.
+TEST(Phases, NoListEverHoldsMoreThanTwentyOneEntries) {
+    Phases phases;
+    for (int i = 0; i < 50; ++i) {
+        Phase record;
+        record.timingSec = i;
+        saveDataIntoClass(phases, record, 4);
+    }
+    ASSERT_EQ(phases.sum.size(), 21u);
+    EXPECT_EQ(phases.sum.front().timingSec, 29);
+    EXPECT_EQ(phases.sum.back().timingSec, 49);
+    EXPECT_EQ(phases.sum.at(20).timingSec, 49);
+    EXPECT_THROW((void)phases.sum.at(21), std::out_of_range);
 }
 
 TEST(Phases, DepthRuleLeavesAnEmptyListAlone) {

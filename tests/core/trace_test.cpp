@@ -41,11 +41,33 @@ TEST(Trace, LeavesOutWhatFollowsTheLastLineFeed) {
 }
 
 TEST(Trace, RefusesBytesThatAreNotAsciiAndAppendsNothing) {
+    std::string frame = test::starFrame;
+    frame[frame.find("2298")] = '\xB0';
     TempoData trace{"kept", "kept"};
-    EXPECT_THROW(saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame + "A\xB0"), pollTime),
-                 FormatError);
+    EXPECT_THROW(saveDataIntoTempoClass(trace, test::bytesOf(frame), pollTime), FormatError);
     EXPECT_EQ(trace.rawText, "kept");
     EXPECT_EQ(trace.timestampedText, "kept");
+}
+
+// The cut-off start of the next frame is judged with its own frame, at the next poll.
+TEST(Trace, IgnoresAByteAboveAsciiAfterTheLastLineFeed) {
+    TempoData trace;
+    saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame + "A,\xB0"), pollTime);
+    EXPECT_EQ(trace.rawText.size(), test::starFrame.size() + 2);
+}
+
+TEST(Trace, KeepsACarriageReturnAsReceived) {
+    TempoData trace;
+    saveDataIntoTempoClass(trace, test::bytesOf("A,S,1\r\n"), pollTime);
+    EXPECT_EQ(trace.rawText, "A,S,1\r\n");
+}
+
+TEST(TraceStamp, IsMadeAgainOnlyWhenTheTimeChanges) {
+    TraceStamp stamp;
+    const std::string_view first = stamp.at(pollTime);
+    EXPECT_EQ(first, "2024-05-02 14.03.07, ");
+    EXPECT_EQ(stamp.at(pollTime).data(), first.data());
+    EXPECT_EQ(stamp.at({2024, 5, 3, 0, 15, 9}), "2024-05-03 24.15.09, ");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // recorder, checked against what the simulator says it sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -12,6 +15,7 @@
 
 #include "acquisition/frame_parser.h"
 #include "child_process.h"
+#include "errors.h"
 
 namespace kelvaro::test {
 namespace {
@@ -52,6 +56,36 @@ std::vector<nlohmann::json> recordsOf(const std::string& frame) {
         }
     }
     return records;
+}
+
+// What the device meant by each line it sent, by list: the lines of every logged frame decoded
+// alone, without the carriage returns that the cr fault adds. A frame with a byte above 127 is
+// refused whole, so none of its lines may be stored.
+std::map<std::string, std::set<std::string>> linesSent(const std::vector<nlohmann::json>& log) {
+    std::map<std::string, std::set<std::string>> sent;
+    for (const auto& entry : log) {
+        std::string text = latin1Bytes(entry["text"]);
+        std::erase(text, '\r');
+        if (std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; })) {
+            continue;
+        }
+        Phases phases;
+        try {
+            saveThreePhasesData(phases, std::vector<std::uint8_t>(text.begin(), text.end()));
+        } catch (const FormatError&) {
+            // A bad number: the lines before it are what the device sent well.
+        }
+        const std::pair<const char*, const PhaseList*> lists[] = {{"phase1", &phases.phase1},
+                                                                  {"phase2", &phases.phase2},
+                                                                  {"phase3", &phases.phase3},
+                                                                  {"sum", &phases.sum}};
+        for (const auto& [name, list] : lists) {
+            for (const Phase& record : *list) {
+                sent[name].insert(nlohmann::json::parse(record.toJson().dump()).dump());
+            }
+        }
+    }
+    return sent;
 }
 
 class RecordEndToEnd : public testing::Test {
@@ -150,9 +184,35 @@ TEST_F(RecordEndToEnd, EveryFaultLeavesTheRecorderRunningAndTheCsvWellFormed) {
     }
     const auto records = jsonLines(readFile(path("records.jsonl")));
     EXPECT_FALSE(records.empty());
+    // Nothing shifted, invented or ten times too large: each record is a line the device sent,
+    // in the list of its place in the frame.
+    const auto sent = linesSent(loggedFrames());
+    for (const auto& line : records) {
+        const std::string record = line["record"].dump();
+        EXPECT_TRUE(sent.at(line["line"]).contains(record)) << line.dump();
+    }
     // The simulator went away at the end: the recorder said so once.
     const std::string errors = readFile(path("record.err"));
     EXPECT_NE(errors.find("failed: Input/output error"), std::string::npos) << errors;
+}
+
+// Polling once a display frame, most frames arrive in two reads: each is still decoded once.
+TEST_F(RecordEndToEnd, FramesCutAcrossPollsAreDecoded) {
+    constexpr int frames = 50;
+    auto sim =
+        startSimulator({"--period-ms", "100", "--count", std::to_string(frames), "--seed", "7"});
+    auto recorder = startRecorder("0");
+    EXPECT_EQ(sim->waitFor(30.0), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+
+    const auto sent = linesSent(loggedFrames());
+    int decoded = 0;
+    for (const auto& line : jsonLines(readFile(path("records.jsonl")))) {
+        const std::string record = line["record"].dump();
+        EXPECT_TRUE(sent.at(line["line"]).contains(record)) << line.dump();
+        decoded += line["line"] == "phase1" ? 1 : 0;
+    }
+    EXPECT_GE(decoded, frames * 95 / 100) << readFile(path("record.err"));
 }
 
 TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {

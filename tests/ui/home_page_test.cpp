@@ -1,6 +1,7 @@
 // The window: screen switching, the acquisition timer, the drawer and the quit confirmation.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <limits>
 
 #include "app_bar.h"
+#include "bodies/connection.h"
 #include "bodies/data_body.h"
 #include "drawer.h"
 #include "frames_text.h"
@@ -97,11 +99,38 @@ class HomePageTest : public QObject {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = 0;
         MyHomePage page(env.environment);
-        QTest::qWait(500);
-        // One poll a display frame: many ticks, but not a spinning processor.
-        QVERIFY2(page.tickCount() >= 10, qPrintable(QString::number(page.tickCount())));
-        QVERIFY2(page.tickCount() <= 45, qPrintable(QString::number(page.tickCount())));
+        QTRY_VERIFY_WITH_TIMEOUT(page.tickCount() >= 10, 10000);
+        // One poll a display frame, not a spinning processor: every tick waits for the build
+        // that the tick before it asked for, a display frame later.
+        QVERIFY2(page.tickCount() <= page.buildCount(),
+                 qPrintable(
+                     QString("%1 ticks, %2 builds").arg(page.tickCount()).arg(page.buildCount())));
         QCOMPARE(env.backend.log->polls, 0);
+    }
+
+    // A huge period typed by mistake must not hold up the one typed after it.
+    void aShorterPeriodAppliesAtOnceALongerOneFromTheNextTick() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        auto* connection = qobject_cast<Connection*>(page.currentBody());
+        QVERIFY(connection);
+        QTRY_COMPARE(page.buildCount(), 2);  // after the configuration, the last build no tick made
+        const auto enter = [&](const char* period) {
+            connection->periodField()->setText(period);
+            QTest::keyClick(connection->periodField(), Qt::Key_Return);
+        };
+        enter("99999999999");
+        QCOMPARE(page.acquisitionTimer()->interval(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, 5000);
+        QTRY_COMPARE(page.acquisitionTimer()->interval(), 2147483000);
+
+        enter("2");
+        QCOMPARE(page.acquisitionTimer()->interval(), 2000);
+        QVERIFY(page.acquisitionTimer()->isActive());
+        enter("3");
+        QCOMPARE(page.acquisitionTimer()->interval(), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 2, 10000);
+        QTRY_COMPARE(page.acquisitionTimer()->interval(), 3000);
     }
 
     void aConnectedPortIsPolledAndItsFramesStored() {

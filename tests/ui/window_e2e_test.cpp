@@ -126,7 +126,7 @@ class WindowEndToEndTest : public QObject {
         QVERIFY(!page.phases().phase1.empty());
         QVERIFY(isAFrameSent(logPath(), page.phases()));
         QCOMPARE(data->modeLine()->text(), "<b>Mode : </b>" + modeName);
-        const std::pair<const char*, const std::deque<Phase>*> blocks[] = {
+        const std::pair<const char*, const PhaseList*> blocks[] = {
             {"Phase 1", &page.phases().phase1},
             {"Phase 2", &page.phases().phase2},
             {"Phase 3", &page.phases().phase3},

@@ -53,23 +53,39 @@ DecodeOptions parseOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-std::vector<std::uint8_t> readAll(std::istream& stream) {
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+// A capture is one read of a port, far below this; a larger file is no capture (/dev/zero, a
+// disk image) and would only fill the memory.
+constexpr std::size_t largestCapture = std::size_t{64} << 20;
+
+std::vector<std::uint8_t> readAll(const std::string& name, std::istream& stream) {
+    std::vector<std::uint8_t> bytes;
+    std::istreambuf_iterator<char> next(stream);
+    for (const std::istreambuf_iterator<char> end; next != end; ++next) {
+        if (bytes.size() == largestCapture) {
+            throw std::length_error(name +
+                                    " holds more than 64 MiB: a capture is one read of "
+                                    "the port");
+        }
+        bytes.push_back(static_cast<std::uint8_t>(*next));
+    }
+    return bytes;
 }
 
 std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in) {
     if (name == "-") {
-        return readAll(in);
+        return readAll("standard input", in);
     }
     std::ifstream file(name, std::ios::binary);
     if (!file) {
         throw std::runtime_error("cannot read " + name);
     }
     try {
-        auto bytes = readAll(file);
+        auto bytes = readAll(name, file);
         if (!file.bad()) {
             return bytes;
         }
+    } catch (const std::length_error&) {
+        throw;
     } catch (const std::exception&) {
         // A folder opens but fails at the first read.
     }

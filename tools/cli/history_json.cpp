@@ -4,7 +4,7 @@ namespace kelvaro::cli {
 
 namespace {
 
-nlohmann::ordered_json listJson(const std::deque<Phase>& list) {
+nlohmann::ordered_json listJson(const PhaseList& list) {
     auto array = nlohmann::ordered_json::array();
     for (const Phase& record : list) {
         array.push_back(record.toJson());

@@ -127,11 +127,10 @@ class Recorder {
     }
 
     void printRecords(const std::string& time) {
-        const std::pair<const char*, const std::deque<Phase>*> lines[] = {
-            {"phase1", &phases_.phase1},
-            {"phase2", &phases_.phase2},
-            {"phase3", &phases_.phase3},
-            {"sum", &phases_.sum}};
+        const std::pair<const char*, const PhaseList*> lines[] = {{"phase1", &phases_.phase1},
+                                                                  {"phase2", &phases_.phase2},
+                                                                  {"phase3", &phases_.phase3},
+                                                                  {"sum", &phases_.sum}};
         for (const auto& [name, list] : lines) {
             for (const Phase& record : *list) {
                 const nlohmann::ordered_json line = {
@@ -152,6 +151,7 @@ class Recorder {
     bool reopen() {
         try {
             port_ = openPort(options_.port, baud_);
+            loop_.dropCarry();
             err_ << "kelvaro-cli record: " << options_.port << " reads again" << std::endl;
             return true;
         } catch (const SerialPortError&) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "classes/serialport_selected.h"
 #include "text/option_words.h"
 #include "text/whole_number.h"
 
@@ -21,7 +22,8 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
         } else if (option == "--baud") {
             options.baud = optionNumber<int>(option, value(), 1);
         } else if (option == "--period") {
-            options.periodSeconds = optionNumber<std::int64_t>(option, value(), 0);
+            options.periodSeconds = optionNumber<std::int64_t>(
+                option, value(), 0, SerialportSelected::longestPeriodSeconds);
         } else if (option == "--csv") {
             options.csvPath = value();
         } else if (option == "--jsonl") {

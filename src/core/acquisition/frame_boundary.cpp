@@ -1,13 +1,13 @@
 #include "acquisition/frame_boundary.h"
 
 #include <array>
-#include <cstring>
+
+#include "acquisition/byte_words.h"
 
 namespace kelvaro {
 
 namespace {
 
-// The bytes that the rest of a frame after its "A" holds exactly seven of.
 constexpr std::array<std::uint8_t, 256> markers = [] {
     std::array<std::uint8_t, 256> table{};
     for (unsigned char c : {'\n', 'B', 'C', 'T'}) {
@@ -16,27 +16,20 @@ constexpr std::array<std::uint8_t, 256> markers = [] {
     return table;
 }();
 
-constexpr int markersAfterFrameStart = 7;
-
-// Whether any of the eight bytes of word is c (the classic test for a zero byte).
-constexpr bool holds(std::uint64_t word, unsigned char c) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const std::uint64_t x = word ^ (ones * c);
-    return ((x - ones) & ~x & highs) != 0;
-}
-
 // Whether eight bytes hold nothing that the scan must look at: no "A" and no marker.
 bool plainDigitsAndCommas(const std::uint8_t* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t word = wordAt(at);
     return !holds(word, 'A') && !holds(word, '\n') && !holds(word, 'B') && !holds(word, 'C') &&
            !holds(word, 'T');
 }
 
 }  // namespace
 
-std::ptrdiff_t checkForLastTrameStart(std::span<const std::uint8_t> bytes) {
+// A backward scan that counts the markers; the count only grows, so past seven no "A" can
+// begin the last frame any more.
+FrameStarts findFrameStarts(std::span<const std::uint8_t> bytes) {
+    FrameStarts starts;
+    bool metAnA = false;
     int count = 0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(bytes.size()) - 1;
     while (i >= 0) {
@@ -46,17 +39,23 @@ std::ptrdiff_t checkForLastTrameStart(std::span<const std::uint8_t> bytes) {
             continue;
         }
         const std::uint8_t b = bytes[static_cast<std::size_t>(i)];
-        if (b == 'A' && count == markersAfterFrameStart) {
-            return i;
+        if (b == 'A') {
+            if (!metAnA && count < markersAfterFrameStart) {
+                starts.cutOff = i;
+            }
+            metAnA = true;
+            if (count == markersAfterFrameStart) {
+                starts.complete = i;
+                return starts;
+            }
         }
         count += markers[b];
-        // The count only grows: past seven no "A" can match any more.
         if (count > markersAfterFrameStart) {
-            return -1;
+            return starts;
         }
         --i;
     }
-    return -1;
+    return starts;
 }
 
 }  // namespace kelvaro

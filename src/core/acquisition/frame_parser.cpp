@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "acquisition/complete_lines.h"
 #include "acquisition/decimal_field.h"
 #include "acquisition/one_decimal.h"
 #include "errors.h"
@@ -41,39 +42,72 @@ void assignAscii(std::string& text, std::string_view bytes) {
     }
 }
 
+// The letter that begins each line of a frame, by the line's place.
+constexpr std::string_view lineLetters = "ABCT";
+
+std::string lineName(std::int64_t ordinal) {
+    return "Line " + std::to_string(ordinal + 1);
+}
+
 class FrameDecoder {
   public:
     explicit FrameDecoder(Phases& phases) : phases_(phases) {}
 
+    // Every line must be whole and in its place: twelve fields, the first of them the line's
+    // letter. A line that is not is a shifted, cut or foreign line whose fields would land in
+    // the wrong places, so it ends the parse before anything of it is stored.
     void decode(std::span<const std::uint8_t> bytes) {
         const char* next = reinterpret_cast<const char*>(bytes.data());
         const char* const end = next + bytes.size();
+        int position = 0;
         while (next != end) {
-            const FieldScan field = scanField(next, end);
-            // What follows the last separator is the start of a next line: never converted.
-            if (field.end == end) {
-                return;
-            }
-            const bool lineEnd = *field.end == '\n';
+            FieldScan field = scanField(next, end);
+            const char* const separator = field.end;  // there is always one: a line feed ends
+            const bool lineEnd = *separator == '\n';
             if (lineEnd) {
-                ++lineCount_;
+                checkLineComplete(position);
+                field = withoutCarriageReturn(field, next);
+            } else if (position == lastPosition) {
+                throw FormatError(lineName(lineCount_) + " has more than 12 fields");
             }
-            endField(field, std::string_view(next, field.end));
+            convert(position, field, std::string_view(next, field.end));
+            next = separator + 1;
             if (lineEnd) {
-                saveDataIntoClass(phases_, workingPhase_, lineCount_);
+                saveDataIntoClass(phases_, workingPhase_, ++lineCount_);
+                position = 0;
+            } else {
+                ++position;
             }
-            next = field.end + 1;
         }
     }
 
   private:
-    bool delta() const { return workingPhase_.mode == "D"; }
-
-    void endField(const FieldScan& field, std::string_view raw) {
-        const int position = fieldIndex_ + 1;
-        convert(position, field, raw);
-        fieldIndex_ = position == lastPosition ? -1 : position;
+    void checkLineComplete(int position) const {
+        if (position != lastPosition) {
+            throw FormatError(lineName(lineCount_) + " has only " + std::to_string(position + 1) +
+                              " of its 12 fields");
+        }
     }
+
+    // A carriage return right before the line feed belongs to the line end, not to the field.
+    static FieldScan withoutCarriageReturn(const FieldScan& field, const char* start) {
+        if (field.end != start && field.end[-1] == '\r') {
+            return scanField(start, field.end - 1);
+        }
+        return field;
+    }
+
+    void checkLineLetter(std::string_view raw) const {
+        if (lineCount_ >= static_cast<std::int64_t>(lineLetters.size())) {
+            throw FormatError("The frame has more than four lines");
+        }
+        const char letter = lineLetters[static_cast<std::size_t>(lineCount_)];
+        if (raw.size() != 1 || raw.front() != letter) {
+            throw FormatError(lineName(lineCount_) + " does not begin with " + letter);
+        }
+    }
+
+    bool delta() const { return workingPhase_.mode == "D"; }
 
     // The long or malformed fields go through the careful reading, which also words the error.
     double real(const FieldScan& field, std::string_view raw) {
@@ -96,6 +130,7 @@ class FrameDecoder {
         Phase& p = workingPhase_;
         switch (position) {
             case 0:
+                checkLineLetter(raw);
                 break;
             case 1:
                 assignAscii(p.mode, raw);
@@ -155,7 +190,6 @@ class FrameDecoder {
     Phases& phases_;
     Phase workingPhase_;
     std::string scratch_;
-    int fieldIndex_ = -1;
     std::int64_t lineCount_ = 0;
 };
 
@@ -165,7 +199,7 @@ void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuff
     if (trameBuffer.empty() || trameBuffer.front() != 'A') {
         return;
     }
-    FrameDecoder(phases).decode(trameBuffer);
+    FrameDecoder(phases).decode(completeLines(trameBuffer));
 }
 
 void saveDataIntoClass(Phases& phases, const Phase& record, std::int64_t lineNumber) {

@@ -1,9 +1,10 @@
 #include "acquisition/trace.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
+#include <array>
 
+#include "acquisition/byte_words.h"
+#include "acquisition/complete_lines.h"
 #include "errors.h"
 #include "text/timestamp.h"
 
@@ -11,30 +12,56 @@ namespace kelvaro {
 
 namespace {
 
-std::span<const std::uint8_t> completeLines(std::span<const std::uint8_t> bytes) {
-    const auto lastLineFeed = std::find(bytes.rbegin(), bytes.rend(), '\n');
-    return bytes.first(static_cast<std::size_t>(bytes.rend() - lastLineFeed));
-}
+constexpr std::array<bool, 256> lineLetters = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'A', 'B', 'C', 'T'}) {
+        table[c] = true;
+    }
+    return table;
+}();
 
 bool isLineLetter(char c) {
-    return c == 'A' || c == 'B' || c == 'C' || c == 'T';
+    return lineLetters[static_cast<unsigned char>(c)];
+}
+
+// Lines are mostly digits and commas: skip eight bytes at a time up to the word with a letter.
+const char* findLineLetter(const char* at, const char* end) {
+    while (end - at >= 8) {
+        const std::uint64_t word = wordAt(at);
+        if (holds(word, 'A') || holds(word, 'B') || holds(word, 'C') || holds(word, 'T')) {
+            break;
+        }
+        at += 8;
+    }
+    return std::find_if(at, end, isLineLetter);
+}
+
+bool allAscii(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        if ((wordAt(bytes.data() + i) & highs) != 0) {
+            return false;
+        }
+    }
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(),
+                       [](std::uint8_t b) { return b < 128; });
 }
 
 }  // namespace
 
 void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
-                            const LocalTime& pollTime) {
-    if (std::any_of(trameBuffer.begin(), trameBuffer.end(), [](auto b) { return b > 127; })) {
+                            std::string_view stamp) {
+    const auto lines = completeLines(trameBuffer);
+    if (!allAscii(lines)) {
         throw FormatError("The frame holds a byte that is not ASCII");
     }
-    const std::string stamp = traceTimestamp(pollTime) + ", ";
-    const auto lines = completeLines(trameBuffer);
     std::string& raw = trace.rawText;
     std::string& stamped = trace.timestampedText;
     const char* next = reinterpret_cast<const char*>(lines.data());
     const char* const end = next + lines.size();
     while (next != end) {
-        const char* letter = std::find_if(next, end, [](char c) { return isLineLetter(c); });
+        const char* letter = findLineLetter(next, end);
         raw.append(next, letter);
         stamped.append(next, letter);
         if (letter == end) {
@@ -46,6 +73,21 @@ void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> tram
         stamped += text;
         next = letter + 1;
     }
+}
+
+void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
+                            const LocalTime& pollTime) {
+    TraceStamp stamp;
+    saveDataIntoTempoClass(trace, trameBuffer, stamp.at(pollTime));
+}
+
+std::string_view TraceStamp::at(const LocalTime& time) {
+    if (time_ != time) {
+        text_ = traceTimestamp(time);
+        text_ += ", ";
+        time_ = time;
+    }
+    return text_;
 }
 
 }  // namespace kelvaro

@@ -2,20 +2,22 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-
 #include "classes/phase.h"
+#include "classes/ring_list.h"
 
 namespace kelvaro {
+
+// No list ever holds more than 21 entries: appending to a full one drops its oldest.
+using PhaseList = RingList<Phase, 21>;
 
 struct Phases {
     // lastIndex stops here, so each list holds at most 21 entries.
     static constexpr std::int64_t maxLastIndex = 20;
 
-    std::deque<Phase> phase1;
-    std::deque<Phase> phase2;
-    std::deque<Phase> phase3;
-    std::deque<Phase> sum;
+    PhaseList phase1;
+    PhaseList phase2;
+    PhaseList phase3;
+    PhaseList sum;
     std::int64_t lastIndex = -1;  // index of the newest entry of phase1, -1 while it is empty
 };
 

@@ -10,9 +10,15 @@
 namespace kelvaro {
 
 struct SerialportSelected {
+    // The longest period a timer can wait for: 2^31 - 1 milliseconds, about 24.8 days.
+    static constexpr std::int64_t longestPeriodSeconds = 2'147'483;
+
     std::unique_ptr<Port> port;  // unset until the first choice of a port
     bool isConnected = false;
     std::int64_t periodSeconds = 1;
+    // Raised at every successful connect: the bytes read from then on are a new stream, not the
+    // continuation of what an earlier connection left cut off.
+    std::uint64_t connections = 0;
 
     // The port the acquisition loop may read: none unless connected.
     PollPort* connectedPort() const { return isConnected ? port.get() : nullptr; }

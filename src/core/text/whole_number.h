@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,14 +24,18 @@ std::optional<T> parseWholeNumber(std::string_view text) {
 }
 
 // The value of a command-line option; std::invalid_argument with a message naming the option
-// when the text is not a whole number of at least minimum.
+// when the text is not a whole number from minimum to maximum.
 template <std::integral T>
-T optionNumber(std::string_view option, std::string_view text, T minimum) {
+T optionNumber(std::string_view option, std::string_view text, T minimum,
+               T maximum = std::numeric_limits<T>::max()) {
     const auto value = parseWholeNumber<T>(text);
-    if (!value || *value < minimum) {
-        throw std::invalid_argument(std::string(option) + " takes a whole number from " +
-                                    std::to_string(minimum) + ", not \"" + std::string(text) +
-                                    "\"");
+    if (!value || *value < minimum || *value > maximum) {
+        const std::string range =
+            maximum == std::numeric_limits<T>::max()
+                ? "from " + std::to_string(minimum)
+                : "from " + std::to_string(minimum) + " to " + std::to_string(maximum);
+        throw std::invalid_argument(std::string(option) + " takes a whole number " + range +
+                                    ", not \"" + std::string(text) + "\"");
     }
     return *value;
 }

@@ -56,6 +56,7 @@ void ConnectionController::connectToPortCom() {
     portConfig_.baudRate = baudRate(configMap_);
     port.configure(portConfig_);
     selected_.isConnected = true;
+    ++selected_.connections;
 }
 
 bool ConnectionController::enterPeriod(std::string_view text) {

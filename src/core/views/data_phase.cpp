@@ -11,12 +11,11 @@ std::string withUnit(Number value, std::string_view unit) {
     return numberText(value) + std::string(unit);
 }
 
-const std::deque<Phase>* listOf(const Phases& history, std::string_view choice, int& number) {
-    const std::pair<std::string_view, const std::deque<Phase>*> lines[] = {
-        {"Phase 1", &history.phase1},
-        {"Phase 2", &history.phase2},
-        {"Phase 3", &history.phase3},
-        {"Sum Phases", &history.sum}};
+const PhaseList* listOf(const Phases& history, std::string_view choice, int& number) {
+    const std::pair<std::string_view, const PhaseList*> lines[] = {{"Phase 1", &history.phase1},
+                                                                   {"Phase 2", &history.phase2},
+                                                                   {"Phase 3", &history.phase3},
+                                                                   {"Sum Phases", &history.sum}};
     for (int i = 0; i < 4; ++i) {
         if (lines[i].first == choice) {
             number = i + 1;
@@ -60,7 +59,7 @@ std::array<std::string, 5> changeLegendNames(std::string_view choice) {
 
 DataPhase changeTabsValues(const Phases& history, std::string_view choice) {
     int number = 0;
-    const std::deque<Phase>* list = listOf(history, choice, number);
+    const PhaseList* list = listOf(history, choice, number);
     if (list == nullptr || list->empty()) {
         return DataPhase{};
     }

@@ -157,10 +157,12 @@ void Connection::rescan() {
 
 void Connection::enterPeriod() {
     showError({});
-    if (controller_) {
-        controller_->enterPeriod(periodField_->text().toStdString());
-    }
+    const bool changed =
+        controller_ && controller_->enterPeriod(periodField_->text().toStdString());
     redraw();
+    if (changed) {
+        emit periodChanged();
+    }
 }
 
 void Connection::showError(const QString& message) {

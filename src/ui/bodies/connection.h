@@ -27,6 +27,10 @@ class Connection : public Body {
     QLineEdit* periodField() const { return periodField_; }
     QLabel* errorLine() const { return errorLine_; }
 
+  signals:
+    // The acquisition period took a new value.
+    void periodChanged();
+
   private:
     void createController();
     void readJson();
