@@ -19,6 +19,12 @@ class RecordTypeError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A "Connect" failed; the message says why and what to do, ready to show.
+class ConnectError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The configuration file is missing, unreadable, or lacks a setting of the right kind.
 class ConfigError : public std::runtime_error {
   public:

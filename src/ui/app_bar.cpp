@@ -28,7 +28,7 @@ QIcon drawerIcon() {
 }  // namespace
 
 AppBar::AppBar(const QString& title, QWidget* parent)
-    : QWidget(parent), drawerButton_(new QToolButton(this)) {
+    : QWidget(parent), drawerButton_(new QToolButton(this)), status_(new QLabel(this)) {
     setAutoFillBackground(true);
     QPalette colors = palette();
     colors.setColor(QPalette::Window, appBarColor);
@@ -57,7 +57,17 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     layout->addWidget(drawerButton_);
     layout->addWidget(name);
     layout->addStretch();
+    // Port names and library messages are outside text: shown as they are, never as markup.
+    status_->setTextFormat(Qt::PlainText);
+    layout->addWidget(status_);
     connect(drawerButton_, &QToolButton::clicked, this, &AppBar::drawerRequested);
+}
+
+// Set only when it changes, so that the bar is not laid out again every second for nothing.
+void AppBar::showStatus(const QString& text) {
+    if (status_->text() != text) {
+        status_->setText(text);
+    }
 }
 
 }  // namespace kelvaro::ui

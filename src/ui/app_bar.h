@@ -1,8 +1,10 @@
-// The bar at the top of the window: the drawer button and the title.
+// The bar at the top of the window: the drawer button, the title, and on the right what the
+// connection is doing.
 #pragma once
 
 #include <QWidget>
 
+class QLabel;
 class QToolButton;
 
 namespace kelvaro::ui {
@@ -12,12 +14,15 @@ class AppBar : public QWidget {
   public:
     explicit AppBar(const QString& title, QWidget* parent = nullptr);
     QToolButton* drawerButton() const { return drawerButton_; }
+    QLabel* statusLine() const { return status_; }
+    void showStatus(const QString& text);
 
   signals:
     void drawerRequested();
 
   private:
     QToolButton* drawerButton_;
+    QLabel* status_;
 };
 
 }  // namespace kelvaro::ui

@@ -1,6 +1,7 @@
 #include "drawer.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,7 @@ QWidget* header(const QString& logoPath, QWidget* parent) {
 Drawer::Drawer(const QString& logoPath, QWidget* parent)
     : QWidget(parent), panel_(new QWidget(this)) {
     panel_->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
     panel_->setFixedWidth(panelWidth);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +59,9 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
         button->setStyleSheet(
             "QPushButton { text-align: left; padding: 14px 24px; border: none; font-size: 15px;"
             " color: black; }"
-            "QPushButton:hover { background: #FFF1E0; }");
+            "QPushButton:hover { background: #FFF1E0; }"
+            "QPushButton:checked { background: #FFE0B2; font-weight: bold; }");
+        button->setCheckable(true);
         connect(button, &QPushButton::clicked, this,
                 [this, kind = entry.kind] { emit entryChosen(kind); });
         layout->addWidget(button);
@@ -77,11 +81,23 @@ QPushButton* Drawer::entryButton(BodyKind kind) const {
     return nullptr;
 }
 
-void Drawer::open() {
+void Drawer::open(BodyKind shown) {
+    for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
+        entries_[i]->setChecked(drawerEntries[i].kind == shown);
+    }
     setGeometry(parentWidget()->rect());
     panel_->setGeometry(0, 0, panelWidth, height());
     show();
     raise();
+    setFocus();
+}
+
+void Drawer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Drawer::close() {

@@ -1,5 +1,5 @@
 // The drawer: a panel over the body with the logo on an orange header and the five entries.
-// A click beside it closes it.
+// A click beside it, or Escape, closes it; the entry of the screen shown is marked.
 #pragma once
 
 #include <QWidget>
@@ -18,7 +18,8 @@ class Drawer : public QWidget {
     // Covers its parent; the panel takes the left side.
     Drawer(const QString& logoPath, QWidget* parent);
 
-    void open();
+    // Opens with the entry of the screen shown marked.
+    void open(BodyKind shown);
     void close();
     QPushButton* entryButton(BodyKind kind) const;
 
@@ -27,6 +28,7 @@ class Drawer : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,9 +4,20 @@
 #include "app_environment.h"
 #include "config/app_config.h"
 #include "my_home_page.h"
+#include "text/help_option.h"
 #include "ui_style.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
+    if (kelvaro::asksForHelp({argv + 1, argv + argc})) {
+        std::cout << "usage: kelvaro-tool [Qt options]\n"
+                     "Opens the Kelvaro Tool window: choose the serial port of the device on the\n"
+                     "Connection screen and press \"Connect\". The line speed comes from\n"
+                     "assets/config.json beside the program; LIBSERIALPORT_PATH names another\n"
+                     "serial-port library.\n";
+        return 0;
+    }
     QApplication app(argc, argv);
     kelvaro::ui::configureMyApp(app);
     kelvaro::LibSerialBackend backend;

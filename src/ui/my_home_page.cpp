@@ -40,7 +40,9 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     : QMainWindow(parent),
       environment_(environment),
       loop_(phases_, TempoData::instance(), environment.clock),
+      driver_(loop_, environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
+      statusTimer_(new QTimer(this)),
       buildRequest_(new QTimer(this)),
       appBar_(new AppBar(qtext(appTitle), this)),
       bodyFrame_(new QWidget(this)) {
@@ -58,12 +60,17 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     drawer_ = new Drawer(
         QString::fromStdString(environment_.asset("images/logoNorbelle.png").string()), central);
 
-    connect(appBar_, &AppBar::drawerRequested, drawer_, &Drawer::open);
+    connect(appBar_, &AppBar::drawerRequested, this,
+            [this] { drawer_->open(currentBody_->kind()); });
     connect(drawer_, &Drawer::entryChosen, this, &MyHomePage::chooseEntry);
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
     buildRequest_->setSingleShot(true);
     buildRequest_->setInterval(displayFrameMs);
     connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
+
+    // The status also changes with no poll at all: silence grows, a connect is made.
+    connect(statusTimer_, &QTimer::timeout, this, &MyHomePage::showStatus);
+    statusTimer_->start(statusRefreshMs);
 
     chooseEntry(BodyKind::connection);
     QTimer::singleShot(0, this, &MyHomePage::readJson);
@@ -97,10 +104,18 @@ void MyHomePage::onAcquisitionTick() {
     acquisitionTimer_->stop();
     buildRequest_->start();
     try {
-        loop_.readingDataFromComPort(environment_.selected);
+        driver_.tick();
     } catch (const std::exception&) {
-        // A read error or a malformed frame costs this poll only; the next one runs as usual.
+        // The status holds read errors and malformed frames; anything else costs this poll only.
     }
+    showStatus();
+}
+
+void MyHomePage::showStatus() {
+    const std::int64_t now = environment_.clock.steadyMs();
+    const std::int64_t period = environment_.selected.periodSeconds;
+    appBar_->showStatus(qtext(statusText(driver_.status(), now, period)));
+    currentBody_->showStale(valuesStale(driver_.status(), now, period));
 }
 
 void MyHomePage::readJson() {
@@ -134,6 +149,7 @@ void MyHomePage::chooseEntry(BodyKind kind) {
         }
         currentBody_ = makeBody(kind);
         bodyFrame_->layout()->addWidget(currentBody_);
+        showStatus();
     }
     bodyName_ = qtext(entryOf(kind).key);
     drawer_->close();
@@ -164,6 +180,7 @@ void MyHomePage::answerQuit(bool yes) {
     }
     acquisitionTimer_->stop();
     buildRequest_->stop();
+    statusTimer_->stop();
     quitConfirmed_ = true;
     close();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "acquisition/acquisition_driver.h"
 #include "acquisition/acquisition_loop.h"
 #include "app_environment.h"
 #include "bodies/body.h"
@@ -30,11 +31,13 @@ class MyHomePage : public QMainWindow {
 
     // A display frame, about 1/60 s: the wait between a tick and the build it asks for.
     static constexpr int displayFrameMs = 16;
+    static constexpr int statusRefreshMs = 1000;
 
     Body* currentBody() const { return currentBody_; }
     const QString& bodyName() const { return bodyName_; }
     const Phases& phases() const { return phases_; }
     const AcquisitionLoop& acquisition() const { return loop_; }
+    const AcquisitionStatus& status() const { return driver_.status(); }
     const QTimer* acquisitionTimer() const { return acquisitionTimer_; }
     int buildCount() const { return buildCount_; }
     int tickCount() const { return tickCount_; }
@@ -50,6 +53,7 @@ class MyHomePage : public QMainWindow {
     void armAcquisitionTimer();
     void applyNewPeriod();
     void onAcquisitionTick();
+    void showStatus();
     void readJson();
     Body* makeBody(BodyKind kind);
     void answerQuit(bool yes);
@@ -57,7 +61,9 @@ class MyHomePage : public QMainWindow {
     const AppEnvironment& environment_;
     Phases phases_;
     AcquisitionLoop loop_;
+    AcquisitionDriver driver_;
     QTimer* acquisitionTimer_;
+    QTimer* statusTimer_;
     QTimer* buildRequest_;
     AppBar* appBar_;
     QWidget* bodyFrame_;

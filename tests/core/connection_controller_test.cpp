@@ -1,12 +1,14 @@
 #include "views/connection_controller.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
 #include "config/app_config.h"
 #include "errors.h"
 #include "scripted_serial.h"
+#include "views/connect_failure.h"
 
 namespace kelvaro {
 namespace {
@@ -83,29 +85,91 @@ TEST_F(ConnectionControllerTest, ComingBackWhileConnectedShowsTheConnectedPort) 
     EXPECT_TRUE(calls().empty()) << "the connected handle is kept";
 }
 
-// A Connect that failed after opening leaves the handle open; the next screen frees it before
-// taking a new one, so that the port is not kept busy.
-TEST_F(ConnectionControllerTest, AHandleLeftOpenByAFailedConnectIsClosedWhenReplaced) {
+// A port left open after a failed Connect would answer every later attempt with "busy" instead
+// of the real reason.
+TEST_F(ConnectionControllerTest, AConnectThatFailsAfterTheOpenClosesThePortAgain) {
     ConnectionController screen(selected, backend);  // the configuration not read yet
+    calls().clear();
     EXPECT_THROW(screen.connectToPortCom(), ConfigError);
     EXPECT_FALSE(selected.isConnected);
-    calls().clear();
-    controller();
-    EXPECT_EQ(calls(), (Calls{"close /dev/ttyUSB0", "free /dev/ttyUSB0", "new /dev/ttyUSB0"}));
+    EXPECT_EQ(calls(), (Calls{"open /dev/ttyUSB0", "close /dev/ttyUSB0"}));
+    EXPECT_TRUE(screen.connectEnabled());
 }
 
-TEST_F(ConnectionControllerTest, ARefusedOpenIsAnErrorAndLeavesConnectEnabled) {
+TEST_F(ConnectionControllerTest, ARefusedOpenSaysWhyAndLeavesConnectEnabled) {
     backend.refusingOpen = {"/dev/ttyUSB0"};
     auto screen = controller();
     try {
         screen.connectToPortCom();
         FAIL() << "connected";
-    } catch (const SerialPortError& e) {
-        EXPECT_STREQ(e.what(), "Permission denied");
+    } catch (const ConnectError& e) {
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Cannot connect to /dev/ttyUSB0: Permission denied", 0), 0u)
+            << e.what();
     }
     EXPECT_FALSE(selected.isConnected);
     EXPECT_TRUE(screen.connectEnabled());
 }
+
+TEST_F(ConnectionControllerTest, ConnectKeepsTheLineSettingsForAReopen) {
+    auto screen = controller();
+    screen.connectToPortCom();
+    EXPECT_EQ(selected.lineSettings.baudRate, 115200);
+    EXPECT_EQ(selected.connections, 1u);
+}
+
+TEST_F(ConnectionControllerTest, ARescanThatFindsNoPortDisablesConnect) {
+    auto screen = controller();
+    backend.names.clear();
+    calls().clear();
+    screen.rescan();
+    EXPECT_TRUE(selected.port) << "the handle is left";
+    EXPECT_FALSE(screen.connectEnabled());
+    EXPECT_EQ(calls(), Calls{"close /dev/ttyUSB0"});
+}
+
+struct FailureCase {
+    const char* name;
+    SerialPortError error;
+    ConnectStep step;
+    std::string text;
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ConnectFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(ConnectFailure, SaysWhatToDo) {
+    EXPECT_EQ(connectFailureText("/dev/ttyUSB0", GetParam().error, GetParam().step, 250000),
+              GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectFailure,
+    testing::Values(
+        FailureCase{"permission",
+                    {"Permission denied", EACCES},
+                    ConnectStep::open,
+                    "Cannot connect to /dev/ttyUSB0: Permission denied. The user must be in the "
+                    "group that owns the device (usually dialout), then log in again"},
+        FailureCase{"notASerialPort",
+                    {"Inappropriate ioctl for device", ENOTTY},
+                    ConnectStep::configure,
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is not a serial port"},
+        FailureCase{"busy",
+                    {"Device or resource busy", EBUSY},
+                    ConnectStep::open,
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program"},
+        FailureCase{"speedRefused",
+                    {"Invalid argument", EINVAL},
+                    ConnectStep::configure,
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 refuses the speed of 250000 baud "
+                    "(Invalid argument)"},
+        FailureCase{"other",
+                    {"No such file or directory", ENOENT},
+                    ConnectStep::open,
+                    "Cannot connect to /dev/ttyUSB0: No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionControllerTest, WithoutPortsNothingIsChosenUntilARescanFindsOne) {
     backend.names.clear();
@@ -138,10 +202,33 @@ TEST(ConnectionConfig, SpeedMustBeAnIntegerUnderConfigSerialPort) {
           R"({"serialPort": {"baudRate": "115200"}})", R"({"serialPort": {"baudRate": 1.5e5}})"}) {
         EXPECT_THROW(baudRate(nlohmann::json::parse(config)), ConfigError) << config;
     }
+    for (const char* speed : {"0", "-9600", "4000001", "1e9", "\"fast\""}) {
+        try {
+            baudRate(nlohmann::json::parse(std::string(R"({"serialPort": {"baudRate": )") + speed +
+                                           "}}"));
+            ADD_FAILURE() << speed << " taken";
+        } catch (const ConfigError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("\"config\" → \"serialPort\" → \"baudRate\" must be a whole "
+                                  "number from 1 to 4000000, not ") +
+                          (speed == std::string("1e9") ? "1000000000.0" : speed));
+        }
+    }
+    EXPECT_EQ(baudRate(nlohmann::json::parse(R"({"serialPort": {"baudRate": 4000000}})")), 4000000);
+    EXPECT_EQ(baudRate(nlohmann::json::parse(R"({"serialPort": {"baudRate": 1}})")), 1);
     for (const char* text : {"", "[1]", R"({"config": 3})", "not json"}) {
         EXPECT_THROW(configObject(text), ConfigError) << text;
     }
     EXPECT_EQ(baudRate(configObject(R"({"config": {"serialPort": {"baudRate": 9600}}})")), 9600);
+}
+
+TEST(ConnectionConfig, AFolderInPlaceOfTheFileIsNamed) {
+    try {
+        readTextFile(testing::TempDir());
+        FAIL() << "read";
+    } catch (const ConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find(" is a folder, not a file"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "serial/port_enumeration.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_error.h"
@@ -60,6 +63,37 @@ TEST(SerialLibrary, UnknownPortNameCarriesTheLibraryMessageAndCode) {
         EXPECT_NE(e.code(), 0);
         EXPECT_FALSE(std::string(e.what()).empty());
     }
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+}
+
+// libserialport's free does not close an open port: a port object that goes away open must
+// close it first, or every failed attempt keeps the device busy. Needs a port that opens.
+TEST(SerialLibrary, APortDestroyedOpenLeavesNoDescriptorOpen) {
+    const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
+    std::optional<std::string> openable;
+    for (const auto& name : listPortNames(*library)) {
+        try {
+            SerialPort(library, name).open();
+            openable = name;
+            break;
+        } catch (const SerialPortError&) {
+            // Not this one: absent hardware or no access.
+        }
+    }
+    if (!openable) {
+        GTEST_SKIP() << "no serial port of this machine opens";
+    }
+    const std::size_t before = openDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        SerialPort port(library, *openable);
+        port.open();
+    }
+    EXPECT_EQ(openDescriptors(), before) << *openable;
 }
 
 TEST(SerialLibrary, CheckPassesResultsThatAreNotFailures) {

@@ -15,6 +15,8 @@ struct PortLog {
     std::vector<std::string> calls;  // "new NAME", "open NAME", "close NAME", "free NAME", ...
     std::string incoming;            // what the device has sent and no one has read yet
     int polls = 0;                   // calls of inputWaiting
+    bool unplugged = false;          // inputWaiting fails, as with a device pulled out
+    std::vector<std::string> gone;   // names whose ports cannot be opened any more
 };
 
 class ScriptedPort : public Port {
@@ -29,6 +31,9 @@ class ScriptedPort : public Port {
         if (refuseOpen_) {
             throw SerialPortError("Permission denied", 13);
         }
+        if (std::find(log_->gone.begin(), log_->gone.end(), name_) != log_->gone.end()) {
+            throw SerialPortError("No such file or directory", 2);
+        }
         open_ = true;
     }
     bool close() override {
@@ -40,8 +45,14 @@ class ScriptedPort : public Port {
     void configure(const LineSettings& settings) override {
         log_->calls.push_back("configure " + name_ + " " + std::to_string(settings.baudRate));
     }
+    SerialPortError failureOf(int result) const override {
+        return SerialPortError("Input/output error", -result);
+    }
     int inputWaiting() override {
         ++log_->polls;
+        if (log_->unplugged) {
+            return -5;
+        }
         return static_cast<int>(log_->incoming.size());
     }
     std::size_t nonblockingRead(std::span<std::uint8_t> into) override {
@@ -65,8 +76,13 @@ class ScriptedBackend : public SerialBackend {
     std::shared_ptr<PortLog> log = std::make_shared<PortLog>();
     int listCalls = 0;
 
+    bool libraryMissing = false;  // as when no serial-port library could be loaded
+
     std::vector<std::string> portNames() override {
         ++listCalls;
+        if (libraryMissing) {
+            throw SerialLibraryError("no serial-port library (tried libserialport.so)");
+        }
         return names;
     }
     std::unique_ptr<Port> portNamed(const std::string& name) override {

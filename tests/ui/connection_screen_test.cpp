@@ -68,8 +68,10 @@ class ConnectionScreenTest : public QObject {
         QVERIFY(!env.selected.isConnected);
         QVERIFY(screen.connectButton()->isEnabled());
         QVERIFY(!screen.errorLine()->isHidden());
-        QCOMPARE(screen.errorLine()->text(),
-                 QString("Cannot connect to /dev/ttyUSB0: Permission denied"));
+        QCOMPARE(
+            screen.errorLine()->text(),
+            QString("Cannot connect to /dev/ttyUSB0: Permission denied. The user must be in the "
+                    "group that owns the device (usually dialout), then log in again"));
         test::saveScreenshot(screen, "connection-refused");
         QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
         QVERIFY(screen.errorLine()->isHidden());
@@ -96,6 +98,43 @@ class ConnectionScreenTest : public QObject {
         QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
         QCOMPARE(screen.portList()->currentText(), QString("/dev/ttyACM0"));
         QVERIFY(screen.connectButton()->isEnabled());
+    }
+
+    // A library found only by a later Rescan: the configuration is read then, so that Connect
+    // has its speed, and the period field works.
+    void aRescanThatFindsTheLibraryReadsTheConfiguration() {
+        test::UiTestEnvironment env;
+        env.backend.libraryMissing = true;
+        Connection screen(env.environment);
+        QTest::qWait(0);
+        QVERIFY(!screen.errorLine()->isHidden());
+        QVERIFY(!screen.connectButton()->isEnabled());
+        env.backend.libraryMissing = false;
+        QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
+        QCOMPARE(screen.periodField()->placeholderText(), QString("1"));
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QVERIFY2(env.selected.isConnected, qPrintable(screen.errorLine()->text()));
+    }
+
+    void aRescanThatFindsNoPortDisablesConnect() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        env.backend.names.clear();
+        QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
+        QCOMPARE(screen.portList()->placeholderText(), QString("No serial port found"));
+        QVERIFY(!screen.connectButton()->isEnabled());
+    }
+
+    // Port names and library messages are shown as they are, never read as markup.
+    void theErrorLineIsPlainText() {
+        test::UiTestEnvironment env;
+        env.backend.names = {"<b>COM3</b>"};
+        env.backend.refusingOpen = {"<b>COM3</b>"};
+        Connection screen(env.environment);
+        QTest::qWait(0);
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QCOMPARE(screen.errorLine()->textFormat(), Qt::PlainText);
+        QVERIFY(screen.errorLine()->text().startsWith("Cannot connect to <b>COM3</b>: "));
     }
 
     void thePeriodFieldTakesDigitsOnlyAndShowsThePeriodAsItsHint() {

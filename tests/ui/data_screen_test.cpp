@@ -78,6 +78,72 @@ class DataScreenTest : public QObject {
         test::saveScreenshot(screen, "data-delta");
     }
 
+    // A tick in the same wiring sets the new texts into the same labels: a selection made by
+    // the user survives it, and nothing is laid out anew for nothing.
+    void aTickKeepsTheLabelsAndTheSelection() {
+        Phases history;
+        store(history, test::starFrameText);
+        DataBody screen(history);
+        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure").first(), QString("230.1 V"),
+                                  1500);
+        auto* label = screen.findChild<DataDisplay*>("Phase 1")
+                          ->findChild<ColumnData*>("measure")
+                          ->findChild<QLabel*>();
+        label->setSelection(0, 3);
+        std::string next = test::starFrameText;
+        next.replace(next.find("2301"), 4, "2299");
+        store(history, next);
+        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure").first(), QString("229.9 V"),
+                                  1500);
+        QCOMPARE(screen.findChild<DataDisplay*>("Phase 1")
+                     ->findChild<ColumnData*>("measure")
+                     ->findChild<QLabel*>(),
+                 label);
+        QVERIFY(label->hasSelectedText());
+    }
+
+    // The cells keep their width while values change, but a longer value widens its column:
+    // a digit cut off would be a wrong value shown as a right one.
+    void aLongerValueWidensItsColumnAndIsNeverCut() {
+        Phases history;
+        store(history, test::starFrameText);
+        DataBody screen(history);
+        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "instant").at(3), QString("987 W.h"),
+                                  1500);
+        std::string next = test::starFrameText;
+        next.replace(next.find(",987,"), 5, ",123456789012345,");
+        store(history, next);
+        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "instant").at(3),
+                                  QString("123456789012345 W.h"), 1500);
+        for (const auto* label : screen.findChild<DataDisplay*>("Phase 1")
+                                     ->findChild<ColumnData*>("instant")
+                                     ->findChildren<QLabel*>()) {
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     qPrintable(label->text()));
+        }
+    }
+
+    void valuesThatAreNotLiveAreGreyed() {
+        Phases history;
+        store(history, test::starFrameText);
+        DataBody screen(history);
+        const auto valueColour = [&] {
+            return screen.findChild<DataDisplay*>("Phase 1")
+                ->findChild<ColumnData*>("measure")
+                ->findChild<QLabel*>()
+                ->palette()
+                .color(QPalette::WindowText);
+        };
+        QCOMPARE(valueColour(), QColor(Qt::black));
+        screen.showStale(true);
+        QCOMPARE(valueColour(), staleColor);
+        emit screen.phaseList()->activated(1);  // the tables built anew stay grey
+        QCOMPARE(valueColour(), staleColor);
+        screen.showStale(false);
+        QCOMPARE(valueColour(), QColor(Qt::black));
+    }
+
     void aSingleBlockFollowsTheChoiceAtOnce() {
         Phases history;
         store(history, test::starFrameText);

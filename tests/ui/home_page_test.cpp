@@ -70,6 +70,32 @@ class HomePageTest : public QObject {
         QCOMPARE(page.bodyName(), QString("fresnel_body"));
     }
 
+    void escapeClosesTheDrawerAndTheScreenShownIsMarked() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        page.chooseEntry(BodyKind::data);
+        QTest::mouseClick(page.appBar()->drawerButton(), Qt::LeftButton);
+        QVERIFY(page.drawer()->isVisible());
+        QVERIFY(page.drawer()->entryButton(BodyKind::data)->isChecked());
+        QVERIFY(!page.drawer()->entryButton(BodyKind::connection)->isChecked());
+        QTest::keyClick(page.drawer(), Qt::Key_Escape);
+        QVERIFY(!page.drawer()->isVisible());
+    }
+
+    void theAppBarSaysWhetherAPortIsConnected() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        QCOMPARE(page.appBar()->statusLine()->text(), QString("Not connected"));
+        QCOMPARE(page.appBar()->statusLine()->textFormat(), Qt::PlainText);
+        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+        env.selected.isConnected = true;
+        env.selected.connections = 1;
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_COMPARE_WITH_TIMEOUT(page.appBar()->statusLine()->text(),
+                                  QString("Connected to /dev/ttyUSB0 · last frame 14:03:07"), 3000);
+    }
+
     void theConfigurationFileCausesOneMoreBuild() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
@@ -202,7 +228,7 @@ class HomePageTest : public QObject {
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         grabIfAsked(page, "window");
-        page.drawer()->open();
+        page.drawer()->open(BodyKind::connection);
         grabIfAsked(page, "drawer");
     }
 

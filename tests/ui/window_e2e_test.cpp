@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -11,13 +12,16 @@
 #include <nlohmann/json.hpp>
 
 #include "acquisition/frame_parser.h"
+#include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_blocks.h"
 #include "bodies/data_body.h"
 #include "child_process.h"
+#include "errors.h"
 #include "my_home_page.h"
 #include "ui_style.h"
 #include "ui_test_environment.h"
+#include "views/connection_controller.h"
 #include "views/data_phase.h"
 
 namespace kelvaro::ui {
@@ -31,6 +35,21 @@ struct VirtualPortEnvironment {
     FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
     AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
 };
+
+// The same on the machine's clock, for what depends on time passing.
+struct RealTimeEnvironment {
+    LibSerialBackend backend;
+    SerialportSelected selected;
+    SystemClock clock;
+    AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
+};
+
+// How many descriptors the process holds open.
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+}
 
 template <std::size_t N>
 QString joined(const std::array<std::string, N>& values, qsizetype count = N) {
@@ -146,6 +165,74 @@ class WindowEndToEndTest : public QObject {
         if (mode == "star") {
             test::saveScreenshot(page, "window-data-star", {1280, 720});
         }
+    }
+
+    // What the app bar says through a connect, a silent device, a device gone, the device back
+    // on the same link (resumed without a click), and malformed frames.
+    void theAppBarSaysWhatTheConnectionIsDoing() {
+        auto sim = startSimulator({"--period-ms", "200"});
+        RealTimeEnvironment env;
+        MyHomePage page(env.environment);
+        const QLabel* status = page.appBar()->statusLine();
+        QCOMPARE(status->text(), QString("Not connected"));
+        connectOnceConfigured(page, env.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString name = QString::fromStdString(link_);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status->text().startsWith("Connected to " + name + " · last frame "), 5000);
+
+        sim->signal(SIGSTOP);  // alive, holding the port, but silent
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": no frame for "), 10000);
+        sim->signal(SIGCONT);
+        sim->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": read failed ("), 10000);
+        QVERIFY(status->text().endsWith("), retrying…"));
+        QVERIFY(env.selected.isConnected);
+
+        sim = startSimulator({"--period-ms", "200", "--faults", "bad-number"});
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": malformed frame at "), 10000);
+        sim->stop();
+        sim = startSimulator({"--period-ms", "200"});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status->text().startsWith("Connected to " + name + " · last frame "), 10000);
+        test::saveScreenshot(page, "window-status", {1280, 720});
+    }
+
+    // A refused configuration after the open, and a device unplugged and back, many times: the
+    // process holds no more descriptors afterwards than before.
+    void failedConnectsAndUnplugsLeaveNoPortOpen() {
+        auto sim = startSimulator({"--period-ms", "100"});
+        RealTimeEnvironment env;
+        MyHomePage page(env.environment);
+        QTRY_COMPARE(page.buildCount(), 2);
+        auto* screen = qobject_cast<Connection*>(page.currentBody());
+        const std::size_t before = openDescriptors();
+        env.selected.periodSeconds = 0;
+        for (int i = 0; i < 20; ++i) {
+            ConnectionController controller(env.selected, env.backend);
+            controller.setConfigMap(
+                nlohmann::json::parse(R"({"serialPort": {"baudRate": 12345}})"));
+            QVERIFY_THROWS_EXCEPTION(ConnectError, controller.connectToPortCom());
+        }
+        QCOMPARE(openDescriptors(), before);
+
+        screen->connectButton()->click();
+        QVERIFY(env.selected.isConnected);
+        const auto unplugAndReplug = [&] {
+            const std::uint64_t framesBefore = page.acquisition().framesStored();
+            sim->stop();
+            QTRY_VERIFY_WITH_TIMEOUT(page.status().readFailure.has_value(), 10000);
+            sim = startSimulator({"--period-ms", "100"});
+            QTRY_VERIFY_WITH_TIMEOUT(page.acquisition().framesStored() > framesBefore, 10000);
+        };
+        unplugAndReplug();  // whatever the toolkit opens once is open from here on
+        const std::size_t reading = openDescriptors();
+        for (int i = 0; i < 20 && !QTest::currentTestFailed(); ++i) {
+            unplugAndReplug();
+        }
+        QCOMPARE(openDescriptors(), reading);
     }
 
   private:

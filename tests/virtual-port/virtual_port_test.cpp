@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "serial/port_enumeration.h"
@@ -53,6 +54,27 @@ class VirtualPort : public testing::Test {
 
 TEST_F(VirtualPort, ListsTheNamedPseudoTerminalsThatExist) {
     EXPECT_EQ(listPortNames(*library_), std::vector<std::string>{slavePath_});
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+}
+
+// As in libserialport, freeing an open port does not close it: a leak shows in the count of
+// descriptors, and the port object closes before it frees.
+TEST_F(VirtualPort, FreeingDoesNotCloseButThePortObjectDoes) {
+    const std::size_t before = openDescriptors();
+    sp_port* raw = nullptr;
+    ASSERT_EQ(library_->api().getPortByName(slavePath_.c_str(), &raw), SP_OK);
+    ASSERT_EQ(library_->api().open(raw, SP_MODE_READ), SP_OK);
+    library_->api().freePort(raw);
+    EXPECT_EQ(openDescriptors(), before + 1);
+
+    const std::size_t leaked = openDescriptors();
+    openedPort().reset();
+    EXPECT_EQ(openDescriptors(), leaked);
 }
 
 TEST_F(VirtualPort, AppliesTheLineSettingsAsARawLine) {

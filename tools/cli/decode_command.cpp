@@ -18,8 +18,6 @@ namespace kelvaro::cli {
 
 namespace {
 
-constexpr const char* usage = "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...";
-
 struct DecodeOptions {
     std::optional<LocalTime> time;
     std::vector<std::string> files;
@@ -94,6 +92,8 @@ std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in)
 
 }  // namespace
 
+const char* const decodeUsage = "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n";
+
 int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err, const Clock& clock) {
     DecodeOptions options;
@@ -104,7 +104,7 @@ int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
             reads.push_back(readCapture(name, in));
         }
     } catch (const std::invalid_argument& e) {
-        err << "kelvaro-cli decode: " << e.what() << "\n" << usage << "\n";
+        err << "kelvaro-cli decode: " << e.what() << "\n" << decodeUsage;
         return 2;
     } catch (const std::exception& e) {
         err << "kelvaro-cli decode: " << e.what() << "\n";

@@ -10,6 +10,8 @@
 
 namespace kelvaro::cli {
 
+extern const char* const decodeUsage;
+
 // args are the words after "decode". Returns the exit code: 0 when every file could be read
 // (malformed frames are reported in "errors"), 2 otherwise, with a message on err.
 int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

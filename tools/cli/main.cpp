@@ -8,6 +8,8 @@
 #include "decode_command.h"
 #include "ports_command.h"
 #include "record_command.h"
+#include "record_options.h"
+#include "text/help_option.h"
 
 namespace {
 
@@ -35,6 +37,18 @@ int main(int argc, char** argv) {
         return words.empty() ? 2 : 0;
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (kelvaro::asksForHelp(rest)) {
+        const std::pair<const char*, const char*> verbs[] = {
+            {"decode", kelvaro::cli::decodeUsage},
+            {"ports", "usage: kelvaro-cli ports\n"},
+            {"record", kelvaro::cli::recordUsage}};
+        for (const auto& [verb, verbUsage] : verbs) {
+            if (words[0] == verb) {
+                std::cout << verbUsage;
+                return 0;
+            }
+        }
+    }
     if (words[0] == "decode") {
         const kelvaro::SystemClock clock;
         return kelvaro::cli::runDecode(rest, std::cin, std::cout, std::cerr, clock);

@@ -11,6 +11,7 @@
 #include "frame_log.h"
 #include "output_port.h"
 #include "sim_options.h"
+#include "text/help_option.h"
 
 namespace {
 
@@ -81,6 +82,10 @@ class Device {
 
 int main(int argc, char** argv) {
     SimOptions options;
+    if (kelvaro::asksForHelp({argv + 1, argv + argc})) {
+        std::cout << simUsage;
+        return 0;
+    }
     try {
         options = parseSimOptions({argv + 1, argv + argc});
     } catch (const std::invalid_argument& e) {

@@ -222,10 +222,9 @@ EXPORT sp_return sp_get_port_by_name(const char* name, sp_port** port) {
     return SP_OK;
 }
 
+// Like libserialport, freeing does not close: a port freed while open leaks its descriptor,
+// which the tests count.
 EXPORT void sp_free_port(sp_port* port) {
-    if (port != nullptr && port->fd >= 0) {
-        close(port->fd);
-    }
     delete port;
 }
 

@@ -38,6 +38,7 @@ void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
     keepFrameStartAfter(static_cast<std::size_t>(start));
     saveDataIntoTempoClass(trace_, trameBuffer_, stamp_.at(clock_.now()));
     saveThreePhasesData(phases_, trameBuffer_);
+    ++framesStored_;
 }
 
 // The read lands right after the carried bytes, so that a read holding whole frames costs no

@@ -42,6 +42,8 @@ class AcquisitionLoop {
     const std::vector<std::uint8_t>& trameBuffer() const { return trameBuffer_; }
     const std::vector<std::uint8_t>& carry() const { return pending_; }
     std::int64_t bytesWaiting() const { return bytesWaiting_; }
+    // How many frames the polls have stored whole.
+    std::uint64_t framesStored() const { return framesStored_; }
 
   private:
     void readAfterCarry(PollPort& port, int waiting);
@@ -54,6 +56,7 @@ class AcquisitionLoop {
     TraceStamp stamp_;
     std::int64_t bytesWaiting_ = 0;
     std::uint64_t connectionsSeen_ = 0;
+    std::uint64_t framesStored_ = 0;
     // Between polls, the carried frame start; during a poll, that and the bytes read after it.
     std::vector<std::uint8_t> pending_;
     std::vector<std::uint8_t> trameBuffer_;

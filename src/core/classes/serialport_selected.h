@@ -19,6 +19,8 @@ struct SerialportSelected {
     // Raised at every successful connect: the bytes read from then on are a new stream, not the
     // continuation of what an earlier connection left cut off.
     std::uint64_t connections = 0;
+    // The settings of the last connect, to reopen the port with after an unplug.
+    LineSettings lineSettings;
 
     // The port the acquisition loop may read: none unless connected.
     PollPort* connectedPort() const { return isConnected ? port.get() : nullptr; }

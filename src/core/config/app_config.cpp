@@ -40,6 +40,10 @@ std::filesystem::path assetPath(std::string_view relative) {
 }
 
 std::string readTextFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw ConfigError(path.string() + " is a folder, not a file");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw ConfigError("cannot read " + path.string() + ": " + std::strerror(errno));
@@ -62,17 +66,31 @@ nlohmann::json configObject(std::string_view jsonText) {
     return document["config"];
 }
 
+namespace {
+
+// The fastest line a serial adapter of this kind is set to; beyond it a value is a typing slip.
+constexpr std::uint64_t highestBaudRate = 4'000'000;
+
+}  // namespace
+
 int baudRate(const nlohmann::json& config) {
     const auto serialPort = config.find("serialPort");
     if (serialPort == config.end() || !serialPort->is_object()) {
         throw ConfigError("the configuration has no object under \"config\" → \"serialPort\"");
     }
     const auto speed = serialPort->find("baudRate");
-    if (speed == serialPort->end() || !speed->is_number_integer() ||
-        speed->get<std::int64_t>() < std::numeric_limits<int>::min() ||
-        speed->get<std::int64_t>() > std::numeric_limits<int>::max()) {
+    if (speed == serialPort->end()) {
         throw ConfigError(
-            "the configuration has no integer under \"config\" → \"serialPort\" → \"baudRate\"");
+            "the configuration has no value under \"config\" → \"serialPort\" → \"baudRate\"");
+    }
+    // The JSON reader keeps every non-negative whole number as unsigned.
+    const bool inRange = speed->is_number_unsigned() && speed->get<std::uint64_t>() >= 1 &&
+                         speed->get<std::uint64_t>() <= highestBaudRate;
+    if (!inRange) {
+        throw ConfigError(
+            "\"config\" → \"serialPort\" → \"baudRate\" must be a whole number from 1 "
+            "to 4000000, not " +
+            speed->dump());
     }
     return speed->get<int>();
 }

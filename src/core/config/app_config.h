@@ -26,7 +26,8 @@ std::string readTextFile(const std::filesystem::path& path);
 // an object.
 nlohmann::json configObject(std::string_view jsonText);
 
-// "serialPort" → "baudRate" of the config object, an integer; throws ConfigError otherwise.
+// "serialPort" → "baudRate" of the config object, a whole number from 1 to 4,000,000; throws
+// ConfigError naming the key and the value otherwise.
 int baudRate(const nlohmann::json& config);
 
 // The line speed that the configuration file beside the program gives.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "serial/poll_port.h"
+#include "serial/serial_port_error.h"
 
 namespace kelvaro {
 
@@ -33,6 +34,10 @@ class Port : public PollPort {
 
     // Applies the settings; throws SerialPortError when the library refuses them.
     virtual void configure(const LineSettings& settings) = 0;
+
+    // The library's account of a negative result that a call just returned (a negative count
+    // of bytes waiting is how it reports an unplugged device).
+    virtual SerialPortError failureOf(int result) const = 0;
 };
 
 }  // namespace kelvaro

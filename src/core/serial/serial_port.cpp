@@ -36,7 +36,12 @@ SerialPort::SerialPort(std::shared_ptr<const SerialLibrary> library, const std::
     library_->require(library_->api().getPortByName(name.c_str(), &port_), "sp_get_port_by_name");
 }
 
+// The library's free does not close an open port: its descriptor would stay open, and the
+// device busy, for the life of the process.
 SerialPort::~SerialPort() {
+    if (open_) {
+        close();
+    }
     library_->api().freePort(port_);
 }
 
@@ -47,9 +52,11 @@ std::string SerialPort::name() const {
 
 void SerialPort::open() {
     library_->require(library_->api().open(port_, SP_MODE_READ), "sp_open");
+    open_ = true;
 }
 
 bool SerialPort::close() {
+    open_ = false;
     return library_->api().close(port_) == SP_OK;
 }
 

@@ -21,8 +21,7 @@ class SerialPort : public Port {
     std::string name() const override;
     void open() override;
 
-    // The library's account of the negative result that a call just returned.
-    SerialPortError failureOf(int result) const;
+    SerialPortError failureOf(int result) const override;
 
     bool close() override;
     void configure(const LineSettings& settings) override;
@@ -32,6 +31,7 @@ class SerialPort : public Port {
   private:
     std::shared_ptr<const SerialLibrary> library_;
     sp_port* port_ = nullptr;
+    bool open_ = false;
 };
 
 }  // namespace kelvaro

@@ -1,6 +1,7 @@
 // Local wall-clock time, and the clock that gives it; tests pass a fixed clock.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 
 namespace kelvaro {
@@ -23,21 +24,33 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual LocalTime now() const = 0;
+    // Milliseconds on a clock that only moves forward: how long ago something happened, whatever
+    // the wall clock does (daylight saving, a user setting the time).
+    virtual std::int64_t steadyMs() const = 0;
 };
 
 // The machine's local time.
 class SystemClock : public Clock {
   public:
     LocalTime now() const override;
+    std::int64_t steadyMs() const override;
 };
 
+// A clock that moves only when told to.
 class FixedClock : public Clock {
   public:
-    explicit FixedClock(LocalTime time) : time_(time) {}
+    explicit FixedClock(LocalTime time, std::int64_t steadyMs = 0)
+        : time_(time), steadyMs_(steadyMs) {}
     LocalTime now() const override { return time_; }
+    std::int64_t steadyMs() const override { return steadyMs_; }
+    void set(LocalTime time, std::int64_t steadyMs) {
+        time_ = time;
+        steadyMs_ = steadyMs;
+    }
 
   private:
     LocalTime time_;
+    std::int64_t steadyMs_;
 };
 
 }  // namespace kelvaro

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "config/app_config.h"
+#include "errors.h"
 #include "text/number_text.h"
 #include "text/whole_number.h"
+#include "views/connect_failure.h"
 
 namespace kelvaro {
 
@@ -52,9 +54,24 @@ void ConnectionController::connectToPortCom() {
         return;
     }
     Port& port = *selected_.port;
-    port.open();
-    portConfig_.baudRate = baudRate(configMap_);
-    port.configure(portConfig_);
+    try {
+        port.open();
+    } catch (const SerialPortError& e) {
+        throw ConnectError(connectFailureText(selectedPortName_, e, ConnectStep::open, 0));
+    }
+    // A port left open after a failure would answer every later attempt with "busy".
+    try {
+        portConfig_.baudRate = baudRate(configMap_);
+        port.configure(portConfig_);
+    } catch (const SerialPortError& e) {
+        port.close();
+        throw ConnectError(
+            connectFailureText(selectedPortName_, e, ConnectStep::configure, portConfig_.baudRate));
+    } catch (...) {
+        port.close();
+        throw;
+    }
+    selected_.lineSettings = portConfig_;
     selected_.isConnected = true;
     ++selected_.connections;
 }

@@ -32,8 +32,9 @@ class ConnectionController {
     // Enumerates again and closes the current port; the chosen name and handle stay.
     void rescan();
 
-    // Opens the chosen port for reading and configures it. Throws SerialPortError when the
-    // port cannot be opened or configured, ConfigError when the configuration has no speed.
+    // Opens the chosen port for reading and configures it. Throws ConnectError, worded for the
+    // user, when the port cannot be opened or configured, ConfigError when the configuration has
+    // no speed; after a failure the port is closed again.
     void connectToPortCom();
 
     // Takes the period typed (digits only); an empty text or one too large for 64 bits leaves
@@ -42,7 +43,11 @@ class ConnectionController {
 
     const std::vector<std::string>& portNames() const { return portNames_; }
     const std::string& selectedPortName() const { return selectedPortName_; }
-    bool connectEnabled() const { return !selected_.isConnected && selected_.port != nullptr; }
+    // A handle left from an earlier list does not count: with no port found there is nothing
+    // to connect to.
+    bool connectEnabled() const {
+        return !selected_.isConnected && selected_.port != nullptr && !portNames_.empty();
+    }
     std::string periodHint() const;
 
   private:

@@ -13,6 +13,8 @@ class Body : public QWidget {
   public:
     using QWidget::QWidget;
     virtual BodyKind kind() const = 0;
+    // Whether the values shown are live; a screen of measured values marks them when not.
+    virtual void showStale(bool /*stale*/) {}
 };
 
 }  // namespace kelvaro::ui

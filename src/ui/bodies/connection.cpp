@@ -46,10 +46,10 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     errorLine_->setStyleSheet("color: #C62828;");
     errorLine_->setAlignment(Qt::AlignCenter);
     errorLine_->setWordWrap(true);
+    errorLine_->setTextFormat(Qt::PlainText);
     errorLine_->hide();
     periodField_->setFrame(false);
-    periodField_->setStyleSheet(
-        "QLineEdit { background: white; border-bottom: 1px solid #BDBDBD; }");
+    periodField_->setStyleSheet("QLineEdit { background: white; border: none; }");
     periodField_->setFixedSize(50, 30);
     periodField_->setAlignment(Qt::AlignCenter);
     periodField_->setValidator(
@@ -96,13 +96,23 @@ void Connection::createController() {
     }
 }
 
+QString Connection::configPath() const {
+    return QString::fromStdString(environment_.asset(configAsset).string());
+}
+
 void Connection::readJson() {
     if (!controller_) {
         return;
     }
+    configProblem_.clear();
     try {
-        controller_->setConfigMap(configObject(readTextFile(environment_.asset(configAsset))));
-    } catch (const std::exception& e) {
+        const std::string text = readTextFile(environment_.asset(configAsset));
+        try {
+            controller_->setConfigMap(configObject(text));
+        } catch (const ConfigError& e) {
+            configProblem_ = configPath() + ": " + QString::fromUtf8(e.what());
+        }
+    } catch (const ConfigError& e) {
         // "Connect" needs the speed, and says then why there is none.
         configProblem_ = QString::fromUtf8(e.what());
     }
@@ -131,9 +141,12 @@ void Connection::connectToPort() {
     const QString port = text(controller_->selectedPortName());
     try {
         controller_->connectToPortCom();
+    } catch (const ConnectError& e) {
+        showError(QString::fromUtf8(e.what()));
     } catch (const ConfigError& e) {
-        const QString reason =
-            configProblem_.isEmpty() ? QString::fromUtf8(e.what()) : configProblem_;
+        const QString reason = configProblem_.isEmpty()
+                                   ? configPath() + ": " + QString::fromUtf8(e.what())
+                                   : configProblem_;
         showError(QString("Cannot connect to %1: %2").arg(port, reason));
     } catch (const std::exception& e) {
         showError(QString("Cannot connect to %1: %2").arg(port, QString::fromUtf8(e.what())));
@@ -144,7 +157,9 @@ void Connection::connectToPort() {
 void Connection::rescan() {
     showError({});
     if (!controller_) {
+        // The serial library may be found now: then the configuration is read as at creation.
         createController();
+        readJson();
     } else {
         try {
             controller_->rescan();

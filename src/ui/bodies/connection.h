@@ -34,6 +34,7 @@ class Connection : public Body {
   private:
     void createController();
     void readJson();
+    QString configPath() const;
     void choosePort(int index);
     void connectToPort();
     void rescan();

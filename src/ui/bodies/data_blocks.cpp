@@ -31,14 +31,59 @@ QLabel* cell(const ColumnCell& content, QWidget* parent) {
 
 ColumnData::ColumnData(std::span<const std::string> cellTexts, bool boldAll, bool isDelta,
                        ColumnKind kind, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), boldAll_(boldAll), isDelta_(isDelta), kind_(kind) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (const ColumnCell& content : columnCells(cellTexts, boldAll, isDelta, kind)) {
-        layout->addWidget(cell(content, this));
+        cells_.push_back(cell(content, this));
+        layout->addWidget(cells_.back());
+        fitWidth(*cells_.back());
     }
     layout->addStretch();
+}
+
+// The cells have a fixed size, which spares the whole table a new layout at every change of a
+// value; the width only grows, when a text would not fit, so nothing is ever cut.
+void ColumnData::fitWidth(const QLabel& label) {
+    const QMargins margins = label.contentsMargins();
+    const int needed =
+        label.fontMetrics().horizontalAdvance(label.text()) + margins.left() + margins.right();
+    if (needed > width_) {
+        setCellWidth(needed);
+    }
+}
+
+void ColumnData::setMinimumTextWidth(int width) {
+    if (width > width_) {
+        setCellWidth(width);
+    }
+}
+
+void ColumnData::setCellWidth(int width) {
+    width_ = width;
+    for (QLabel* cell : cells_) {
+        cell->setFixedWidth(width_);
+    }
+}
+
+void ColumnData::setTexts(std::span<const std::string> cellTexts) {
+    const auto contents = columnCells(cellTexts, boldAll_, isDelta_, kind_);
+    for (std::size_t i = 0; i < contents.size() && i < cells_.size(); ++i) {
+        const QString text = QString::fromStdString(contents[i].text);
+        if (cells_[i]->text() != text) {
+            cells_[i]->setText(text);
+            fitWidth(*cells_[i]);
+        }
+    }
+}
+
+void ColumnData::setStale(bool stale) {
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, stale ? staleColor : QColor(Qt::black));
+    for (QLabel* label : cells_) {
+        label->setPalette(colors);
+    }
 }
 
 QStringList ColumnData::shownTexts() const {
@@ -67,18 +112,40 @@ DataDisplay::DataDisplay(const QString& phaseName, const std::array<std::string,
         QFont font = column->font();
         font.setPixelSize(cellPixelSize);
         font.setBold(bold);
-        column->setMinimumWidth(QFontMetrics(font).horizontalAdvance(widest) + 8);
+        column->setMinimumTextWidth(QFontMetrics(font).horizontalAdvance(widest) + 8);
         layout->addWidget(column, 0, Qt::AlignTop);
+        return column;
     };
     if (phaseName != "Sum Phases") {
-        addColumn("legend", legendTexts, true, ColumnKind::measure, "(I1, U12)");
-        addColumn("measure", phaseValues.measureTexts, false, ColumnKind::measure, "000.0 V");
+        legend_ = addColumn("legend", legendTexts, true, ColumnKind::measure, "(I1, U12)");
+        measure_ =
+            addColumn("measure", phaseValues.measureTexts, false, ColumnKind::measure, "000.0 V");
         layout->addSpacing(partGap);
     }
     addColumn("rowTitles", rowTitles, true, ColumnKind::power, "ReActive Energy");
-    addColumn("instant", phaseValues.instantTexts, false, ColumnKind::power, "00000 Var.h");
-    addColumn("average", phaseValues.averageTexts, false, ColumnKind::power, "-0000 Var");
+    instant_ =
+        addColumn("instant", phaseValues.instantTexts, false, ColumnKind::power, "00000 Var.h");
+    average_ =
+        addColumn("average", phaseValues.averageTexts, false, ColumnKind::power, "-0000 Var");
     layout->addStretch();
+}
+
+void DataDisplay::setValues(const std::array<std::string, 5>& legendTexts,
+                            const DataPhase& phaseValues) {
+    if (measure_ != nullptr) {
+        legend_->setTexts(legendTexts);
+        measure_->setTexts(phaseValues.measureTexts);
+    }
+    instant_->setTexts(phaseValues.instantTexts);
+    average_->setTexts(phaseValues.averageTexts);
+}
+
+void DataDisplay::setStale(bool stale) {
+    for (ColumnData* column : {measure_, instant_, average_}) {
+        if (column != nullptr) {
+            column->setStale(stale);
+        }
+    }
 }
 
 TitleDataBlock::TitleDataBlock(const QString& heading, int topMargin, QWidget* parent)

@@ -8,6 +8,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "views/data_screen_state.h"
 
@@ -22,6 +23,24 @@ class ColumnData : public QWidget {
     ColumnData(std::span<const std::string> cellTexts, bool boldAll, bool isDelta, ColumnKind kind,
                QWidget* parent = nullptr);
     QStringList shownTexts() const;
+
+    // New texts in the same rows, set in place: a selection survives, nothing is laid out anew
+    // unless a text changed.
+    void setTexts(std::span<const std::string> cellTexts);
+    // Values that are not live are greyed.
+    void setStale(bool stale);
+    // The column is never narrower than this, so that it keeps still while values change.
+    void setMinimumTextWidth(int width);
+
+  private:
+    void fitWidth(const QLabel& label);
+    void setCellWidth(int width);
+
+    int width_ = 0;
+    bool boldAll_;
+    bool isDelta_;
+    ColumnKind kind_;
+    std::vector<QLabel*> cells_;
 };
 
 // The block of one phase, or of the sum: the measure part (legends and values), then the power
@@ -32,6 +51,16 @@ class DataDisplay : public QWidget {
     DataDisplay(const QString& phaseName, const std::array<std::string, 5>& legendTexts,
                 const std::string& modeLetter, const DataPhase& phaseValues,
                 const std::array<std::string, 5>& rowTitles, QWidget* parent = nullptr);
+
+    // The legends and values of a new second, in the same wiring.
+    void setValues(const std::array<std::string, 5>& legendTexts, const DataPhase& phaseValues);
+    void setStale(bool stale);
+
+  private:
+    ColumnData* legend_ = nullptr;
+    ColumnData* measure_ = nullptr;
+    ColumnData* instant_ = nullptr;
+    ColumnData* average_ = nullptr;
 };
 
 // The heading of a block in the four-block view: bold, underlined, in the accent colour.

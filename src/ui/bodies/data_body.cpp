@@ -84,27 +84,56 @@ void DataBody::redraw() {
                        qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
     phaseList_->setCurrentIndex(phaseList_->findText(qtext(state_.selectedPhase)));
 
+    const std::string shape = state_.selectedPhase + (state_.modeLetter == "D" ? "/D" : "/-");
+    if (shape == builtFor_) {
+        setValuesInPlace();
+    } else {
+        builtFor_ = shape;
+        rebuildTables();
+    }
+}
+
+// Every second the same labels take their new texts: recreating a hundred labels a second
+// cost a noticeable share of a core and lost any selection.
+void DataBody::setValuesInPlace() {
+    for (const Shown& shown : displays_) {
+        shown.display->setValues(*shown.legends, *shown.values);
+    }
+}
+
+void DataBody::rebuildTables() {
     QLayout* layout = tables_->layout();
+    displays_.clear();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     const bool all = state_.selectedPhase == "All Phases";
     layout->addWidget(all ? fourBlocks(tables_) : singleBlock(tables_));
+    showStale(stale_);
 }
 
-QWidget* DataBody::singleBlock(QWidget* parent) const {
+void DataBody::showStale(bool stale) {
+    stale_ = stale;
+    for (const Shown& shown : displays_) {
+        shown.display->setStale(stale);
+    }
+}
+
+QWidget* DataBody::singleBlock(QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 24, 0, 0);
-    layout->addWidget(new DataDisplay(qtext(state_.selectedPhase), state_.selectedLegends,
-                                      state_.modeLetter, state_.selectedValues,
-                                      state_.powerRowNames, holder));
+    auto* display =
+        new DataDisplay(qtext(state_.selectedPhase), state_.selectedLegends, state_.modeLetter,
+                        state_.selectedValues, state_.powerRowNames, holder);
+    displays_.push_back({display, &state_.selectedLegends, &state_.selectedValues});
+    layout->addWidget(display);
     layout->addStretch();
     return holder;
 }
 
-QWidget* DataBody::fourBlocks(QWidget* parent) const {
+QWidget* DataBody::fourBlocks(QWidget* parent) {
     struct Block {
         const char* name;
         const std::array<std::string, 5>& legends;
@@ -126,8 +155,10 @@ QWidget* DataBody::fourBlocks(QWidget* parent) const {
         for (int i = 0; i < 2; ++i) {
             const Block& block = side[i];
             column->addWidget(new TitleDataBlock(block.name, block.topMargin, holder));
-            column->addWidget(new DataDisplay(block.name, block.legends, state_.modeLetter,
-                                              block.values, state_.powerRowNames, holder));
+            auto* display = new DataDisplay(block.name, block.legends, state_.modeLetter,
+                                            block.values, state_.powerRowNames, holder);
+            displays_.push_back({display, &block.legends, &block.values});
+            column->addWidget(display);
         }
         column->addStretch();
         columns->addLayout(column);

@@ -2,6 +2,10 @@
 // second, with the wiring mode above them.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "bodies/body.h"
 #include "classes/phases.h"
 #include "views/data_screen_state.h"
@@ -11,6 +15,8 @@ class QLabel;
 class QTimer;
 
 namespace kelvaro::ui {
+
+class DataDisplay;
 
 class DataBody : public Body {
     Q_OBJECT
@@ -24,13 +30,17 @@ class DataBody : public Body {
     const DataScreenState& state() const { return state_; }
     QComboBox* phaseList() const { return phaseList_; }
     QLabel* modeLine() const { return modeLine_; }
+    void showStale(bool stale) override;
+    bool stale() const { return stale_; }
 
   private:
     void tick();
     void choose(int index);
     void redraw();
-    QWidget* singleBlock(QWidget* parent) const;
-    QWidget* fourBlocks(QWidget* parent) const;
+    void rebuildTables();
+    void setValuesInPlace();
+    QWidget* singleBlock(QWidget* parent);
+    QWidget* fourBlocks(QWidget* parent);
 
     const Phases& phases_;
     DataScreenState state_;
@@ -38,6 +48,15 @@ class DataBody : public Body {
     QLabel* modeLine_;
     QComboBox* phaseList_;
     QWidget* tables_ = nullptr;
+    // What the tables were built for: the same choice and wiring only take new texts.
+    std::string builtFor_;
+    struct Shown {
+        DataDisplay* display;
+        const std::array<std::string, 5>* legends;
+        const DataPhase* values;
+    };
+    std::vector<Shown> displays_;
+    bool stale_ = false;
 };
 
 }  // namespace kelvaro::ui

@@ -1,0 +1,102 @@
+// The whole window reading a port, one screen shown, for a while: prints the share of one core
+// that the process used (user and system time from /proc/self/stat over wall time). Run it
+// under a real display (Xvfb) with bench/window-cpu.sh, which starts the simulated device.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <unistd.h>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "app_environment.h"
+#include "bodies/connection.h"
+#include "config/app_config.h"
+#include "my_home_page.h"
+#include "text/help_option.h"
+#include "ui_style.h"
+#include "views/connection_controller.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: kelvaro_window_cpu PORT SCREEN SECONDS\n"
+    "  SCREEN: connection, data, graphs, fresnel or debug\n";
+
+// utime + stime of this process, in clock ticks.
+long long processTicks() {
+    std::ifstream file("/proc/self/stat");
+    const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) {
+            utime = std::stoll(field);
+        } else if (i == 15) {
+            stime = std::stoll(field);
+        }
+    }
+    return utime + stime;
+}
+
+kelvaro::BodyKind screenNamed(const std::string& name) {
+    for (const auto& entry : kelvaro::drawerEntries) {
+        std::string lower(entry.text);
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (lower.rfind(name, 0) == 0) {
+            return entry.kind;
+        }
+    }
+    throw std::invalid_argument("no screen " + name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (kelvaro::asksForHelp({argv + 1, argv + argc}) || argc != 4) {
+        (argc == 4 ? std::cout : std::cerr) << usage;
+        return argc == 4 ? 0 : 2;
+    }
+    QApplication app(argc, argv);
+    kelvaro::ui::configureMyApp(app);
+    kelvaro::LibSerialBackend backend;
+    const kelvaro::SystemClock clock;
+    auto& selected = kelvaro::SerialportSelected::instance();
+    const kelvaro::ui::AppEnvironment environment{selected, backend, clock,
+                                                  kelvaro::programDirectory()};
+    kelvaro::ui::MyHomePage page(environment);
+    page.show();
+
+    kelvaro::ConnectionController controller(selected, backend);
+    controller.setConfigMap(
+        kelvaro::configObject(kelvaro::readTextFile(environment.asset(kelvaro::configAsset))));
+    controller.choosePort(argv[1]);
+    controller.connectToPortCom();
+    page.chooseEntry(screenNamed(argv[2]));
+
+    const int seconds = std::stoi(argv[3]);
+    long long ticksAtStart = 0;
+    QElapsedTimer wall;
+    // Measured after two seconds, once start-up is over.
+    QTimer::singleShot(2000, [&] {
+        ticksAtStart = processTicks();
+        wall.start();
+        QTimer::singleShot(seconds * 1000, [&] {
+            const double cpuSeconds =
+                static_cast<double>(processTicks() - ticksAtStart) / sysconf(_SC_CLK_TCK);
+            const double share = 100.0 * cpuSeconds / (wall.elapsed() / 1000.0);
+            std::cout << argv[2] << " screen: " << share << " % of a core over " << seconds
+                      << " s (" << page.acquisition().framesStored() << " frames stored)\n";
+            std::cout.flush();
+            QCoreApplication::exit(0);  // quit() would ask the window, which asks the user
+        });
+    });
+    return app.exec();
+}

@@ -1,0 +1,89 @@
+#include "acquisition/acquisition_driver.h"
+
+#include "errors.h"
+#include "serial/serial_port_error.h"
+
+namespace kelvaro {
+
+void AcquisitionDriver::tick() {
+    followConnection();
+    if (!selected_.isConnected) {
+        return;
+    }
+    if (lost_) {
+        tryReopen();
+    } else {
+        poll();
+    }
+}
+
+// A connect made, or a port chosen or rescanned, on the Connection screen since the last tick.
+void AcquisitionDriver::followConnection() {
+    if (!selected_.isConnected) {
+        if (status_.connected) {
+            status_.disconnected();
+        }
+        lost_ = false;
+        return;
+    }
+    if (selected_.connections != connectionsSeen_) {
+        connectionsSeen_ = selected_.connections;
+        lost_ = false;
+        status_.connectedTo(selected_.port->name(), clock_.steadyMs());
+    }
+}
+
+void AcquisitionDriver::poll() {
+    const std::uint64_t storedBefore = loop_.framesStored();
+    try {
+        loop_.readingDataFromComPort(selected_);
+    } catch (const SerialPortError& e) {
+        lose(e.what());
+        return;
+    } catch (const FormatError& e) {
+        status_.malformedFrame(clock_.now(), e.what());
+    }
+    // The library reports an unplugged device through the count of bytes waiting.
+    if (loop_.bytesWaiting() < 0) {
+        lose(selected_.port->failureOf(static_cast<int>(loop_.bytesWaiting())).what());
+        return;
+    }
+    if (loop_.framesStored() != storedBefore) {
+        status_.frameStored(clock_.now(), clock_.steadyMs());
+    }
+}
+
+// The dead handle is closed at once, so that the device can come back under the same name.
+void AcquisitionDriver::lose(std::string reason) {
+    status_.readFailed(std::move(reason));
+    selected_.port->close();
+    lost_ = true;
+    lastReopenMs_ = clock_.steadyMs();
+}
+
+void AcquisitionDriver::tryReopen() {
+    const std::int64_t now = clock_.steadyMs();
+    if (now - lastReopenMs_ < reopenEveryMs) {
+        return;
+    }
+    lastReopenMs_ = now;
+    try {
+        auto port = backend_.portNamed(selected_.port->name());
+        port->open();
+        try {
+            port->configure(selected_.lineSettings);
+        } catch (...) {
+            port->close();
+            throw;
+        }
+        selected_.port = std::move(port);
+    } catch (const std::exception& e) {
+        status_.readFailed(e.what());
+        return;
+    }
+    lost_ = false;
+    loop_.dropCarry();
+    status_.readsAgain(now);
+}
+
+}  // namespace kelvaro

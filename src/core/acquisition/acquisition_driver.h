@@ -1,0 +1,47 @@
+// One acquisition tick of the window: poll the connected port, keep the status that the app bar
+// shows, and reopen a port that stopped reading (an unplugged adapter) once a second until it
+// reads again, as a user would by hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "acquisition/acquisition_loop.h"
+#include "acquisition/acquisition_status.h"
+#include "classes/serialport_selected.h"
+#include "serial/serial_backend.h"
+#include "text/local_time.h"
+
+namespace kelvaro {
+
+class AcquisitionDriver {
+  public:
+    static constexpr std::int64_t reopenEveryMs = 1000;
+
+    AcquisitionDriver(AcquisitionLoop& loop, SerialportSelected& selected, SerialBackend& backend,
+                      const Clock& clock)
+        : loop_(loop), selected_(selected), backend_(backend), clock_(clock) {}
+
+    // Read failures and malformed frames end up in the status, not in an exception: the next
+    // tick runs as usual and the app bar says what went wrong.
+    void tick();
+
+    const AcquisitionStatus& status() const { return status_; }
+
+  private:
+    void followConnection();
+    void poll();
+    void lose(std::string reason);
+    void tryReopen();
+
+    AcquisitionLoop& loop_;
+    SerialportSelected& selected_;
+    SerialBackend& backend_;
+    const Clock& clock_;
+    AcquisitionStatus status_;
+    std::uint64_t connectionsSeen_ = 0;
+    bool lost_ = false;
+    std::int64_t lastReopenMs_ = 0;
+};
+
+}  // namespace kelvaro

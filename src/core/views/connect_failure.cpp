@@ -1,0 +1,51 @@
+#include "views/connect_failure.h"
+
+#include <cerrno>
+
+namespace kelvaro {
+
+namespace {
+
+#ifdef _WIN32
+// libserialport reports the system's own error numbers: on Windows, GetLastError's.
+constexpr int accessDenied = 5;  // ERROR_ACCESS_DENIED: another program holds the port
+constexpr int notASerialPort = 1;
+constexpr int busy = 5;
+#else
+constexpr int accessDenied = EACCES;
+constexpr int notASerialPort = ENOTTY;
+constexpr int busy = EBUSY;
+#endif
+
+std::string reason(const std::string& name, const SerialPortError& error, ConnectStep step,
+                   int baudRate) {
+    if (error.code() == busy) {
+        return name + " is in use by another program";
+    }
+    if (error.code() == accessDenied) {
+#ifdef __linux__
+        return std::string(error.what()) +
+               ". The user must be in the group that owns the device (usually dialout), then log "
+               "in again";
+#else
+        return error.what();
+#endif
+    }
+    if (error.code() == notASerialPort) {
+        return name + " is not a serial port";
+    }
+    if (step == ConnectStep::configure && error.code() == EINVAL) {
+        return name + " refuses the speed of " + std::to_string(baudRate) + " baud (" +
+               error.what() + ")";
+    }
+    return error.what();
+}
+
+}  // namespace
+
+std::string connectFailureText(const std::string& portName, const SerialPortError& error,
+                               ConnectStep step, int baudRate) {
+    return "Cannot connect to " + portName + ": " + reason(portName, error, step, baudRate);
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,17 @@
+// What a failed "Connect" tells the user: why, in words that say what to do about it.
+#pragma once
+
+#include <string>
+
+#include "serial/serial_port_error.h"
+
+namespace kelvaro {
+
+enum class ConnectStep { open, configure };
+
+// "Cannot connect to NAME: ..." for a failure of the library at that step; baudRate is the speed
+// the configure step asked for.
+std::string connectFailureText(const std::string& portName, const SerialPortError& error,
+                               ConnectStep step, int baudRate);
+
+}  // namespace kelvaro

@@ -1,0 +1,136 @@
+#include "acquisition/acquisition_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "frames.h"
+#include "scripted_serial.h"
+
+namespace kelvaro {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The window's acquisition over a scripted port and a clock the test moves.
+class AcquisitionDriverTest : public testing::Test {
+  protected:
+    AcquisitionDriverTest() {
+        selected.port = backend.portNamed("/dev/ttyUSB0");
+        selected.port->open();
+        selected.lineSettings.baudRate = 115200;
+        selected.isConnected = true;
+        selected.connections = 1;
+        backend.log->calls.clear();
+    }
+
+    void at(int hour, int minute, int second, std::int64_t steadyMs) {
+        clock.set({2024, 5, 2, hour, minute, second}, steadyMs);
+    }
+    std::string text() const { return statusText(driver.status(), clock.steadyMs(), 1); }
+    Calls& calls() { return backend.log->calls; }
+
+    Phases phases;
+    TempoData trace;
+    FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}, 10'000};
+    SerialportSelected selected;
+    test::ScriptedBackend backend;
+    AcquisitionLoop loop{phases, trace, clock};
+    AcquisitionDriver driver{loop, selected, backend, clock};
+};
+
+TEST_F(AcquisitionDriverTest, SaysWhenTheLastFrameCameAndWhenFramesStop) {
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · waiting for the first frame");
+    EXPECT_TRUE(valuesStale(driver.status(), clock.steadyMs(), 1));
+
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:07");
+    EXPECT_FALSE(valuesStale(driver.status(), clock.steadyMs(), 1));
+
+    at(14, 3, 12, 15'000);  // 5 s: silence is not yet more than three periods and 5 s
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:07");
+    at(14, 3, 19, 22'500);
+    driver.tick();
+    EXPECT_EQ(text(), "/dev/ttyUSB0: no frame for 12 s");
+    EXPECT_TRUE(valuesStale(driver.status(), clock.steadyMs(), 1));
+    EXPECT_EQ(statusText(driver.status(), clock.steadyMs(), 5),
+              "Connected to /dev/ttyUSB0 · last frame 14:03:07")
+        << "three periods of 5 s are 15 s";
+
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:19");
+}
+
+TEST_F(AcquisitionDriverTest, AMalformedFrameIsSaidUntilTheNextGoodOne) {
+    std::string frame = test::starFrame;
+    frame.replace(frame.find("2298"), 4, "22-8");
+    backend.log->incoming = frame;
+    driver.tick();
+    EXPECT_EQ(text(), "/dev/ttyUSB0: malformed frame at 14:03:07 (Invalid double: 22-8)");
+    at(14, 3, 8, 11'000);
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:08");
+}
+
+// An unplugged adapter: the dead handle is closed at once, and the same name is opened again
+// once a second until the device is back; then acquisition goes on without a click.
+TEST_F(AcquisitionDriverTest, AnUnpluggedPortIsClosedAndReopenedOnceASecond) {
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    backend.log->unplugged = true;
+    backend.log->gone = {"/dev/ttyUSB0"};
+    driver.tick();
+    EXPECT_EQ(text(), "/dev/ttyUSB0: read failed (Input/output error), retrying…");
+    EXPECT_EQ(calls(), (Calls{"close /dev/ttyUSB0"}));
+    EXPECT_TRUE(selected.isConnected) << "the window keeps the connection";
+    EXPECT_TRUE(valuesStale(driver.status(), clock.steadyMs(), 1));
+
+    calls().clear();
+    at(14, 3, 7, 10'500);
+    driver.tick();
+    EXPECT_TRUE(calls().empty()) << "not before a second has passed";
+    at(14, 3, 8, 11'000);
+    driver.tick();
+    EXPECT_EQ(calls(), (Calls{"new /dev/ttyUSB0", "open /dev/ttyUSB0", "free /dev/ttyUSB0"}));
+    EXPECT_EQ(text(), "/dev/ttyUSB0: read failed (No such file or directory), retrying…");
+
+    calls().clear();
+    backend.log->unplugged = false;
+    backend.log->gone.clear();
+    backend.log->incoming = test::starFrame.substr(0, 70);  // what was cut off is not kept
+    at(14, 3, 9, 12'000);
+    driver.tick();
+    EXPECT_EQ(calls(), (Calls{"new /dev/ttyUSB0", "open /dev/ttyUSB0",
+                              "configure /dev/ttyUSB0 115200", "free /dev/ttyUSB0"}));
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · waiting for the first frame");
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:09");
+    EXPECT_EQ(phases.phase1.size(), 2u);
+}
+
+TEST_F(AcquisitionDriverTest, ChoosingAnotherPortEndsTheRetries) {
+    backend.log->unplugged = true;
+    driver.tick();
+    selected.isConnected = false;
+    calls().clear();
+    at(14, 3, 9, 12'000);
+    driver.tick();
+    EXPECT_EQ(text(), "Not connected");
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST(StatusText, NotConnectedWhateverCameBefore) {
+    AcquisitionStatus status;
+    EXPECT_EQ(statusText(status, 0, 1), "Not connected");
+    status.connectedTo("COM3", 0);
+    status.disconnected();
+    EXPECT_EQ(statusText(status, 0, 1), "Not connected");
+    EXPECT_TRUE(valuesStale(status, 0, 1));
+}
+
+}  // namespace
+}  // namespace kelvaro
