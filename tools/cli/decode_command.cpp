@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acquisition/acquisition_loop.h"
+#include "capture_files.h"
 #include "capture_port.h"
 #include "errors.h"
 #include "history_json.h"
@@ -51,45 +52,6 @@ DecodeOptions parseOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-// A capture is one read of a port, far below this; a larger file is no capture (/dev/zero, a
-// disk image) and would only fill the memory.
-constexpr std::size_t largestCapture = std::size_t{64} << 20;
-
-std::vector<std::uint8_t> readAll(const std::string& name, std::istream& stream) {
-    std::vector<std::uint8_t> bytes;
-    std::istreambuf_iterator<char> next(stream);
-    for (const std::istreambuf_iterator<char> end; next != end; ++next) {
-        if (bytes.size() == largestCapture) {
-            throw std::length_error(name +
-                                    " holds more than 64 MiB: a capture is one read of "
-                                    "the port");
-        }
-        bytes.push_back(static_cast<std::uint8_t>(*next));
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in) {
-    if (name == "-") {
-        return readAll("standard input", in);
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot read " + name);
-    }
-    try {
-        auto bytes = readAll(name, file);
-        if (!file.bad()) {
-            return bytes;
-        }
-    } catch (const std::length_error&) {
-        throw;
-    } catch (const std::exception&) {
-        // A folder opens but fails at the first read.
-    }
-    throw std::runtime_error("cannot read " + name);
-}
-
 }  // namespace
 
 const char* const decodeUsage = "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n";
@@ -116,16 +78,7 @@ int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
     Phases phases;
     TempoData trace;
     AcquisitionLoop loop(phases, trace, pollClock);
-    CapturePort port;
-    auto errors = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        port.deliver(std::move(reads[i]));
-        try {
-            loop.readingDataFromComPort(&port);
-        } catch (const FormatError& e) {
-            errors.push_back({{"poll", i + 1}, {"message", e.what()}});
-        }
-    }
+    const auto errors = pollCaptures(std::move(reads), loop);
     const nlohmann::ordered_json document = {
         {"phases", historyJson(phases)},
         {"rawText", trace.rawText},

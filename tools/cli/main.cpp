@@ -9,6 +9,7 @@
 #include "ports_command.h"
 #include "record_command.h"
 #include "record_options.h"
+#include "show_command.h"
 #include "text/help_option.h"
 
 namespace {
@@ -17,10 +18,12 @@ constexpr const char* usage =
     "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
     "       kelvaro-cli ports\n"
     "       kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
+    "       kelvaro-cli show graphs [choices] FILE...\n"
     "  decode  run the acquisition pipeline on captured reads (one file a poll, - for standard\n"
     "          input) and print the history, the trace and the frame buffer as JSON\n"
     "  ports   list the serial ports, one name a line\n"
-    "  record  read a port until stopped: the trace to a CSV file, the records as JSON lines\n";
+    "  record  read a port until stopped: the trace to a CSV file, the records as JSON lines\n"
+    "  show    run the polls of captured reads and print what a screen shows, as JSON\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -41,7 +44,8 @@ int main(int argc, char** argv) {
         const std::pair<const char*, const char*> verbs[] = {
             {"decode", kelvaro::cli::decodeUsage},
             {"ports", "usage: kelvaro-cli ports\n"},
-            {"record", kelvaro::cli::recordUsage}};
+            {"record", kelvaro::cli::recordUsage},
+            {"show", kelvaro::cli::showUsage}};
         for (const auto& [verb, verbUsage] : verbs) {
             if (words[0] == verb) {
                 std::cout << verbUsage;
@@ -52,6 +56,10 @@ int main(int argc, char** argv) {
     if (words[0] == "decode") {
         const kelvaro::SystemClock clock;
         return kelvaro::cli::runDecode(rest, std::cin, std::cout, std::cerr, clock);
+    }
+    if (words[0] == "show") {
+        const kelvaro::SystemClock clock;
+        return kelvaro::cli::runShow(rest, std::cin, std::cout, std::cerr, clock);
     }
     if (words[0] == "ports") {
         return kelvaro::cli::runPorts(std::cout, std::cerr);

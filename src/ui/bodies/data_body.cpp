@@ -110,10 +110,16 @@ void DataBody::rebuildTables() {
     }
     const bool all = state_.selectedPhase == "All Phases";
     layout->addWidget(all ? fourBlocks(tables_) : singleBlock(tables_));
-    showStale(stale_);
+    for (const Shown& shown : displays_) {
+        shown.display->setStale(stale_);
+    }
 }
 
+// Told every second: only a change restyles the labels.
 void DataBody::showStale(bool stale) {
+    if (stale == stale_) {
+        return;
+    }
     stale_ = stale;
     for (const Shown& shown : displays_) {
         shown.display->setStale(stale);

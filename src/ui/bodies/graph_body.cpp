@@ -1,0 +1,205 @@
+#include "bodies/graph_body.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "bodies/graph_widget.h"
+#include "ui_style.h"
+#include "views/data_phase.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+QString qtext(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+constexpr const char* voltageEntries[] = {"V", "U", nullptr};
+constexpr const char* angleEntries[] = {"(I,V)", "(I,U)", nullptr};
+constexpr const char* powerEntries[] = {"Actif", "Reactif", nullptr};
+constexpr const char* phaseNames[] = {"Phase 1", "Phase 2", "Phase 3"};
+
+void check(QButtonGroup* group, const std::string& entry) {
+    if (group == nullptr) {
+        return;
+    }
+    for (QAbstractButton* button : group->buttons()) {
+        if (button->text().toStdString() == entry && !button->isChecked()) {
+            button->setChecked(true);
+        }
+    }
+}
+
+void setShown(QWidget* widget, bool shown) {
+    if (widget->isVisibleTo(widget->parentWidget()) != shown) {
+        widget->setVisible(shown);
+    }
+}
+
+}  // namespace
+
+Graphbody::Graphbody(const Phases& phases, QWidget* parent)
+    : Body(parent),
+      phases_(phases),
+      timer_(new QTimer(this)),
+      modeLine_(new QLabel(this)),
+      phaseList_(new QComboBox(this)),
+      charts_(new QWidget) {
+    QFont font = modeLine_->font();
+    font.setPixelSize(18);
+    modeLine_->setFont(font);
+    phaseList_->setPlaceholderText("Choose a Phase");
+    phaseList_->setMinimumSize(220, 34);
+    for (const char* name : phaseNames) {
+        phaseList_->addItem(name);
+    }
+
+    auto* grid = new QGridLayout(charts_);
+    grid->setContentsMargins(0, 8, 0, 0);
+    const char* const* entries[] = {voltageEntries, nullptr, angleEntries, powerEntries};
+    for (int which = voltage; which <= power; ++which) {
+        panels_[which] = makePanel(static_cast<Chart>(which), entries[which], charts_);
+        grid->addWidget(panels_[which].box, which / 2, which % 2, Qt::AlignTop | Qt::AlignLeft);
+    }
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(charts_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 8);
+    layout->addWidget(modeLine_);
+    layout->addSpacing(8);
+    layout->addWidget(phaseList_, 0, Qt::AlignLeft);
+    layout->addWidget(scroll, 1);
+
+    connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
+    connect(timer_, &QTimer::timeout, this, &Graphbody::tick);
+    timer_->start(refreshMs);
+    redraw();
+}
+
+Graphbody::~Graphbody() {
+    state_.disposed = true;
+    timer_->stop();
+}
+
+Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, QWidget* parent) {
+    Panel panel;
+    panel.box = new QWidget(parent);
+    auto* column = new QVBoxLayout(panel.box);
+    column->setContentsMargins(0, 0, 16, 8);
+    panel.title = new QLabel(panel.box);
+    QFont bold = panel.title->font();
+    bold.setBold(true);
+    bold.setPixelSize(15);
+    panel.title->setFont(bold);
+    panel.title->setTextFormat(Qt::PlainText);
+    column->addWidget(panel.title);
+    panel.graph = new GraphWidget(panel.box);
+    column->addWidget(panel.graph);
+    if (entries != nullptr) {
+        panel.choiceRow = new QWidget(panel.box);
+        auto* row = new QHBoxLayout(panel.choiceRow);
+        row->setContentsMargins(margin(), 0, 0, 0);
+        panel.choices = new QButtonGroup(panel.choiceRow);
+        for (const char* const* entry = entries; *entry != nullptr; ++entry) {
+            auto* button = new QRadioButton(*entry, panel.choiceRow);
+            panel.choices->addButton(button);
+            row->addWidget(button);
+        }
+        row->addStretch();
+        column->addWidget(panel.choiceRow);
+        connect(panel.choices, &QButtonGroup::buttonClicked, this,
+                [this, which](QAbstractButton* button) { choose(which, button->text()); });
+    }
+    return panel;
+}
+
+int Graphbody::margin() {
+    return GraphWidget::margin;
+}
+
+void Graphbody::tick() {
+    try {
+        state_.refresh(phases_);
+        redraw();
+    } catch (const std::exception&) {
+        // A history in an unexpected shape costs this refresh only.
+    }
+}
+
+void Graphbody::choosePhase(int index) {
+    if (index < 0) {
+        return;
+    }
+    state_.choosePhase(phases_, phaseList_->itemText(index).toStdString());
+    redraw();
+}
+
+void Graphbody::choose(Chart which, const QString& entry) {
+    const std::string choice = entry.toStdString();
+    if (which == voltage) {
+        state_.chooseVoltage(phases_, choice);
+    } else if (which == angle) {
+        state_.chooseAngle(phases_, choice);
+    } else {
+        state_.choosePower(choice);
+    }
+    redraw();
+}
+
+// The charts are set anew in place: the same widgets take the new records and bounds.
+void Graphbody::redraw() {
+    state_.build(phases_);
+    modeLine_->setText("<b>Mode : </b>" +
+                       qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
+    phaseList_->setCurrentIndex(phaseList_->findText(qtext(state_.selectedPhase)));
+    const bool shown = GraphScreenState::chartsShown(phases_);
+    setShown(charts_, shown);
+    if (!shown) {
+        return;
+    }
+    panels_[voltage].title->setText(qtext(state_.voltageGraphTitle));
+    panels_[current].title->setText("Current");
+    panels_[angle].title->setText(qtext(state_.angleGraphTitle));
+    panels_[power].title->setText("Power");
+    const std::string keys[] = {state_.voltageKey, "current", state_.angleKey, state_.powerKey};
+    for (int which = voltage; which <= power; ++which) {
+        const auto slot = static_cast<std::size_t>(which);
+        panels_[which].graph->plot(state_.dataToDisplay, keys[which], state_.minForGraph[slot],
+                                   state_.maxForGraph[slot]);
+    }
+    setShown(panels_[voltage].choiceRow, state_.deltaChoicesShown());
+    setShown(panels_[angle].choiceRow, state_.deltaChoicesShown());
+    setShown(panels_[power].box, state_.powerChartShown());
+    check(panels_[voltage].choices, state_.voltageMode);
+    check(panels_[angle].choices, state_.angleMode);
+    check(panels_[power].choices, state_.powerMode);
+}
+
+// Told every second: only a change restyles the charts.
+void Graphbody::showStale(bool stale) {
+    if (stale == stale_) {
+        return;
+    }
+    stale_ = stale;
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, stale ? staleColor : QColor(Qt::black));
+    for (const Panel& panel : panels_) {
+        panel.title->setPalette(colors);
+        panel.graph->chart()->setOpacity(stale ? 0.45 : 1.0);
+    }
+}
+
+}  // namespace kelvaro::ui

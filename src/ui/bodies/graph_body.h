@@ -1,0 +1,72 @@
+// The Graphs screen: four live charts of one phase (voltage, current, angle, power), the phase
+// chosen in a drop-down and what three of the charts plot chosen under them.
+#pragma once
+
+#include <array>
+
+#include "bodies/body.h"
+#include "classes/phases.h"
+#include "views/graph_screen_state.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace kelvaro::ui {
+
+class GraphWidget;
+
+class Graphbody : public Body {
+    Q_OBJECT
+  public:
+    static constexpr int refreshMs = 1000;
+    enum Chart { voltage, current, angle, power };
+
+    explicit Graphbody(const Phases& phases, QWidget* parent = nullptr);
+    ~Graphbody() override;
+    BodyKind kind() const override { return BodyKind::graphs; }
+    void showStale(bool stale) override;
+    bool stale() const { return stale_; }
+
+    const GraphScreenState& state() const { return state_; }
+    QComboBox* phaseList() const { return phaseList_; }
+    QLabel* modeLine() const { return modeLine_; }
+    QWidget* charts() const { return charts_; }
+    GraphWidget* chart(Chart which) const { return panels_[which].graph; }
+    QLabel* title(Chart which) const { return panels_[which].title; }
+    QWidget* panel(Chart which) const { return panels_[which].box; }
+    // The radio row under the voltage, angle or power chart (none under the current chart).
+    QButtonGroup* choices(Chart which) const { return panels_[which].choices; }
+    QWidget* choiceRow(Chart which) const { return panels_[which].choiceRow; }
+
+    // One refresh tick, as the timer makes it.
+    void tick();
+
+  private:
+    struct Panel {
+        QWidget* box = nullptr;
+        QLabel* title = nullptr;
+        GraphWidget* graph = nullptr;
+        QWidget* choiceRow = nullptr;
+        QButtonGroup* choices = nullptr;
+    };
+
+    Panel makePanel(Chart which, const char* const* entries, QWidget* parent);
+    static int margin();
+    void choose(Chart which, const QString& entry);
+    void choosePhase(int index);
+    void redraw();
+
+    const Phases& phases_;
+    GraphScreenState state_;
+    QTimer* timer_;
+    QLabel* modeLine_;
+    QComboBox* phaseList_;
+    QWidget* charts_;
+    std::array<Panel, 4> panels_;
+    bool stale_ = false;
+};
+
+}  // namespace kelvaro::ui

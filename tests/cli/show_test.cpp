@@ -1,0 +1,89 @@
+#include "show_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace kelvaro::cli {
+namespace {
+
+const std::string samples = KELVARO_SAMPLES_DIR;
+
+struct Shown {
+    int code;
+    nlohmann::ordered_json document;
+    std::string err;
+};
+
+Shown show(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const FixedClock clock(LocalTime{2030, 1, 1, 0, 0, 0});
+    args.insert(args.begin(), "graphs");
+    const int code = runShow(args, in, out, err, clock);
+    return {code, code == 0 ? nlohmann::ordered_json::parse(out.str()) : nlohmann::ordered_json{},
+            err.str()};
+}
+
+TEST(ShowGraphs, StarWiringShowsFourChartsAndThePowerChoiceOnly) {
+    const Shown run = show({samples + "/star-frame.txt", samples + "/star-frame.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& doc = run.document;
+    EXPECT_EQ(doc["mode"], "Mode : Star");
+    EXPECT_EQ(doc["chartsShown"], true);
+    EXPECT_EQ(doc["voltageChoices"], false);
+    EXPECT_EQ(doc["powerChoices"], true);
+    const auto& voltage = doc["charts"]["voltage"];
+    EXPECT_EQ(voltage["title"], "Voltage V1");
+    EXPECT_EQ(voltage["min"], 229);
+    EXPECT_EQ(voltage["max"], 231);
+    EXPECT_EQ(voltage["valueTicks"][1]["label"], "229.5");
+    EXPECT_EQ(voltage["positionLabels"], nlohmann::ordered_json::parse(R"(["0", "1"])"));
+    EXPECT_EQ(voltage["points"][1]["text"], "230.1");
+    EXPECT_EQ(doc["charts"]["angle"]["points"][0]["text"], "345");
+    EXPECT_TRUE(doc["errors"].empty());
+}
+
+// The choices are applied in the screen's order: the voltage choice leaves one point.
+TEST(ShowGraphs, DeltaPhase2HidesThePowerChart) {
+    const Shown run = show({"--phase", "Phase 2", "--voltage", "U", "--angle", "(I,U)",
+                            samples + "/star-frame.txt", samples + "/delta-frame-cut-next.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& doc = run.document;
+    EXPECT_EQ(doc["mode"], "Mode : Delta");
+    EXPECT_EQ(doc["powerChoices"], false);
+    EXPECT_FALSE(doc["charts"].contains("power"));
+    EXPECT_EQ(doc["charts"]["voltage"]["title"], "Voltage U13");
+    EXPECT_EQ(doc["charts"]["voltage"]["points"].size(), 1u);
+    EXPECT_EQ(doc["charts"]["angle"]["title"], "Angle (I2,U13)");
+}
+
+TEST(ShowGraphs, AnEmptyHistoryShowsNoChart) {
+    const Shown run = show({"-"}, "no frame here");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.document["mode"], "Mode : ");
+    EXPECT_EQ(run.document["chartsShown"], false);
+    EXPECT_TRUE(run.document["charts"].empty());
+}
+
+TEST(ShowGraphs, RefusesWhatTheScreenDoesNotOffer) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--voltage", "W", "-"},
+                                                 {"--phase", "Sum Phases", "-"},
+                                                 {"--power", "actif", "-"},
+                                                 {"--fast", "-"},
+                                                 {}}) {
+        const Shown run = show(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find("usage: kelvaro-cli show graphs"), std::string::npos) << run.err;
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    const FixedClock clock(LocalTime{});
+    EXPECT_EQ(runShow({"fresnel", "-"}, in, out, err, clock), 2);
+    EXPECT_NE(err.str().find("no screen fresnel to show"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvaro::cli

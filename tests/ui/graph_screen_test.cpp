@@ -1,0 +1,196 @@
+// The Graphs screen: what shows in each wiring, the charts' ticks and labels, the selection with
+// its tooltip and crosshair, and the choices under the charts.
+#include <QButtonGroup>
+#include <QChart>
+#include <QComboBox>
+#include <QGraphicsLineItem>
+#include <QLabel>
+#include <QLineSeries>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "acquisition/frame_parser.h"
+#include "bodies/graph_body.h"
+#include "bodies/graph_widget.h"
+#include "frames_text.h"
+#include "my_home_page.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+const char* const deltaFrameText =
+    "A,D,4000,52,20,1150,-300,1140,-310,987,-78,60\n"
+    "B,D,4010,48,25,1050,-380,1045,-385,950,-80,60\n"
+    "C,D,4020,50,30,1100,-350,1090,-355,970,-79,60\n"
+    "T,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,60\n";
+
+void store(Phases& history, std::string_view frame) {
+    saveThreePhasesData(history, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+}
+
+// A star frame whose first line carries this voltage in tenths.
+std::string starFrameWithVoltage(int tenths) {
+    std::string frame = test::starFrameText;
+    frame.replace(frame.find("2301"), 4, std::to_string(tenths));
+    return frame;
+}
+
+QRadioButton* radio(Graphbody& screen, Graphbody::Chart which, const QString& text) {
+    for (QAbstractButton* button : screen.choices(which)->buttons()) {
+        if (button->text() == text) {
+            return qobject_cast<QRadioButton*>(button);
+        }
+    }
+    return nullptr;
+}
+
+// Where record `index` of the chart's line is drawn, in the view's coordinates.
+QPoint pointOf(GraphWidget& graph, int index) {
+    auto* line = qobject_cast<QLineSeries*>(graph.chart()->series().first());
+    const QPointF scene = graph.chart()->mapToPosition(line->at(index), line);
+    return graph.mapFromScene(scene);
+}
+
+}  // namespace
+
+class GraphScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void anEmptyHistoryShowsTheModeAndTheListOnly() {
+        const Phases history;
+        Graphbody screen(history);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>"));
+        QCOMPARE(screen.phaseList()->currentText(), QString("Phase 1"));
+        QVERIFY(screen.charts()->isHidden());
+        screen.tick();
+        QVERIFY(screen.charts()->isHidden());
+    }
+
+    void starWiringShowsFourChartsAndOnlyThePowerChoice() {
+        Phases history;
+        for (int tenths : {2290, 2301, 2310}) {
+            store(history, starFrameWithVoltage(tenths));
+        }
+        Graphbody screen(history);
+        screen.resize(1280, 664);
+        screen.show();
+        QVERIFY(!screen.charts()->isHidden());
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1"));
+        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1)"));
+        QCOMPARE(screen.title(Graphbody::current)->text(), QString("Current"));
+        QCOMPARE(screen.title(Graphbody::power)->text(), QString("Power"));
+        QVERIFY(screen.choiceRow(Graphbody::voltage)->isHidden());
+        QVERIFY(screen.choiceRow(Graphbody::angle)->isHidden());
+        QVERIFY(!screen.panel(Graphbody::power)->isHidden());
+        QVERIFY(radio(screen, Graphbody::power, "Actif")->isChecked());
+        // Voltages 229.0, 230.1 and 231.0: the axis runs 228..232.
+        QCOMPARE(screen.chart(Graphbody::voltage)->valueTickLabels(),
+                 (QStringList{"228.0", "229.0", "230.0", "231.0", "232.0"}));
+        QCOMPARE(screen.chart(Graphbody::voltage)->positionLabels(), (QStringList{"0", "1", "2"}));
+        test::saveScreenshot(screen, "graphs-star");
+    }
+
+    void deltaPhase2HidesThePowerChartAndShowsTheDeltaChoices() {
+        Phases history;
+        store(history, deltaFrameText);
+        Graphbody screen(history);
+        screen.tick();  // the wiring letter comes with the ticks
+        QVERIFY(!screen.choiceRow(Graphbody::voltage)->isHidden());
+        QVERIFY(!screen.choiceRow(Graphbody::angle)->isHidden());
+        emit screen.phaseList()->activated(1);
+        QCOMPARE(screen.state().selectedPhase, std::string("Phase 2"));
+        QVERIFY(screen.panel(Graphbody::power)->isHidden());
+        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I2,V2)"));
+        radio(screen, Graphbody::voltage, "U")->click();
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U13"));
+        QCOMPARE(screen.state().voltageKey, std::string("deltaVoltage"));
+        emit screen.phaseList()->activated(0);
+        screen.resize(1280, 664);
+        test::saveScreenshot(screen, "graphs-delta");
+    }
+
+    void aPressSelectsTheNearestRecordWithTooltipAndCrosshair() {
+        Phases history;
+        for (int tenths : {2290, 2301, 2314}) {
+            store(history, starFrameWithVoltage(tenths));
+        }
+        Graphbody screen(history);
+        screen.resize(1280, 664);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        GraphWidget& graph = *screen.chart(Graphbody::voltage);
+        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 2) + QPoint(3, 0));
+        QCOMPARE(graph.selected(), std::optional<std::size_t>(2));
+        QCOMPARE(graph.tooltipText(), QString("cpt: 2\nvoltage: 231.4"));
+        QVERIFY(graph.verticalCrosshair()->isVisible());
+        const QPen pen = graph.horizontalCrosshair()->pen();
+        QCOMPARE(pen.color(), QColor::fromRgba(0xFFBFBFBF));
+        QCOMPARE(pen.dashPattern(), (QList<qreal>{4, 2}));
+        QCOMPARE(pen.width(), 1);
+
+        // Dragging moves the selection; the other charts keep their own.
+        QMouseEvent drag(QEvent::MouseMove, pointOf(graph, 0),
+                         graph.viewport()->mapToGlobal(pointOf(graph, 0)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(graph.viewport(), &drag);
+        QCOMPARE(graph.selected(), std::optional<std::size_t>(0));
+        QCOMPARE(graph.tooltipText(), QString("cpt: 0\nvoltage: 229.0"));
+        QVERIFY(!screen.chart(Graphbody::current)->selected());
+
+        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 1));
+        screen.tick();
+        // The selection survives the tick.
+        QCOMPARE(graph.tooltipText(), QString("cpt: 1\nvoltage: 230.1"));
+        test::saveScreenshot(screen, "graphs-tooltip");
+    }
+
+    void aPowerChoicePlotsTheNewKeyWithTheOldBoundsUntilTheTick() {
+        Phases history;
+        store(history, test::starFrameText);
+        Graphbody screen(history);
+        radio(screen, Graphbody::power, "Reactif")->click();
+        QCOMPARE(screen.state().powerKey, std::string("reactivePowerInst"));
+        QCOMPARE(screen.state().minForGraph[3], std::int64_t{1149});
+        screen.tick();
+        QCOMPARE(screen.state().minForGraph[3], std::int64_t{-301});
+    }
+
+    void savingTheImageSaysWhenItCannot() {
+        Phases history;
+        store(history, test::starFrameText);
+        Graphbody screen(history);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("chart.png");
+        QCOMPARE(screen.chart(Graphbody::current)->saveImage(path), std::nullopt);
+        QVERIFY(QFileInfo(path).size() > 0);
+        const auto error = screen.chart(Graphbody::current)->saveImage("/nonexistent/chart.png");
+        QVERIFY(error);
+        QVERIFY(error->contains("/nonexistent/chart.png"));
+    }
+
+    void comingBackToTheScreenResetsTheChoices() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.chooseEntry(BodyKind::graphs);
+        auto* graphs = qobject_cast<Graphbody*>(page.currentBody());
+        QVERIFY(graphs);
+        emit graphs->phaseList()->activated(2);
+        page.chooseEntry(BodyKind::data);
+        page.chooseEntry(BodyKind::graphs);
+        graphs = qobject_cast<Graphbody*>(page.currentBody());
+        QCOMPARE(graphs->state().selectedPhase, std::string("Phase 1"));
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    return kelvaro::test::runScreenTest<kelvaro::ui::GraphScreenTest>(argc, argv);
+}
+
+#include "graph_screen_test.moc"
