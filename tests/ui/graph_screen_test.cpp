@@ -109,6 +109,10 @@ class GraphScreenTest : public QObject {
         radio(screen, Graphbody::voltage, "U")->click();
         QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U13"));
         QCOMPARE(screen.state().voltageKey, std::string("deltaVoltage"));
+        auto* line = qobject_cast<QLineSeries*>(
+            screen.chart(Graphbody::current)->chart()->series().first());
+        QCOMPARE(line->count(), 1);
+        QVERIFY(line->pointsVisible());  // one record, drawn as a point
         emit screen.phaseList()->activated(0);
         screen.resize(1280, 664);
         test::saveScreenshot(screen, "graphs-delta");

@@ -103,6 +103,9 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
         points.append(QPointF(static_cast<qreal>(i), valueAt(records[i], yKey).number));
     }
     line_->replace(points);
+    // A line needs two points: a single record is drawn as a point.
+    line_->setPointsVisible(records.size() == 1);
+    line_->setMarkerSize(6);
 
     // The axes are laid out again only when they change: once the history is full and the
     // values steady, a second brings new points and nothing else.
