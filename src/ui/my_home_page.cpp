@@ -9,6 +9,7 @@
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_body.h"
+#include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
 #include "bodies/placeholder_body.h"
 #include "config/app_config.h"
@@ -139,6 +140,8 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             return new DataBody(phases_, bodyFrame_);
         case BodyKind::graphs:
             return new Graphbody(phases_, bodyFrame_);
+        case BodyKind::fresnel:
+            return new Fresnelbody(phases_, bodyFrame_);
         default:
             return new PlaceholderBody(kind, qtext(entryOf(kind).text), bodyFrame_);
     }

@@ -1,0 +1,65 @@
+// The Fresnel Diagram screen: the wiring mode, in delta wiring the choice of the voltage
+// reference, the phasor diagram, and the legend with one show check box per phase.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "bodies/body.h"
+#include "classes/phases.h"
+
+class QButtonGroup;
+class QLabel;
+class QTimer;
+
+namespace kelvaro::ui {
+
+class FresnelDiagram;
+class PhaseCheckBox;
+
+class Fresnelbody : public Body {
+    Q_OBJECT
+  public:
+    static constexpr int refreshMs = 1000;
+
+    explicit Fresnelbody(const Phases& phases, QWidget* parent = nullptr);
+    ~Fresnelbody() override;
+    BodyKind kind() const override { return BodyKind::fresnel; }
+    void showStale(bool stale) override;
+
+    QLabel* modeLine() const { return modeLine_; }
+    QWidget* accordingRow() const { return accordingRow_; }
+    QButtonGroup* voltageChoices() const { return voltageChoices_; }
+    FresnelDiagram* diagram() const { return diagram_; }
+    QWidget* legend() const { return legend_; }
+    QLabel* legendLine(int phase) const {
+        return legendLines_[static_cast<std::size_t>(phase - 1)];
+    }
+    QLabel* checkBoxText(int phase) const { return boxTexts_[static_cast<std::size_t>(phase - 1)]; }
+    PhaseCheckBox* checkBox(int phase) const { return boxes_[static_cast<std::size_t>(phase - 1)]; }
+    const std::string& voltageMode() const { return voltageMode_; }
+    const std::string& modeLetter() const { return modeLetter_; }
+
+    // One refresh tick, as the timer makes it.
+    void tick();
+
+  private:
+    void redraw();
+
+    const Phases& phases_;
+    std::string modeLetter_;
+    std::string voltageMode_ = "V";
+    bool disposed_ = false;
+    bool stale_ = false;
+    QTimer* timer_;
+    QLabel* modeLine_;
+    QWidget* accordingRow_;
+    QButtonGroup* voltageChoices_;
+    FresnelDiagram* diagram_;
+    QWidget* legend_;
+    std::array<QLabel*, 3> legendLines_{};
+    std::array<QLabel*, 3> boxTexts_{};
+    std::array<PhaseCheckBox*, 3> boxes_{};
+};
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,165 @@
+#include "bodies/fresnel_painter.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include "ui_style.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+constexpr int side = static_cast<int>(diagramSize);
+constexpr int labelWidth = 50;
+constexpr int labelPixelSize = 20;
+
+QPointF point(CanvasPoint p) {
+    return {p.x, p.y};
+}
+
+// Hairlines: a cosmetic pen of width 0 is one device pixel wide at any scale.
+QPen hairline(QColor colour) {
+    QPen pen(colour, 0);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+// The surface is the 500 by 500 diagram and room past its frame: the frame's last lines stand
+// at 500, and a label near the right or bottom edge runs past it, unclipped.
+FresnelDiagram::FresnelDiagram(const Phases& phases, QWidget* parent)
+    : QWidget(parent), phases_(phases) {
+    setFixedSize(side + labelWidth, side + labelPixelSize);
+}
+
+void FresnelDiagram::setChoices(const std::string& voltageMode, const FresnelShowFlags& flags) {
+    voltageMode_ = voltageMode;
+    flags_ = flags;
+    update();
+}
+
+void FresnelDiagram::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintDiagram(painter);
+}
+
+void FresnelDiagram::paintDiagram(QPainter& painter) const {
+    painter.setPen(hairline(Qt::black));
+    painter.drawLine(0, 0, 0, side);
+    painter.drawLine(0, 0, side, 0);
+    painter.drawLine(side, 0, side, side);
+    painter.drawLine(0, side, side, side);
+
+    QFont font = painter.font();
+    font.setPixelSize(labelPixelSize);
+    painter.setFont(font);
+    for (const Phasor& phasor : fresnelPhasors(phases_, voltageMode_, flags_)) {
+        painter.setPen(hairline(QColor::fromRgba(phasor.colour)));
+        painter.drawLine(point(phasor.start), point(phasor.end));
+        if (phasor.labelCorner) {
+            // Laid out 50 wide and never clipped: a label near an edge runs past the frame.
+            painter.setPen(Qt::black);
+            painter.drawText(
+                QRectF(point(*phasor.labelCorner), QSizeF(labelWidth, 2 * labelPixelSize)),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextWordWrap,
+                QString::fromStdString(phasor.label));
+        }
+    }
+}
+
+void FresnelDiagram::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction("Save image…", this, &FresnelDiagram::askWhereToSave);
+    menu.exec(event->globalPos());
+}
+
+void FresnelDiagram::askWhereToSave() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString path = QFileDialog::getSaveFileName(this, "Save image", folder + "/fresnel.png",
+                                                      "PNG images (*.png)");
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const auto error = saveImage(path)) {
+        QMessageBox::warning(this, "Save image", *error);
+    }
+}
+
+std::optional<QString> FresnelDiagram::saveImage(const QString& path) {
+    if (grab().save(path, "PNG")) {
+        return std::nullopt;
+    }
+    return QString("Could not save the image to %1: the file cannot be written there.").arg(path);
+}
+
+PhaseCheckBox::PhaseCheckBox(QWidget* parent) : QWidget(parent) {
+    setFixedSize(22, 22);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PhaseCheckBox::setChecked(bool checked) {
+    if (checked != checked_) {
+        checked_ = checked;
+        update();
+    }
+}
+
+QColor PhaseCheckBox::fillColour() const {
+    return pressed_ || hovered_ || hasFocus() ? QColor(Qt::black) : orange;
+}
+
+void PhaseCheckBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.setPen(QPen(fillColour(), 2));
+    painter.setBrush(checked_ ? fillColour() : QColor(Qt::white));
+    painter.drawRoundedRect(box, 2, 2);
+    if (checked_) {
+        painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF mark[] = {{box.left() + 4, box.center().y()},
+                                {box.center().x() - 1.5, box.bottom() - 4.5},
+                                {box.right() - 3.5, box.top() + 4.5}};
+        painter.drawPolyline(mark, 3);
+    }
+}
+
+void PhaseCheckBox::mousePressEvent(QMouseEvent*) {
+    pressed_ = true;
+    update();
+}
+
+void PhaseCheckBox::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = false;
+    if (rect().contains(event->position().toPoint())) {
+        emit toggled();
+    }
+    update();
+}
+
+void PhaseCheckBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        emit toggled();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PhaseCheckBox::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void PhaseCheckBox::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+}  // namespace kelvaro::ui

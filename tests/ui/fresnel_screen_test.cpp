@@ -1,0 +1,187 @@
+// The Fresnel Diagram screen: the phasors as pixels, the legend in V and U forms, the show
+// flags kept across visits, and the voltage reference row following the ticks.
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "acquisition/frame_parser.h"
+#include "bodies/fresnel_body.h"
+#include "bodies/fresnel_painter.h"
+#include "frames_text.h"
+#include "my_home_page.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+const char* const deltaFrameText =
+    "A,D,4000,52,20,1150,-300,1140,-310,987,-78,60\n"
+    "B,D,4010,48,25,1050,-380,1045,-385,950,-80,60\n"
+    "C,D,4020,50,30,1100,-350,1090,-355,970,-79,60\n"
+    "T,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,60\n";
+
+void store(Phases& history, std::string_view frame) {
+    saveThreePhasesData(history, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+}
+
+QImage picture(const FresnelDiagram& diagram) {
+    QImage image(500, 500, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    diagram.paintDiagram(painter);
+    return image;
+}
+
+// Whether a pixel of this colour lies within two pixels of the point, along a hairline.
+bool colourNear(const QImage& image, QPointF at, QRgb colour) {
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QPoint p = at.toPoint() + QPoint(dx, dy);
+            if (image.valid(p) && image.pixel(p) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A point two thirds along each phasor, away from where they cross.
+QPointF alongPhasor(const Phasor& phasor) {
+    return {phasor.start.x + (phasor.end.x - phasor.start.x) * 2 / 3,
+            phasor.start.y + (phasor.end.y - phasor.start.y) * 2 / 3};
+}
+
+void resetFlags() {
+    FresnelShowFlags::instance() = FresnelShowFlags{};
+}
+
+QRadioButton* choice(Fresnelbody& screen, const QString& text) {
+    for (QAbstractButton* button : screen.voltageChoices()->buttons()) {
+        if (button->text() == text) {
+            return qobject_cast<QRadioButton*>(button);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class FresnelScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { resetFlags(); }
+
+    void beforeAnyFrameOnlyTheFrameIsDrawn() {
+        const Phases history;
+        Fresnelbody screen(history);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>"));
+        QVERIFY(screen.accordingRow()->isHidden());
+        QVERIFY(screen.legend()->isHidden());
+        const QImage image = picture(*screen.diagram());
+        QCOMPARE(image.pixel(0, 250), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(400, 250), qRgb(255, 255, 255));
+    }
+
+    void eachDrawnPhasorHasItsColourAndAHiddenPhaseLeavesNone() {
+        Phases history;
+        store(history, test::starFrameText);
+        Fresnelbody screen(history);
+        const auto phasors = fresnelPhasors(history, "V", {});
+        QImage image = picture(*screen.diagram());
+        for (const Phasor& phasor : phasors) {
+            QVERIFY2(colourNear(image, alongPhasor(phasor), phasor.colour), phasor.label.c_str());
+        }
+        screen.checkBox(2)->toggled();
+        QVERIFY(!FresnelShowFlags::instance().showPhase2);
+        QVERIFY(!screen.checkBox(2)->isChecked());
+        image = picture(*screen.diagram());
+        for (const Phasor& phasor : phasors) {
+            const bool red = phasor.label.back() == '2';
+            QCOMPARE(colourNear(image, alongPhasor(phasor), phasor.colour), !red);
+        }
+        QCOMPARE(screen.legendLine(2)->text().left(10), QString("(I2,V2) : "));
+    }
+
+    void theLegendReadsTheNewestRecordsInStarWiring() {
+        Phases history;
+        store(history, test::starFrameText);
+        Fresnelbody screen(history);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
+        QCOMPARE(screen.legendLine(1)->text(), QString("(I1,V1) : 345°, 5.2 A, 230.1 V"));
+        QCOMPARE(screen.checkBoxText(3)->text(), QString("V3 : "));
+        QVERIFY(screen.checkBox(1)->isChecked());
+        QCOMPARE(screen.checkBox(1)->fillColour(), orange);
+        screen.resize(1280, 664);
+        test::saveScreenshot(screen, "fresnel-star");
+    }
+
+    void deltaShowsTheReferenceFromTheNextTickAndUStaysWithStarFrames() {
+        Phases history;
+        store(history, deltaFrameText);
+        Fresnelbody screen(history);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Delta"));
+        QVERIFY(screen.accordingRow()->isHidden());
+        screen.tick();
+        QVERIFY(!screen.accordingRow()->isHidden());
+        QVERIFY(choice(screen, "V")->isChecked());
+        choice(screen, "U")->click();
+        QCOMPARE(screen.legendLine(1)->text(), QString("(I1,U12) : 20°, 5.2 A, 400.0 V"));
+        QCOMPARE(screen.legendLine(3)->text().left(11), QString("(I3,U32) : "));
+        QCOMPARE(screen.checkBoxText(2)->text(), QString("U2 : "));
+        screen.resize(1280, 664);
+        test::saveScreenshot(screen, "fresnel-delta-u");
+
+        store(history, test::starFrameText);
+        screen.tick();
+        QVERIFY(screen.accordingRow()->isHidden());
+        QCOMPARE(screen.legendLine(1)->text().left(11), QString("(I1,U12) : "));
+    }
+
+    void theShowFlagsOutliveAVisitAndTheChoiceDoesNot() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.chooseEntry(BodyKind::fresnel);
+        auto* screen = qobject_cast<Fresnelbody*>(page.currentBody());
+        QVERIFY(screen);
+        screen->checkBox(3)->toggled();
+        page.chooseEntry(BodyKind::data);
+        page.chooseEntry(BodyKind::fresnel);
+        screen = qobject_cast<Fresnelbody*>(page.currentBody());
+        QVERIFY(!FresnelShowFlags::instance().showPhase3);
+        QCOMPARE(screen->voltageMode(), std::string("V"));
+        QCOMPARE(screen->modeLetter(), std::string());
+    }
+
+    void theSizeGivenToThePaintDoesNotChangeThePicture() {
+        Phases history;
+        store(history, test::starFrameText);
+        FresnelDiagram diagram(history);
+        QImage large(800, 600, QImage::Format_ARGB32);
+        large.fill(Qt::white);
+        QPainter painter(&large);
+        diagram.paintDiagram(painter);
+        painter.end();
+        QCOMPARE(large.copy(0, 0, 500, 500), picture(diagram));
+    }
+
+    void savingTheImageSaysWhenItCannot() {
+        Phases history;
+        FresnelDiagram diagram(history);
+        QTemporaryDir folder;
+        QCOMPARE(diagram.saveImage(folder.filePath("fresnel.png")), std::nullopt);
+        QVERIFY(diagram.saveImage("/nonexistent/fresnel.png"));
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    return kelvaro::test::runScreenTest<kelvaro::ui::FresnelScreenTest>(argc, argv);
+}
+
+#include "fresnel_screen_test.moc"
