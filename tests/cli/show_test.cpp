@@ -81,8 +81,43 @@ TEST(ShowGraphs, RefusesWhatTheScreenDoesNotOffer) {
     std::istringstream in;
     std::ostringstream out, err;
     const FixedClock clock(LocalTime{});
-    EXPECT_EQ(runShow({"fresnel", "-"}, in, out, err, clock), 2);
-    EXPECT_NE(err.str().find("no screen fresnel to show"), std::string::npos);
+    EXPECT_EQ(runShow({"debug", "-"}, in, out, err, clock), 2);
+    EXPECT_NE(err.str().find("no screen debug to show"), std::string::npos);
+}
+
+Shown showFresnel(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const FixedClock clock(LocalTime{2030, 1, 1, 0, 0, 0});
+    args.insert(args.begin(), "fresnel");
+    const int code = runShow(args, in, out, err, clock);
+    return {code, code == 0 ? nlohmann::ordered_json::parse(out.str()) : nlohmann::ordered_json{},
+            err.str()};
+}
+
+TEST(ShowFresnel, PrintsTheLegendTheBoxesAndThePhasorsDrawn) {
+    const Shown run = showFresnel({"--hide", "2,3", samples + "/star-frame.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& doc = run.document;
+    EXPECT_EQ(doc["mode"], "Mode : Star");
+    EXPECT_EQ(doc["accordingToShown"], false);
+    EXPECT_EQ(doc["legend"][0], "(I1,V1) : 345\u00B0, 5.2 A, 230.1 V");
+    EXPECT_EQ(doc["checkBoxes"][1]["checked"], false);
+    ASSERT_EQ(doc["phasors"].size(), 2u);
+    EXPECT_EQ(doc["phasors"][0]["label"], "V1");
+    EXPECT_EQ(doc["phasors"][0]["colour"], "#FF2196F3");
+    EXPECT_EQ(doc["phasors"][0]["end"], nlohmann::ordered_json::parse("[470.0, 250.0]"));
+    EXPECT_EQ(doc["phasors"][1]["label"], "I1");
+}
+
+TEST(ShowFresnel, DeltaOffersTheReferenceAndUUsesItsForms) {
+    const Shown run = showFresnel({"--voltage", "U", samples + "/delta-frame-cut-next.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.document["accordingToShown"], true);
+    EXPECT_EQ(run.document["legend"][1].get<std::string>().substr(0, 11), "(I2,U13) : ");
+    EXPECT_EQ(run.document["checkBoxes"][0]["text"], "U1 : ");
+    EXPECT_EQ(showFresnel({"--hide", "4", "-"}).code, 2);
+    EXPECT_EQ(showFresnel({"--phase", "Phase 1", "-"}).code, 2) << "a Graphs choice";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr const char* usage =
     "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
     "       kelvaro-cli ports\n"
     "       kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
-    "       kelvaro-cli show graphs [choices] FILE...\n"
+    "       kelvaro-cli show graphs|fresnel [choices] FILE...\n"
     "  decode  run the acquisition pipeline on captured reads (one file a poll, - for standard\n"
     "          input) and print the history, the trace and the frame buffer as JSON\n"
     "  ports   list the serial ports, one name a line\n"

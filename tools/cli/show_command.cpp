@@ -10,6 +10,7 @@
 #include "text/option_words.h"
 #include "time_option.h"
 #include "views/data_phase.h"
+#include "views/fresnel_diagram.h"
 #include "views/graph_screen_state.h"
 #include "views/value_ticks.h"
 
@@ -18,15 +19,18 @@ namespace kelvaro::cli {
 const char* const showUsage =
     "usage: kelvaro-cli show graphs [--phase \"Phase 1|2|3\"] [--voltage V|U]\n"
     "                               [--angle \"(I,V)\"|\"(I,U)\"] [--power Actif|Reactif]\n"
-    "                               [--time YYYY-MM-DDTHH:MM:SS] FILE...\n";
+    "                               [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
+    "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n";
 
 namespace {
 
 struct ShowOptions {
+    std::string screen;
     std::optional<std::string> phase;
     std::optional<std::string> voltage;
     std::optional<std::string> angle;
     std::optional<std::string> power;
+    std::vector<std::string> hidden;  // "1", "2", "3"
     std::optional<LocalTime> time;
     std::vector<std::string> files;
 };
@@ -46,22 +50,32 @@ std::string oneOf(const std::string& option, const std::string& value,
 }
 
 ShowOptions parseOptions(const std::vector<std::string>& args) {
-    if (args.empty() || args.front() != "graphs") {
+    if (args.empty() || (args.front() != "graphs" && args.front() != "fresnel")) {
         throw std::invalid_argument(args.empty() ? "no screen given"
                                                  : "no screen " + args.front() + " to show");
     }
     ShowOptions options;
+    options.screen = args.front();
+    const bool graphs = options.screen == "graphs";
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     OptionWords words(rest);  // it keeps a reference: the words must outlive it
     while (!words.done()) {
         const std::string& word = words.take();
-        if (word == "--phase") {
+        if (word == "--hide" && !graphs) {
+            std::string list = words.valueOf(word);
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                options.hidden.push_back(
+                    oneOf(word, list.substr(start, comma - start), {"1", "2", "3"}));
+                start = comma + 1;
+            }
+        } else if (word == "--phase" && graphs) {
             options.phase = oneOf(word, words.valueOf(word), {"Phase 1", "Phase 2", "Phase 3"});
         } else if (word == "--voltage") {
             options.voltage = oneOf(word, words.valueOf(word), {"V", "U"});
-        } else if (word == "--angle") {
+        } else if (word == "--angle" && graphs) {
             options.angle = oneOf(word, words.valueOf(word), {"(I,V)", "(I,U)"});
-        } else if (word == "--power") {
+        } else if (word == "--power" && graphs) {
             options.power = oneOf(word, words.valueOf(word), {"Actif", "Reactif"});
         } else if (word == "--time") {
             const std::string& value = words.valueOf(word);
@@ -133,6 +147,82 @@ nlohmann::ordered_json graphsJson(const GraphScreenState& state, const Phases& p
         {"charts", charts}};
 }
 
+nlohmann::ordered_json pointJson(CanvasPoint p) {
+    return nlohmann::ordered_json::array({p.x, p.y});
+}
+
+// What the Fresnel Diagram screen shows after a tick, with the voltage reference and the show
+// flags given.
+nlohmann::ordered_json fresnelJson(const Phases& phases, const std::string& voltageMode,
+                                   const FresnelShowFlags& flags) {
+    const bool data = !phases.phase1.empty();
+    const std::string modeLetter = data ? phases.phase1.back().mode : "";
+    auto legend = nlohmann::ordered_json::array();
+    auto boxes = nlohmann::ordered_json::array();
+    if (data) {
+        for (const auto& line : fresnelLegendLines(phases, voltageMode)) {
+            legend.push_back(line);
+        }
+        const bool shown[] = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
+        for (int phase = 1; phase <= 3; ++phase) {
+            boxes.push_back({{"text", checkBoxRowText(voltageMode, std::to_string(phase))},
+                             {"checked", shown[phase - 1]}});
+        }
+    }
+    auto phasors = nlohmann::ordered_json::array();
+    for (const Phasor& phasor : fresnelPhasors(phases, voltageMode, flags)) {
+        phasors.push_back({{"label", phasor.label},
+                           {"colour", colourText(phasor.colour)},
+                           {"start", pointJson(phasor.start)},
+                           {"end", pointJson(phasor.end)},
+                           {"labelCorner", phasor.labelCorner ? pointJson(*phasor.labelCorner)
+                                                              : nlohmann::ordered_json()}});
+    }
+    return {{"mode", "Mode : " + modeName(phases, modeLetter)},
+            {"accordingToShown", data && modeLetter == "D"},
+            {"voltageMode", voltageMode},
+            {"legend", legend},
+            {"checkBoxes", boxes},
+            {"phasors", phasors}};
+}
+
+nlohmann::ordered_json showGraphs(const ShowOptions& options, const Phases& phases) {
+    // As the window does: the first build, a tick that brings the wiring letter, then the
+    // user's choices in this order, each followed by a build.
+    GraphScreenState state;
+    state.build(phases);
+    state.refresh(phases);
+    state.build(phases);
+    if (options.phase) {
+        state.choosePhase(phases, *options.phase);
+        state.build(phases);
+    }
+    if (options.voltage) {
+        state.chooseVoltage(phases, *options.voltage);
+        state.build(phases);
+    }
+    if (options.angle) {
+        state.chooseAngle(phases, *options.angle);
+        state.build(phases);
+    }
+    if (options.power) {
+        state.choosePower(*options.power);
+        state.build(phases);
+    }
+    return graphsJson(state, phases);
+}
+
+nlohmann::ordered_json showFresnel(const ShowOptions& options, const Phases& phases) {
+    FresnelShowFlags flags;
+    for (const auto& label : options.hidden) {
+        if ((label == "1" && flags.showPhase1) || (label == "2" && flags.showPhase2) ||
+            (label == "3" && flags.showPhase3)) {
+            flags.toggle(label);
+        }
+    }
+    return fresnelJson(phases, options.voltage.value_or("V"), flags);
+}
+
 }  // namespace
 
 int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -158,29 +248,8 @@ int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream
     AcquisitionLoop loop(phases, trace, pollClock);
     const auto errors = pollCaptures(std::move(reads), loop);
 
-    // As the window does: the first build, a tick that brings the wiring letter, then the
-    // user's choices in this order, each followed by a build.
-    GraphScreenState state;
-    state.build(phases);
-    state.refresh(phases);
-    state.build(phases);
-    if (options.phase) {
-        state.choosePhase(phases, *options.phase);
-        state.build(phases);
-    }
-    if (options.voltage) {
-        state.chooseVoltage(phases, *options.voltage);
-        state.build(phases);
-    }
-    if (options.angle) {
-        state.chooseAngle(phases, *options.angle);
-        state.build(phases);
-    }
-    if (options.power) {
-        state.choosePower(*options.power);
-        state.build(phases);
-    }
-    auto document = graphsJson(state, phases);
+    auto document =
+        options.screen == "graphs" ? showGraphs(options, phases) : showFresnel(options, phases);
     document["errors"] = errors;
     out << document.dump(2) << "\n";
     return 0;
