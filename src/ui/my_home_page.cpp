@@ -9,6 +9,7 @@
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_body.h"
+#include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
 #include "bodies/placeholder_body.h"
@@ -142,6 +143,9 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             return new Graphbody(phases_, bodyFrame_);
         case BodyKind::fresnel:
             return new Fresnelbody(phases_, bodyFrame_);
+        case BodyKind::debug:
+            return new DebugBody(loop_.trameBuffer(), TempoData::instance(), environment_.clock,
+                                 bodyFrame_);
         default:
             return new PlaceholderBody(kind, qtext(entryOf(kind).text), bodyFrame_);
     }

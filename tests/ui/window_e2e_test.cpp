@@ -44,11 +44,16 @@ struct RealTimeEnvironment {
     AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
 };
 
-// How many descriptors the process holds open.
-std::size_t openDescriptors() {
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                      std::filesystem::directory_iterator()));
+// How many pseudo-terminals (the simulated device's ports) the process holds open. Other
+// descriptors come and go with the toolkit; these only with the serial ports.
+std::size_t openPortDescriptors() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        count += !error && target.string().starts_with("/dev/pts/") ? 1 : 0;
+    }
+    return count;
 }
 
 template <std::size_t N>
@@ -208,7 +213,7 @@ class WindowEndToEndTest : public QObject {
         MyHomePage page(env.environment);
         QTRY_COMPARE(page.buildCount(), 2);
         auto* screen = qobject_cast<Connection*>(page.currentBody());
-        const std::size_t before = openDescriptors();
+        const std::size_t before = openPortDescriptors();
         env.selected.periodSeconds = 0;
         for (int i = 0; i < 20; ++i) {
             ConnectionController controller(env.selected, env.backend);
@@ -216,7 +221,7 @@ class WindowEndToEndTest : public QObject {
                 nlohmann::json::parse(R"({"serialPort": {"baudRate": 12345}})"));
             QVERIFY_THROWS_EXCEPTION(ConnectError, controller.connectToPortCom());
         }
-        QCOMPARE(openDescriptors(), before);
+        QCOMPARE(openPortDescriptors(), before);
 
         screen->connectButton()->click();
         QVERIFY(env.selected.isConnected);
@@ -227,12 +232,13 @@ class WindowEndToEndTest : public QObject {
             sim = startSimulator({"--period-ms", "100"});
             QTRY_VERIFY_WITH_TIMEOUT(page.acquisition().framesStored() > framesBefore, 10000);
         };
-        unplugAndReplug();  // whatever the toolkit opens once is open from here on
-        const std::size_t reading = openDescriptors();
+        unplugAndReplug();
+        const std::size_t reading = openPortDescriptors();
+        QCOMPARE(reading, before + 1);  // the port read
         for (int i = 0; i < 20 && !QTest::currentTestFailed(); ++i) {
             unplugAndReplug();
         }
-        QCOMPARE(openDescriptors(), reading);
+        QCOMPARE(openPortDescriptors(), reading);
     }
 
   private:

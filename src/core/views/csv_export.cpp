@@ -1,0 +1,38 @@
+#include "views/csv_export.h"
+
+#include <algorithm>
+
+#include "text/timestamp.h"
+
+namespace kelvaro {
+
+std::filesystem::path exportFolder(const std::filesystem::path& downloads) {
+    return downloads / "documentsKelvaro";
+}
+
+std::string exportFileName(const LocalTime& time) {
+    return "kelvaroData-" + exportTimestamp(time) + ".csv";
+}
+
+std::uint64_t lineCount(std::string_view text) {
+    const auto feeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    return feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+std::string groupedCount(std::uint64_t count) {
+    std::string digits = std::to_string(count);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    }
+    return digits;
+}
+
+std::string savedText(std::uint64_t lines, const std::string& path) {
+    return "Saved " + groupedCount(lines) + (lines == 1 ? " line" : " lines") + " to " + path;
+}
+
+std::string notSavedText(const std::string& path, const std::string& reason) {
+    return "Could not save " + path + ": " + reason;
+}
+
+}  // namespace kelvaro

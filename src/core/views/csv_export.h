@@ -1,0 +1,35 @@
+// Where the Debug screen saves the trace, and what it says about the save.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "text/local_time.h"
+
+namespace kelvaro {
+
+// The folder "documentsKelvaro" of the Downloads folder.
+std::filesystem::path exportFolder(const std::filesystem::path& downloads);
+
+// "kelvaroData-2024-03-05 24.05.csv": the hour 01 to 24, so two saves within a minute share it.
+std::string exportFileName(const LocalTime& time);
+
+// How many lines a trace text holds: its line feeds, and a last line without one.
+std::uint64_t lineCount(std::string_view text);
+
+// "1,204": the count with a comma between thousands, as the outcome line writes it.
+std::string groupedCount(std::uint64_t count);
+
+// "Saved 1,204 lines to PATH".
+std::string savedText(std::uint64_t lines, const std::string& path);
+
+// "Could not save PATH: REASON".
+std::string notSavedText(const std::string& path, const std::string& reason);
+
+// Said when the platform knows of no Downloads folder: nothing is written.
+inline constexpr std::string_view noDownloadsText =
+    "Could not save the trace: this system has no Downloads folder";
+
+}  // namespace kelvaro

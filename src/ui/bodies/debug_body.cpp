@@ -1,0 +1,224 @@
+#include "bodies/debug_body.h"
+
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QEasingCurve>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "ui_style.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    label->setFont(font);
+    return label;
+}
+
+// A floppy disk in white: the usual sign of saving.
+QIcon saveIcon() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(8, 8, 32, 32), 3, 3);
+    painter.setBrush(orange);
+    painter.drawRect(QRectF(14, 8, 18, 10));
+    painter.drawRoundedRect(QRectF(14, 26, 20, 14), 2, 2);
+    return QIcon(pixmap);
+}
+
+QString downloadsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+}  // namespace
+
+DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoData& trace,
+                     const Clock& clock, QWidget* parent)
+    : Body(parent),
+      trameBuffer_(trameBuffer),
+      trace_(trace),
+      clock_(clock),
+      downloads_(downloadsFolder()),
+      timer_(new QTimer(this)),
+      choices_(new QButtonGroup(this)),
+      view_(new QPlainTextEdit(this)),
+      follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
+      saveButton_(new QToolButton(this)),
+      outcome_(new QLabel(this)),
+      openFolder_(new QPushButton("Open folder", this)) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
+    for (const char* entry : {"Yes", "No"}) {
+        auto* button = new QRadioButton(entry, this);
+        button->setChecked(timestampChoice_ == entry);
+        choices_->addButton(button);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    connect(choices_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
+        timestampChoice_ = button->text().toStdString();
+        shownLength_ = 0;  // the other text is shown whole, once
+        view_->clear();
+        redraw();
+    });
+
+    // Laid out a block at a time, so that a day of trace costs no more to extend than a minute.
+    view_->setReadOnly(true);
+    view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->hide();
+    follow_->setDuration(followMs);
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
+    follow_->setEasingCurve(easeInOut);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DebugBody::onScroll);
+
+    saveButton_->setIcon(saveIcon());
+    saveButton_->setIconSize(QSize(28, 28));
+    saveButton_->setFixedSize(56, 56);
+    saveButton_->setToolTip("save CSV file (/download/documentsKelvaro)");
+    saveButton_->setStyleSheet(
+        "QToolButton { background: #FF8801; border: none; border-radius: 28px; }"
+        "QToolButton:hover { background: #F57C00; }");
+    connect(saveButton_, &QToolButton::clicked, this, &DebugBody::saveCSVFile);
+    outcome_->setTextFormat(Qt::PlainText);
+    outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outcome_->setWordWrap(true);
+    outcome_->hide();
+    openFolder_->hide();
+    connect(openFolder_, &QPushButton::clicked, this, [this] {
+        const QString path = openFolder_->property("folder").toString();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
+    connect(&watcher_, &QFutureWatcher<ExportOutcome>::finished, this,
+            [this] { showOutcome(watcher_.result()); });
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(outcome_, 1);
+    bottom->addWidget(openFolder_);
+    bottom->addWidget(saveButton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(boldLabel("Debug Mode : ", this));
+    layout->addLayout(row);
+    layout->addWidget(view_, 1);
+    layout->addStretch(0);
+    layout->addLayout(bottom);
+
+    connect(timer_, &QTimer::timeout, this, &DebugBody::tick);
+    timer_->start(refreshMs);
+    redraw();
+}
+
+DebugBody::~DebugBody() {
+    disposed_ = true;
+    timer_->stop();
+    follow_->stop();
+    watcher_.waitForFinished();  // the text it writes is its own copy; only the wait is left
+}
+
+const std::string& DebugBody::shownText() const {
+    return timestampChoice_ == "Yes" ? trace_.timestampedText : trace_.rawText;
+}
+
+void DebugBody::tick() {
+    if (disposed_) {
+        return;
+    }
+    if (!trameBuffer_.empty() && autoScroll_ && view_->isVisible()) {
+        followEnd();
+    }
+    redraw();
+}
+
+// Only what arrived since the last refresh is appended: the view never takes the whole trace
+// again, whatever its length.
+void DebugBody::redraw() {
+    const bool shown = !trameBuffer_.empty();
+    view_->setVisible(shown);
+    if (!shown) {
+        return;
+    }
+    const std::string& text = shownText();
+    if (text.size() > shownLength_) {
+        const QString added = QString::fromUtf8(text.data() + shownLength_,
+                                                static_cast<qsizetype>(text.size() - shownLength_));
+        QTextCursor end(view_->document());
+        end.movePosition(QTextCursor::End);
+        const int keep = view_->verticalScrollBar()->value();
+        end.insertText(added);
+        view_->verticalScrollBar()->setValue(keep);  // the following is the tick's to do
+        shownLength_ = text.size();
+    }
+}
+
+// The end as last laid out, reached in 200 ms with the ease-in-out curve.
+void DebugBody::followEnd() {
+    QScrollBar* bar = view_->verticalScrollBar();
+    follow_->stop();
+    follow_->setStartValue(bar->value());
+    follow_->setEndValue(bar->maximum());
+    follow_->start();
+}
+
+// At an end of the range the following is on at the end and off at the top; anywhere between,
+// off: scrolling away stops it, scrolling back to the very end resumes it.
+void DebugBody::onScroll(int value) {
+    const QScrollBar* bar = view_->verticalScrollBar();
+    if (value == bar->minimum() || value == bar->maximum()) {
+        autoScroll_ = value != 0;
+    } else {
+        autoScroll_ = false;
+    }
+}
+
+void DebugBody::saveCSVFile() {
+    if (watcher_.isRunning()) {
+        return;  // one save at a time: the next press saves again with the newer text
+    }
+    const QString downloads = downloads_;
+    const LocalTime now = clock_.now();
+    std::string text = trace_.timestampedText;  // as it stands when the save starts
+    watcher_.setFuture(QtConcurrent::run(
+        [downloads, now, text = std::move(text)] { return exportTrace(downloads, now, text); }));
+}
+
+void DebugBody::showOutcome(const ExportOutcome& outcome) {
+    outcome_->setText(outcome.message);
+    outcome_->show();
+    QPalette colors = outcome_->palette();
+    colors.setColor(QPalette::WindowText,
+                    outcome.saved ? QColor(Qt::black) : QColor(0xC6, 0x28, 0x28));
+    outcome_->setPalette(colors);
+    openFolder_->setProperty("folder", QFileInfo(outcome.path).absolutePath());
+    openFolder_->setVisible(outcome.saved);
+    emit saved(outcome);
+}
+
+}  // namespace kelvaro::ui

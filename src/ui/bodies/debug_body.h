@@ -1,0 +1,84 @@
+// The Debug screen: the whole trace since the program started, with or without the poll times,
+// following its end while the user does not scroll away, and its export as a CSV file.
+#pragma once
+
+#include <QFutureWatcher>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bodies/body.h"
+#include "classes/tempo_data.h"
+#include "text/local_time.h"
+#include "trace_export.h"
+
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+class QPropertyAnimation;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace kelvaro::ui {
+
+class DebugBody : public Body {
+    Q_OBJECT
+  public:
+    static constexpr int refreshMs = 1000;
+    static constexpr int followMs = 200;
+
+    DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoData& trace,
+              const Clock& clock, QWidget* parent = nullptr);
+    ~DebugBody() override;
+    BodyKind kind() const override { return BodyKind::debug; }
+
+    QPlainTextEdit* traceView() const { return view_; }
+    QButtonGroup* timestampChoices() const { return choices_; }
+    QToolButton* saveButton() const { return saveButton_; }
+    QLabel* outcomeLine() const { return outcome_; }
+    QPushButton* openFolderButton() const { return openFolder_; }
+    bool autoScroll() const { return autoScroll_; }
+    const std::string& timestampChoice() const { return timestampChoice_; }
+
+    // Where saves go; the system's Downloads folder unless a test says otherwise (empty: none).
+    void setDownloadsFolder(const QString& folder) { downloads_ = folder; }
+
+    // One refresh tick, as the timer makes it.
+    void tick();
+    // The save button's action: the text is taken now and written off the user-interface thread.
+    void saveCSVFile();
+    // Whether a save is being written.
+    bool saving() const { return watcher_.isRunning(); }
+
+  signals:
+    void saved(const ExportOutcome& outcome);
+
+  private:
+    const std::string& shownText() const;
+    void redraw();
+    void followEnd();
+    void onScroll(int value);
+    void showOutcome(const ExportOutcome& outcome);
+
+    const std::vector<std::uint8_t>& trameBuffer_;
+    const TempoData& trace_;
+    const Clock& clock_;
+    std::string timestampChoice_ = "Yes";
+    bool autoScroll_ = true;
+    bool disposed_ = false;
+    // How much of the shown text the view holds: a refresh appends only what came since.
+    std::size_t shownLength_ = 0;
+    QString downloads_;
+    QTimer* timer_;
+    QButtonGroup* choices_;
+    QPlainTextEdit* view_;
+    QPropertyAnimation* follow_;
+    QToolButton* saveButton_;
+    QLabel* outcome_;
+    QPushButton* openFolder_;
+    QFutureWatcher<ExportOutcome> watcher_;
+};
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,28 @@
+#include "views/csv_export.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvaro {
+namespace {
+
+TEST(CsvExport, TheFileNameWritesTheHourAfterMidnightAs24) {
+    EXPECT_EQ(exportFileName({2024, 3, 5, 0, 5, 59}), "kelvaroData-2024-03-05 24.05.csv");
+    EXPECT_EQ(exportFileName({2026, 12, 17, 14, 5, 1}), "kelvaroData-2026-12-17 14.05.csv");
+    EXPECT_EQ(exportFolder("/home/ana/Downloads"), "/home/ana/Downloads/documentsKelvaro");
+}
+
+TEST(CsvExport, TheOutcomeSaysHowManyLinesAndWhere) {
+    EXPECT_EQ(lineCount(""), 0u);
+    EXPECT_EQ(lineCount("a\nb\n"), 2u);
+    EXPECT_EQ(lineCount("a\nb"), 2u);
+    EXPECT_EQ(groupedCount(1204), "1,204");
+    EXPECT_EQ(groupedCount(999), "999");
+    EXPECT_EQ(groupedCount(1234567), "1,234,567");
+    EXPECT_EQ(savedText(1204, "/d/k.csv"), "Saved 1,204 lines to /d/k.csv");
+    EXPECT_EQ(savedText(1, "/d/k.csv"), "Saved 1 line to /d/k.csv");
+    EXPECT_EQ(notSavedText("/d/k.csv", "No space left on device"),
+              "Could not save /d/k.csv: No space left on device");
+}
+
+}  // namespace
+}  // namespace kelvaro

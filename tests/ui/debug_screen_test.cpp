@@ -1,0 +1,214 @@
+// The Debug screen: the trace view and its following of the end, and the CSV export.
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "acquisition/trace.h"
+#include "bodies/debug_body.h"
+#include "frames_text.h"
+#include "trace_export.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+constexpr LocalTime pollTime{2024, 5, 2, 14, 3, 7};
+
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+// A screen over its own trace and frame buffer, saving into a folder of the test's.
+struct DebugFixture {
+    std::vector<std::uint8_t> trameBuffer;
+    TempoData trace;
+    FixedClock clock{LocalTime{2024, 3, 5, 0, 5, 0}};
+    QTemporaryDir downloads;
+    DebugBody screen{trameBuffer, trace, clock};
+
+    DebugFixture() { screen.setDownloadsFolder(downloads.path()); }
+
+    void frameArrives(std::string_view frame = test::starFrameText) {
+        trameBuffer = bytes(frame);
+        saveDataIntoTempoClass(trace, trameBuffer, pollTime);
+    }
+    ExportOutcome save() {
+        QSignalSpy done(&screen, &DebugBody::saved);
+        screen.saveCSVFile();
+        done.wait(10000);
+        return done.isEmpty() ? ExportOutcome{} : done.first().first().value<ExportOutcome>();
+    }
+};
+
+QRadioButton* choice(DebugBody& screen, const QString& text) {
+    for (QAbstractButton* button : screen.timestampChoices()->buttons()) {
+        if (button->text() == text) {
+            return qobject_cast<QRadioButton*>(button);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class DebugScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void beforeAnyFrameThereIsNoTraceView() {
+        DebugFixture f;
+        QVERIFY(f.screen.traceView()->isHidden());
+        QVERIFY(choice(f.screen, "Yes")->isChecked());
+        QCOMPARE(f.screen.saveButton()->toolTip(),
+                 QString("save CSV file (/download/documentsKelvaro)"));
+    }
+
+    void aFrameShowsTheTimestampedTraceAndNoShowsItPlain() {
+        DebugFixture f;
+        f.frameArrives();
+        f.screen.tick();
+        QVERIFY(!f.screen.traceView()->isHidden());
+        QVERIFY(f.screen.traceView()->toPlainText().startsWith("2024-05-02 14.03.07, A,S,2301"));
+        choice(f.screen, "No")->click();
+        QVERIFY(f.screen.traceView()->toPlainText().startsWith("A,S,2301"));
+        QVERIFY(f.screen.traceView()->toPlainText().contains("ABC,S,2301,150"));
+        f.screen.resize(1280, 664);
+        test::saveScreenshot(f.screen, "debug-plain");
+    }
+
+    // Each refresh adds what came since the last one, and nothing twice.
+    void theViewGrowsWithTheTraceAndHidesWhenAPollFindsNoFrame() {
+        DebugFixture f;
+        f.frameArrives();
+        f.screen.tick();
+        f.frameArrives();
+        f.screen.tick();
+        QCOMPARE(f.screen.traceView()->toPlainText(),
+                 QString::fromStdString(f.trace.timestampedText));
+        f.trameBuffer.clear();
+        f.screen.tick();
+        QVERIFY(f.screen.traceView()->isHidden());
+        f.frameArrives();
+        f.screen.tick();
+        QVERIFY(!f.screen.traceView()->isHidden());
+        QCOMPARE(f.screen.traceView()->blockCount(), 13);  // 12 lines and the empty last one
+    }
+
+    void scrollingAwayStopsTheFollowingAndTheVeryEndResumesIt() {
+        DebugFixture f;
+        f.screen.resize(800, 400);
+        f.screen.show();
+        for (int i = 0; i < 40; ++i) {
+            f.frameArrives();
+        }
+        f.screen.tick();
+        QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        f.screen.tick();  // the animation to the end
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(f.screen.autoScroll());
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(!f.screen.autoScroll());
+        const int kept = bar->value();
+        f.frameArrives();
+        f.screen.tick();
+        QTest::qWait(DebugBody::followMs + 100);
+        QCOMPARE(bar->value(), kept);  // it stays put
+        bar->setValue(bar->maximum());
+        QVERIFY(f.screen.autoScroll());
+        bar->setValue(0);
+        QVERIFY(!f.screen.autoScroll());
+    }
+
+    void aSaveWritesTheTimestampedTraceWhateverTheChoiceAndSaysWhere() {
+        DebugFixture f;
+        f.frameArrives();
+        choice(f.screen, "No")->click();
+        const ExportOutcome outcome = f.save();
+        QVERIFY(outcome.saved);
+        const QString path =
+            f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+        QCOMPARE(outcome.path, path);
+        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText));
+        QCOMPARE(f.screen.outcomeLine()->text(), "Saved 4 lines to " + path);
+        QVERIFY(!f.screen.openFolderButton()->isHidden());
+        f.screen.resize(1280, 664);
+        test::saveScreenshot(f.screen, "debug-saved");
+
+        f.frameArrives();  // a second save in the same minute replaces the first
+        QVERIFY(f.save().saved);
+        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText));
+    }
+
+    // A disk that fills up during the write (a file size limit stands in for it, for root too):
+    // the earlier file of that name stays as it was.
+    void aFailedSaveSaysWhyAndKeepsTheEarlierFile() {
+        QTemporaryDir downloads;
+        const std::string trace = "2024-05-02 14.03.07, A,S,1\n";
+        QVERIFY(exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, trace).saved);
+
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const ExportOutcome outcome =
+            exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 30}, std::string(10000, 'x'));
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY2(!outcome.saved, qPrintable(outcome.message));
+        QVERIFY2(outcome.message.startsWith("Could not save " + outcome.path + ": "),
+                 qPrintable(outcome.message));
+        QCOMPARE(readAll(outcome.path), QString::fromStdString(trace));
+    }
+
+    void aSaveBeforeAnyFrameWritesAnEmptyFileAndNoDownloadsWritesNothing() {
+        QTemporaryDir downloads;
+        const ExportOutcome empty = exportTrace(downloads.path(), {2024, 3, 5, 14, 5, 0}, "");
+        QVERIFY(empty.saved);
+        QCOMPARE(QFileInfo(empty.path).size(), 0);
+        QCOMPARE(empty.message, "Saved 0 lines to " + empty.path);
+        const ExportOutcome none = exportTrace({}, {2024, 3, 5, 14, 5, 0}, "x\n");
+        QVERIFY(!none.saved);
+        QCOMPARE(none.message,
+                 QString("Could not save the trace: this system has no Downloads folder"));
+    }
+
+    void aFolderThatCannotBeMadeIsNamed() {
+        QTemporaryDir downloads;
+        QFile blocker(downloads.path() + "/documentsKelvaro");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+        blocker.close();
+        const ExportOutcome outcome = exportTrace(downloads.path(), {2024, 3, 5, 14, 5, 0}, "x\n");
+        QVERIFY(!outcome.saved);
+        QVERIFY(outcome.message.contains("cannot be created"));
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    return kelvaro::test::runScreenTest<kelvaro::ui::DebugScreenTest>(argc, argv);
+}
+
+#include "debug_screen_test.moc"
