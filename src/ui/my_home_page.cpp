@@ -12,7 +12,6 @@
 #include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
-#include "bodies/placeholder_body.h"
 #include "config/app_config.h"
 #include "drawer.h"
 #include "quit_dialog.h"
@@ -144,11 +143,10 @@ Body* MyHomePage::makeBody(BodyKind kind) {
         case BodyKind::fresnel:
             return new Fresnelbody(phases_, bodyFrame_);
         case BodyKind::debug:
-            return new DebugBody(loop_.trameBuffer(), TempoData::instance(), environment_.clock,
-                                 bodyFrame_);
-        default:
-            return new PlaceholderBody(kind, qtext(entryOf(kind).text), bodyFrame_);
+            break;
     }
+    return new DebugBody(loop_.trameBuffer(), TempoData::instance(), environment_.clock,
+                         bodyFrame_);
 }
 
 void MyHomePage::chooseEntry(BodyKind kind) {

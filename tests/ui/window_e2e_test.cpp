@@ -2,6 +2,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <csignal>
@@ -16,6 +19,7 @@
 #include "bodies/connection.h"
 #include "bodies/data_blocks.h"
 #include "bodies/data_body.h"
+#include "bodies/debug_body.h"
 #include "child_process.h"
 #include "errors.h"
 #include "my_home_page.h"
@@ -169,6 +173,53 @@ class WindowEndToEndTest : public QObject {
         }
         if (mode == "star") {
             test::saveScreenshot(page, "window-data-star", {1280, 720});
+        }
+    }
+
+    // The simulator, the window, a save: each line of the file is a line the simulator sent,
+    // after the time of the poll that took it, as the recorder writes its CSV.
+    void aSavedTraceHoldsTheLinesTheSimulatorSent() {
+        // The trace is the process's: what earlier tests left in it comes first.
+        const std::size_t earlier = TempoData::instance().timestampedText.size();
+        const auto sim = startSimulator({"--period-ms", "300", "--count", "4", "--baud", "921600"});
+        VirtualPortEnvironment env;
+        MyHomePage page(env.environment);
+        connectOnceConfigured(page, env.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), 15000);
+        QTest::qWait(1200);  // the last poll
+        page.chooseEntry(BodyKind::debug);
+        auto* debug = qobject_cast<DebugBody*>(page.currentBody());
+        QVERIFY(debug);
+        QTemporaryDir downloads;
+        debug->setDownloadsFolder(downloads.path());
+        QSignalSpy done(debug, &DebugBody::saved);
+        debug->saveButton()->click();
+        QVERIFY(done.wait(10000));
+        const auto outcome = done.first().first().value<ExportOutcome>();
+        QVERIFY2(outcome.saved, qPrintable(outcome.message));
+
+        QFile file(outcome.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.toStdString(), TempoData::instance().timestampedText);
+        const QStringList lines = QString::fromUtf8(written.mid(static_cast<qsizetype>(earlier)))
+                                      .split('\n', Qt::SkipEmptyParts);
+        QStringList sent;
+        std::istringstream log(test::readFile(logPath()));
+        for (std::string entry; std::getline(log, entry);) {
+            const std::string frame = nlohmann::json::parse(entry)["text"];
+            for (const QString& line :
+                 QString::fromStdString(frame).split('\n', Qt::SkipEmptyParts)) {
+                sent << (line.startsWith('T') ? "ABC" + line.mid(1) : line);
+            }
+        }
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines) {
+            QCOMPARE(line.left(21), QString("2024-05-02 14.03.07, "));
+            QVERIFY2(sent.contains(line.mid(21)), qPrintable(line));
         }
     }
 
