@@ -11,6 +11,7 @@
 #include "bodies/fresnel_body.h"
 #include "bodies/fresnel_painter.h"
 #include "frames_text.h"
+#include "image_save.h"
 #include "my_home_page.h"
 #include "ui_test_environment.h"
 
@@ -173,8 +174,8 @@ class FresnelScreenTest : public QObject {
         Phases history;
         FresnelDiagram diagram(history);
         QTemporaryDir folder;
-        QCOMPARE(diagram.saveImage(folder.filePath("fresnel.png")), std::nullopt);
-        QVERIFY(diagram.saveImage("/nonexistent/fresnel.png"));
+        QCOMPARE(saveImage(diagram, folder.filePath("fresnel.png")), std::nullopt);
+        QVERIFY(saveImage(diagram, "/nonexistent/fresnel.png"));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "bodies/graph_body.h"
 #include "bodies/graph_widget.h"
 #include "frames_text.h"
+#include "image_save.h"
 #include "my_home_page.h"
 #include "ui_test_environment.h"
 
@@ -109,8 +110,8 @@ class GraphScreenTest : public QObject {
         radio(screen, Graphbody::voltage, "U")->click();
         QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U13"));
         QCOMPARE(screen.state().voltageKey, std::string("deltaVoltage"));
-        auto* line = qobject_cast<QLineSeries*>(
-            screen.chart(Graphbody::current)->chart()->series().first());
+        auto* line =
+            qobject_cast<QLineSeries*>(screen.chart(Graphbody::current)->chart()->series().first());
         QCOMPARE(line->count(), 1);
         QVERIFY(line->pointsVisible());  // one record, drawn as a point
         emit screen.phaseList()->activated(0);
@@ -170,9 +171,9 @@ class GraphScreenTest : public QObject {
         Graphbody screen(history);
         QTemporaryDir folder;
         const QString path = folder.filePath("chart.png");
-        QCOMPARE(screen.chart(Graphbody::current)->saveImage(path), std::nullopt);
+        QCOMPARE(saveImage(*screen.chart(Graphbody::current), path), std::nullopt);
         QVERIFY(QFileInfo(path).size() > 0);
-        const auto error = screen.chart(Graphbody::current)->saveImage("/nonexistent/chart.png");
+        const auto error = saveImage(*screen.chart(Graphbody::current), "/nonexistent/chart.png");
         QVERIFY(error);
         QVERIFY(error->contains("/nonexistent/chart.png"));
     }

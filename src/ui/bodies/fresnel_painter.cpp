@@ -1,13 +1,10 @@
 #include "bodies/fresnel_painter.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QStandardPaths>
 
+#include "image_save.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -74,28 +71,7 @@ void FresnelDiagram::paintDiagram(QPainter& painter) const {
 }
 
 void FresnelDiagram::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    menu.addAction("Save image…", this, &FresnelDiagram::askWhereToSave);
-    menu.exec(event->globalPos());
-}
-
-void FresnelDiagram::askWhereToSave() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString path = QFileDialog::getSaveFileName(this, "Save image", folder + "/fresnel.png",
-                                                      "PNG images (*.png)");
-    if (path.isEmpty()) {
-        return;
-    }
-    if (const auto error = saveImage(path)) {
-        QMessageBox::warning(this, "Save image", *error);
-    }
-}
-
-std::optional<QString> FresnelDiagram::saveImage(const QString& path) {
-    if (grab().save(path, "PNG")) {
-        return std::nullopt;
-    }
-    return QString("Could not save the image to %1: the file cannot be written there.").arg(path);
+    offerImageSave(*this, *event, "fresnel.png");
 }
 
 PhaseCheckBox::PhaseCheckBox(QWidget* parent) : QWidget(parent) {

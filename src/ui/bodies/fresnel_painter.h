@@ -23,16 +23,11 @@ class FresnelDiagram : public QWidget {
     // Paints the diagram on any device, whatever its size: the geometry is fixed.
     void paintDiagram(QPainter& painter) const;
 
-    // Saves the diagram as a PNG; the error text when it could not.
-    std::optional<QString> saveImage(const QString& path);
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void askWhereToSave();
-
     const Phases& phases_;
     std::string voltageMode_ = "V";
     FresnelShowFlags flags_;

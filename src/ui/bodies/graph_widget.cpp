@@ -3,19 +3,16 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
 
+#include "image_save.h"
 #include "views/value_ticks.h"
 
 namespace kelvaro::ui {
@@ -209,28 +206,7 @@ void GraphWidget::placeSelection(std::optional<qreal> pointerX) {
 }
 
 void GraphWidget::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    menu.addAction("Save image…", this, &GraphWidget::askWhereToSave);
-    menu.exec(event->globalPos());
-}
-
-void GraphWidget::askWhereToSave() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString path = QFileDialog::getSaveFileName(this, "Save image", folder + "/chart.png",
-                                                      "PNG images (*.png)");
-    if (path.isEmpty()) {
-        return;
-    }
-    if (const auto error = saveImage(path)) {
-        QMessageBox::warning(this, "Save image", *error);
-    }
-}
-
-std::optional<QString> GraphWidget::saveImage(const QString& path) {
-    if (grab().save(path, "PNG")) {
-        return std::nullopt;
-    }
-    return QString("Could not save the image to %1: the file cannot be written there.").arg(path);
+    offerImageSave(*this, *event, "chart.png");
 }
 
 }  // namespace kelvaro::ui

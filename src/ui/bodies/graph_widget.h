@@ -44,9 +44,6 @@ class GraphWidget : public QChartView {
     const QGraphicsLineItem* verticalCrosshair() const { return vertical_; }
     const QGraphicsLineItem* horizontalCrosshair() const { return horizontal_; }
 
-    // Saves the chart as a PNG; the error text when it could not.
-    std::optional<QString> saveImage(const QString& path);
-
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -55,7 +52,6 @@ class GraphWidget : public QChartView {
   private:
     void selectNear(QPointF position);
     void placeSelection(std::optional<qreal> pointerX);
-    void askWhereToSave();
 
     QLineSeries* line_;
     QCategoryAxis* positions_;
