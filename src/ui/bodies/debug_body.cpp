@@ -35,18 +35,18 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A floppy disk in white: the usual sign of saving.
+// A white arrow down into a tray: the sign of saving into Downloads.
 QIcon saveIcon() {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(8, 8, 32, 32), 3, 3);
-    painter.setBrush(orange);
-    painter.drawRect(QRectF(14, 8, 18, 10));
-    painter.drawRoundedRect(QRectF(14, 26, 20, 14), 2, 2);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(24, 8), QPointF(24, 30));
+    const QPointF head[] = {{15, 21}, {24, 30}, {33, 21}};
+    painter.drawPolyline(head, 3);
+    const QPointF tray[] = {{10, 30}, {10, 39}, {38, 39}, {38, 30}};
+    painter.drawPolyline(tray, 4);
     return QIcon(pixmap);
 }
 
