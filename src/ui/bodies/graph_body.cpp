@@ -111,7 +111,7 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
     if (entries != nullptr) {
         panel.choiceRow = new QWidget(panel.box);
         auto* row = new QHBoxLayout(panel.choiceRow);
-        row->setContentsMargins(margin(), 0, 0, 0);
+        row->setContentsMargins(GraphWidget::margin, 0, 0, 0);
         panel.choices = new QButtonGroup(panel.choiceRow);
         for (const char* const* entry = entries; *entry != nullptr; ++entry) {
             auto* button = new QRadioButton(*entry, panel.choiceRow);
@@ -124,10 +124,6 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
                 [this, which](QAbstractButton* button) { choose(which, button->text()); });
     }
     return panel;
-}
-
-int Graphbody::margin() {
-    return GraphWidget::margin;
 }
 
 void Graphbody::tick() {

@@ -54,7 +54,6 @@ class Graphbody : public Body {
     };
 
     Panel makePanel(Chart which, const char* const* entries, QWidget* parent);
-    static int margin();
     void choose(Chart which, const QString& entry);
     void choosePhase(int index);
     void redraw();
