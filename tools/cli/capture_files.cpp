@@ -52,19 +52,28 @@ std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in)
     throw std::runtime_error("cannot read " + name);
 }
 
-nlohmann::ordered_json pollCaptures(std::vector<std::vector<std::uint8_t>> reads,
-                                    AcquisitionLoop& loop) {
+CapturedPolls pollCaptureFiles(const std::vector<std::string>& names, std::istream& in,
+                               const std::optional<LocalTime>& time, const Clock& clock) {
+    std::vector<std::vector<std::uint8_t>> reads;
+    for (const auto& name : names) {
+        reads.push_back(readCapture(name, in));
+    }
+    const FixedClock fixed(time.value_or(LocalTime{}));
+    CapturedPolls polls;
+    AcquisitionLoop loop(polls.phases, polls.trace,
+                         time ? static_cast<const Clock&>(fixed) : clock);
     CapturePort port;
-    auto errors = nlohmann::ordered_json::array();
+    polls.errors = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < reads.size(); ++i) {
         port.deliver(std::move(reads[i]));
         try {
             loop.readingDataFromComPort(&port);
         } catch (const FormatError& e) {
-            errors.push_back({{"poll", i + 1}, {"message", e.what()}});
+            polls.errors.push_back({{"poll", i + 1}, {"message", e.what()}});
         }
     }
-    return errors;
+    polls.trameBuffer = loop.trameBuffer();
+    return polls;
 }
 
 }  // namespace kelvaro::cli

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,18 @@ namespace kelvaro::cli {
 // more than 64 MiB.
 std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in);
 
-// Runs one poll a read, in order; returns the malformed frames met, as
-// [{"poll": 1, "message": "..."}].
-nlohmann::ordered_json pollCaptures(std::vector<std::vector<std::uint8_t>> reads,
-                                    AcquisitionLoop& loop);
+// What the polls of captured reads made: the history, the trace, the last frame buffer and the
+// malformed frames met, as [{"poll": 1, "message": "..."}].
+struct CapturedPolls {
+    Phases phases;
+    TempoData trace;
+    std::vector<std::uint8_t> trameBuffer;
+    nlohmann::ordered_json errors;
+};
+
+// Reads every file and runs one poll a read, in order, on a port connected from the first;
+// the trace is stamped with `time` when given, else with the clock. Throws as readCapture.
+CapturedPolls pollCaptureFiles(const std::vector<std::string>& names, std::istream& in,
+                               const std::optional<LocalTime>& time, const Clock& clock);
 
 }  // namespace kelvaro::cli

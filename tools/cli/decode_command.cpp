@@ -1,16 +1,11 @@
 #include "decode_command.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
-#include "acquisition/acquisition_loop.h"
 #include "capture_files.h"
-#include "capture_port.h"
-#include "errors.h"
 #include "history_json.h"
 #include "text/option_words.h"
 #include "time_option.h"
@@ -59,12 +54,10 @@ const char* const decodeUsage = "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH
 int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err, const Clock& clock) {
     DecodeOptions options;
-    std::vector<std::vector<std::uint8_t>> reads;
+    CapturedPolls polls;
     try {
         options = parseOptions(args);
-        for (const auto& name : options.files) {
-            reads.push_back(readCapture(name, in));
-        }
+        polls = pollCaptureFiles(options.files, in, options.time, clock);
     } catch (const std::invalid_argument& e) {
         err << "kelvaro-cli decode: " << e.what() << "\n" << decodeUsage;
         return 2;
@@ -72,19 +65,12 @@ int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
         err << "kelvaro-cli decode: " << e.what() << "\n";
         return 2;
     }
-
-    const FixedClock fixed(options.time.value_or(LocalTime{}));
-    const Clock& pollClock = options.time ? static_cast<const Clock&>(fixed) : clock;
-    Phases phases;
-    TempoData trace;
-    AcquisitionLoop loop(phases, trace, pollClock);
-    const auto errors = pollCaptures(std::move(reads), loop);
     const nlohmann::ordered_json document = {
-        {"phases", historyJson(phases)},
-        {"rawText", trace.rawText},
-        {"timestampedText", trace.timestampedText},
-        {"trameBuffer", loop.trameBuffer()},
-        {"errors", errors},
+        {"phases", historyJson(polls.phases)},
+        {"rawText", polls.trace.rawText},
+        {"timestampedText", polls.trace.timestampedText},
+        {"trameBuffer", polls.trameBuffer},
+        {"errors", polls.errors},
     };
     out << document.dump(2) << "\n";
     return 0;

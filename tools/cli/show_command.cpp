@@ -228,12 +228,10 @@ nlohmann::ordered_json showFresnel(const ShowOptions& options, const Phases& pha
 int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
             std::ostream& err, const Clock& clock) {
     ShowOptions options;
-    std::vector<std::vector<std::uint8_t>> reads;
+    CapturedPolls polls;
     try {
         options = parseOptions(args);
-        for (const auto& name : options.files) {
-            reads.push_back(readCapture(name, in));
-        }
+        polls = pollCaptureFiles(options.files, in, options.time, clock);
     } catch (const std::invalid_argument& e) {
         err << "kelvaro-cli show: " << e.what() << "\n" << showUsage;
         return 2;
@@ -241,16 +239,9 @@ int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream
         err << "kelvaro-cli show: " << e.what() << "\n";
         return 2;
     }
-    const FixedClock fixed(options.time.value_or(LocalTime{}));
-    const Clock& pollClock = options.time ? static_cast<const Clock&>(fixed) : clock;
-    Phases phases;
-    TempoData trace;
-    AcquisitionLoop loop(phases, trace, pollClock);
-    const auto errors = pollCaptures(std::move(reads), loop);
-
-    auto document =
-        options.screen == "graphs" ? showGraphs(options, phases) : showFresnel(options, phases);
-    document["errors"] = errors;
+    auto document = options.screen == "graphs" ? showGraphs(options, polls.phases)
+                                               : showFresnel(options, polls.phases);
+    document["errors"] = polls.errors;
     out << document.dump(2) << "\n";
     return 0;
 }
