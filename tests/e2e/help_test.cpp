@@ -18,7 +18,7 @@ TEST_P(Help, PrintsTheUsageAndSucceeds) {
         (dir / ("kelvaro-help-" + std::to_string(::getpid()) + ".err")).string();
     std::vector<std::string> args(GetParam().begin() + 1, GetParam().end());
     ChildProcess program(GetParam().front(), args, out, err);
-    EXPECT_EQ(program.waitFor(20.0), std::optional<int>(0)) << readFile(err);
+    EXPECT_EQ(program.waitFor(childWaitSeconds), std::optional<int>(0)) << readFile(err);
     EXPECT_EQ(readFile(out).rfind("usage: " + GetParam().front(), 0), 0u) << readFile(out);
     std::filesystem::remove(out);
     std::filesystem::remove(err);

@@ -108,7 +108,7 @@ class RecordEndToEnd : public testing::Test {
         args.insert(args.end(), {"--pty", "--link", path("port"), "--log", path("sim.log")});
         auto sim =
             std::make_unique<ChildProcess>("kelvaro-sim", args, path("sim.out"), path("sim.err"));
-        EXPECT_TRUE(waitForPath(path("port"), 5.0)) << readFile(path("sim.err"));
+        EXPECT_TRUE(waitForPath(path("port"), childWaitSeconds)) << readFile(path("sim.err"));
         return sim;
     }
 
@@ -136,7 +136,7 @@ TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
         {"--mode", GetParam(), "--period-ms", "1000", "--count", "4", "--seed", "11"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto recorder = startRecorder("1");
-    EXPECT_EQ(sim->waitFor(15.0), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
 
     std::vector<nlohmann::json> expected;
@@ -172,7 +172,7 @@ TEST_F(RecordEndToEnd, EveryFaultLeavesTheRecorderRunningAndTheCsvWellFormed) {
                                "garbage=0.3,high-byte=0.2,bad-number=0.2,cr=0.3,split=0.2,"
                                "burst=0.15"});
     auto recorder = startRecorder("0");
-    EXPECT_EQ(sim->waitFor(30.0), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     EXPECT_FALSE(recorder->waitFor(0.5)) << "the recorder stopped by itself";
     EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
 
@@ -203,7 +203,7 @@ TEST_F(RecordEndToEnd, FramesCutAcrossPollsAreDecoded) {
     auto sim =
         startSimulator({"--period-ms", "100", "--count", std::to_string(frames), "--seed", "7"});
     auto recorder = startRecorder("0");
-    EXPECT_EQ(sim->waitFor(30.0), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
 
     const auto log = loggedFrames();
@@ -236,7 +236,7 @@ TEST_F(RecordEndToEnd, FramesCutAcrossPollsAreDecoded) {
 TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {
     ChildProcess recorder("kelvaro-cli", {"record", "--port", path("no-such-port")},
                           path("records.jsonl"), path("record.err"));
-    EXPECT_EQ(recorder.waitFor(10.0), 2);
+    EXPECT_EQ(recorder.waitFor(childWaitSeconds), 2);
     const std::string errors = readFile(path("record.err"));
     EXPECT_NE(errors.find("cannot open " + path("no-such-port") + ": No such file or directory"),
               std::string::npos)
@@ -246,19 +246,19 @@ TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {
 TEST_F(RecordEndToEnd, TheRecorderResumesWhenTheDeviceComesBack) {
     auto first = startSimulator({"--period-ms", "200", "--count", "3"});
     auto recorder = startRecorder("0");
-    EXPECT_EQ(first->waitFor(10.0), 0);
+    EXPECT_EQ(first->waitFor(childWaitSeconds), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto second = startSimulator({"--period-ms", "200", "--count", "3", "--seed", "5"});
-    EXPECT_EQ(second->waitFor(10.0), 0);
+    auto second = startSimulator({"--period-ms", "200", "--seed", "5"});
+    EXPECT_TRUE(waitForText(path("record.err"), "reads again", childWaitSeconds))
+        << readFile(path("record.err"));
     EXPECT_EQ(recorder->stop(), 0);
-    const std::string errors = readFile(path("record.err"));
-    EXPECT_NE(errors.find("reads again"), std::string::npos) << errors;
+    EXPECT_EQ(second->stop(), 0);
 }
 
 TEST_F(RecordEndToEnd, PortsListsTheVirtualPort) {
     auto sim = startSimulator({"--period-ms", "1000"});
     ChildProcess ports("kelvaro-cli", {"ports"}, path("ports.out"), path("ports.err"));
-    EXPECT_EQ(ports.waitFor(10.0), 0);
+    EXPECT_EQ(ports.waitFor(childWaitSeconds), 0);
     EXPECT_EQ(readFile(path("ports.out")), path("port") + "\n");
 }
 

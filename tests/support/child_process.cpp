@@ -73,7 +73,7 @@ std::optional<int> ChildProcess::waitFor(double seconds) {
 
 int ChildProcess::stop() {
     signal(SIGTERM);
-    const auto status = waitFor(10.0);
+    const auto status = waitFor(childWaitSeconds);
     return status ? *status : -SIGKILL;
 }
 
@@ -82,15 +82,28 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-bool waitForPath(const std::string& path, double seconds) {
+namespace {
+
+template <typename Condition>
+bool waitUntil(Condition reached, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!std::filesystem::exists(path)) {
+    while (!reached()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+}  // namespace
+
+bool waitForPath(const std::string& path, double seconds) {
+    return waitUntil([&] { return std::filesystem::exists(path); }, seconds);
+}
+
+bool waitForText(const std::string& path, const std::string& text, double seconds) {
+    return waitUntil([&] { return readFile(path).find(text) != std::string::npos; }, seconds);
 }
 
 }  // namespace kelvaro::test

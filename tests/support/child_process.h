@@ -9,6 +9,10 @@
 
 namespace kelvaro::test {
 
+// How long a test waits for a child to reach a point (a link made, a line written, an exit):
+// far longer than it ever takes, so that a loaded machine slows a test but never fails it.
+inline constexpr double childWaitSeconds = 60.0;
+
 class ChildProcess {
   public:
     // Starts bin/<program> of the build with its standard output and error in those files.
@@ -35,5 +39,7 @@ class ChildProcess {
 std::string binaryPath(const std::string& program);
 std::string readFile(const std::string& path);
 bool waitForPath(const std::string& path, double seconds);
+// Waits until the file holds the text.
+bool waitForText(const std::string& path, const std::string& text, double seconds);
 
 }  // namespace kelvaro::test

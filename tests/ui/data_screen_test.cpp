@@ -57,7 +57,7 @@ class DataScreenTest : public QObject {
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
         QCOMPARE(column(screen, "Phase 1", "measure").first(), QString("0V"));
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure"),
-                                  (QStringList{"230.1 V", "5.2 A", "345 °"}), 1500);
+                                  (QStringList{"230.1 V", "5.2 A", "345 °"}), test::eventTimeoutMs);
         QCOMPARE(column(screen, "Phase 1", "legend"), (QStringList{"V", "I", "(I1,V1)"}));
         QCOMPARE(column(screen, "Phase 2", "instant"),
                  (QStringList{"Instantaneous", "1050 W", "-380 Var", "950 W.h", "-80 Var.h"}));
@@ -67,7 +67,8 @@ class DataScreenTest : public QObject {
         test::saveScreenshot(screen, "data-star");
 
         store(history, deltaFrameText);
-        QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Delta"), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Delta"),
+                                  test::eventTimeoutMs);
         QCOMPARE(column(screen, "Phase 1", "measure"),
                  (QStringList{"230.9 V", "5.2 A", "350 °", "20 °", "400.0 V"}));
         QCOMPARE(column(screen, "Phase 3", "legend"),
@@ -85,7 +86,7 @@ class DataScreenTest : public QObject {
         store(history, test::starFrameText);
         DataBody screen(history);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure").first(), QString("230.1 V"),
-                                  1500);
+                                  test::eventTimeoutMs);
         auto* label = screen.findChild<DataDisplay*>("Phase 1")
                           ->findChild<ColumnData*>("measure")
                           ->findChild<QLabel*>();
@@ -94,7 +95,7 @@ class DataScreenTest : public QObject {
         next.replace(next.find("2301"), 4, "2299");
         store(history, next);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure").first(), QString("229.9 V"),
-                                  1500);
+                                  test::eventTimeoutMs);
         QCOMPARE(screen.findChild<DataDisplay*>("Phase 1")
                      ->findChild<ColumnData*>("measure")
                      ->findChild<QLabel*>(),
@@ -109,12 +110,12 @@ class DataScreenTest : public QObject {
         store(history, test::starFrameText);
         DataBody screen(history);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "instant").at(3), QString("987 W.h"),
-                                  1500);
+                                  test::eventTimeoutMs);
         std::string next = test::starFrameText;
         next.replace(next.find(",987,"), 5, ",123456789012345,");
         store(history, next);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "instant").at(3),
-                                  QString("123456789012345 W.h"), 1500);
+                                  QString("123456789012345 W.h"), test::eventTimeoutMs);
         for (const auto* label : screen.findChild<DataDisplay*>("Phase 1")
                                      ->findChild<ColumnData*>("instant")
                                      ->findChildren<QLabel*>()) {
@@ -168,7 +169,7 @@ class DataScreenTest : public QObject {
         QCOMPARE(column(screen, "Phase 2", "legend"), (QStringList{"V", "I", "(I1,V1)"}));
         store(history, test::starFrameText);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 2", "legend"),
-                                  (QStringList{"V", "I", "(I2,V2)"}), 1500);
+                                  (QStringList{"V", "I", "(I2,V2)"}), test::eventTimeoutMs);
     }
 
     void aMonophaseLetterShowsThreeMeasureRows() {
@@ -178,7 +179,7 @@ class DataScreenTest : public QObject {
               "C,M,0,0,0,0,0,0,0,0,0,60\nT,M,2301,52,15,1,1,1,1,1,1,60\n");
         DataBody screen(history);
         QTRY_COMPARE_WITH_TIMEOUT(screen.modeLine()->text(), QString("<b>Mode : </b>Monophase"),
-                                  1500);
+                                  test::eventTimeoutMs);
         QCOMPARE(column(screen, "Phase 1", "measure").size(), 3);
     }
 };

@@ -53,7 +53,7 @@ struct DebugFixture {
     ExportOutcome save() {
         QSignalSpy done(&screen, &DebugBody::saved);
         screen.saveCSVFile();
-        done.wait(10000);
+        done.wait(test::eventTimeoutMs);
         return done.isEmpty() ? ExportOutcome{} : done.first().first().value<ExportOutcome>();
     }
 };
@@ -123,7 +123,7 @@ class DebugScreenTest : public QObject {
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         f.screen.tick();  // the animation to the end
-        QTRY_COMPARE(bar->value(), bar->maximum());
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
         QVERIFY(f.screen.autoScroll());
         bar->setValue(bar->maximum() / 2);
         QVERIFY(!f.screen.autoScroll());

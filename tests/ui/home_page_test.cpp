@@ -93,14 +93,15 @@ class HomePageTest : public QObject {
         env.selected.connections = 1;
         env.backend.log->incoming = test::starFrameText;
         QTRY_COMPARE_WITH_TIMEOUT(page.appBar()->statusLine()->text(),
-                                  QString("Connected to /dev/ttyUSB0 · last frame 14:03:07"), 3000);
+                                  QString("Connected to /dev/ttyUSB0 · last frame 14:03:07"),
+                                  test::eventTimeoutMs);
     }
 
     void theConfigurationFileCausesOneMoreBuild() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
         QCOMPARE(page.buildCount(), 1);
-        QTRY_COMPARE(page.buildCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(page.buildCount(), 2, test::eventTimeoutMs);
 
         test::UiTestEnvironment missing;
         missing.environment.programDirectory = "/nonexistent";
@@ -114,10 +115,12 @@ class HomePageTest : public QObject {
         MyHomePage page(env.environment);
         QCOMPARE(page.acquisitionTimer()->interval(), 1000);
         QVERIFY(page.acquisitionTimer()->isActive());
-        QTRY_COMPARE(page.buildCount(), 2);  // after the configuration, the last build no tick made
+        QTRY_COMPARE_WITH_TIMEOUT(
+            page.buildCount(), 2,
+            test::eventTimeoutMs);  // after the configuration, the last build no tick made
         env.selected.periodSeconds = 5;
-        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, 2000);
-        QTRY_COMPARE(page.acquisitionTimer()->interval(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, test::eventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.acquisitionTimer()->interval(), 5000, test::eventTimeoutMs);
         QVERIFY(page.acquisitionTimer()->isActive());
     }
 
@@ -125,7 +128,7 @@ class HomePageTest : public QObject {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = 0;
         MyHomePage page(env.environment);
-        QTRY_VERIFY_WITH_TIMEOUT(page.tickCount() >= 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.tickCount() >= 10, test::eventTimeoutMs);
         // One poll a display frame, not a spinning processor: every tick waits for the build
         // that the tick before it asked for, a display frame later.
         QVERIFY2(page.tickCount() <= page.buildCount(),
@@ -140,23 +143,26 @@ class HomePageTest : public QObject {
         MyHomePage page(env.environment);
         auto* connection = qobject_cast<Connection*>(page.currentBody());
         QVERIFY(connection);
-        QTRY_COMPARE(page.buildCount(), 2);  // after the configuration, the last build no tick made
+        QTRY_COMPARE_WITH_TIMEOUT(
+            page.buildCount(), 2,
+            test::eventTimeoutMs);  // after the configuration, the last build no tick made
         const auto enter = [&](const char* period) {
             connection->periodField()->setText(period);
             QTest::keyClick(connection->periodField(), Qt::Key_Return);
         };
         enter("99999999999");
         QCOMPARE(page.acquisitionTimer()->interval(), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, 5000);
-        QTRY_COMPARE(page.acquisitionTimer()->interval(), 2147483000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, test::eventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.acquisitionTimer()->interval(), 2147483000,
+                                  test::eventTimeoutMs);
 
         enter("2");
         QCOMPARE(page.acquisitionTimer()->interval(), 2000);
         QVERIFY(page.acquisitionTimer()->isActive());
         enter("3");
         QCOMPARE(page.acquisitionTimer()->interval(), 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 2, 10000);
-        QTRY_COMPARE(page.acquisitionTimer()->interval(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 2, test::eventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.acquisitionTimer()->interval(), 3000, test::eventTimeoutMs);
     }
 
     void aConnectedPortIsPolledAndItsFramesStored() {
@@ -166,7 +172,8 @@ class HomePageTest : public QObject {
         env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
         env.selected.isConnected = true;
         env.backend.log->incoming = test::starFrameText;
-        QTRY_COMPARE(page.phases().phase1.size(), std::size_t{1});
+        QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), std::size_t{1},
+                                  test::eventTimeoutMs);
         QCOMPARE(page.phases().sum.size(), std::size_t{1});
         QVERIFY(!page.acquisition().trameBuffer().empty());
     }
@@ -193,20 +200,20 @@ class HomePageTest : public QObject {
         QVERIFY(page.isVisible());
         grabIfAsked(page, "quit-dialog");
         QTest::mouseClick(page.quitDialog()->noButton(), Qt::LeftButton);
-        QTRY_VERIFY(!page.quitDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.quitDialog(), test::eventTimeoutMs);
         QVERIFY(page.isVisible());
         QVERIFY(page.acquisitionTimer()->isActive());
 
         page.close();
         QVERIFY(page.quitDialog());
         page.quitDialog()->reject();  // the dismiss key
-        QTRY_VERIFY(!page.quitDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.quitDialog(), test::eventTimeoutMs);
         QVERIFY(page.isVisible());
         QCOMPARE(env.backend.log->calls.size(), callsBefore);
 
         page.close();
         QTest::mouseClick(page.quitDialog()->yesButton(), Qt::LeftButton);
-        QTRY_VERIFY(!page.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isVisible(), test::eventTimeoutMs);
         QCOMPARE(env.backend.log->calls.back(), std::string("close /dev/ttyUSB0"));
         QVERIFY(!page.acquisitionTimer()->isActive());
     }
@@ -218,7 +225,7 @@ class HomePageTest : public QObject {
         page.show();
         page.close();
         QTest::mouseClick(page.quitDialog()->yesButton(), Qt::LeftButton);
-        QTRY_VERIFY(!page.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isVisible(), test::eventTimeoutMs);
         QVERIFY(!page.acquisitionTimer()->isActive());
     }
 

@@ -14,6 +14,10 @@
 
 namespace kelvaro::test {
 
+// How long a test waits for something the window does by itself (a tick, a frame read, a file
+// saved): far longer than it ever takes, so that a loaded machine slows a test but never fails it.
+inline constexpr int eventTimeoutMs = 60000;
+
 struct UiTestEnvironment {
     SerialportSelected selected;
     ScriptedBackend backend;

@@ -69,20 +69,21 @@ QString joined(const std::array<std::string, N>& values, qsizetype count = N) {
     return list.mid(0, count).join('|');
 }
 
-// The newest records are those of one of the frames the simulator logged (plain ASCII here).
-bool isAFrameSent(const std::string& logPath, const Phases& shown) {
+// The newest records are those of the last frame the simulator logged (plain ASCII here).
+bool showsTheLastFrameSent(const std::string& logPath, const Phases& shown) {
     std::istringstream lines(test::readFile(logPath));
+    std::string last;
     for (std::string line; std::getline(lines, line);) {
-        const std::string frame = nlohmann::json::parse(line)["text"];
-        Phases decoded;
-        saveThreePhasesData(decoded, std::vector<std::uint8_t>(frame.begin(), frame.end()));
-        if (decoded.phase1.back() == shown.phase1.back() &&
-            decoded.phase2.back() == shown.phase2.back() &&
-            decoded.sum.back() == shown.sum.back()) {
-            return true;
-        }
+        last = line;
     }
-    return false;
+    if (last.empty() || shown.phase1.empty()) {
+        return false;
+    }
+    const std::string frame = nlohmann::json::parse(last)["text"];
+    Phases decoded;
+    saveThreePhasesData(decoded, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+    return decoded.phase1.back() == shown.phase1.back() &&
+           decoded.phase2.back() == shown.phase2.back() && decoded.sum.back() == shown.sum.back();
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ class WindowEndToEndTest : public QObject {
             return;
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(page.phases().phase1.size() >= 2, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.phases().phase1.size() >= 2, test::eventTimeoutMs);
         const Phase& newest = page.phases().phase1.back();
         QCOMPARE(newest.mode, std::string("D"));
         QVERIFY(newest.deltaVoltage > 380.0 && newest.deltaVoltage < 420.0);
@@ -147,13 +148,13 @@ class WindowEndToEndTest : public QObject {
         const auto* data = qobject_cast<DataBody*>(page.currentBody());
         QVERIFY(data);
         // The window reads while the simulator sends: wait with the event loop running.
-        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), test::eventTimeoutMs);
         QCOMPARE(sim->waitFor(0), std::optional<int>(0));
-        QTest::qWait(2 * DataBody::refreshMs + 200);  // the last poll, then a refresh
-
-        QVERIFY(!page.phases().phase1.empty());
-        QVERIFY(isAFrameSent(logPath(), page.phases()));
-        QCOMPARE(data->modeLine()->text(), "<b>Mode : </b>" + modeName);
+        QTRY_VERIFY_WITH_TIMEOUT(showsTheLastFrameSent(logPath(), page.phases()),
+                                 test::eventTimeoutMs);
+        // Then the screen shows it, from its next refresh on.
+        QTRY_COMPARE_WITH_TIMEOUT(data->modeLine()->text(), "<b>Mode : </b>" + modeName,
+                                  test::eventTimeoutMs);
         const std::pair<const char*, const PhaseList*> blocks[] = {
             {"Phase 1", &page.phases().phase1},
             {"Phase 2", &page.phases().phase2},
@@ -164,11 +165,13 @@ class WindowEndToEndTest : public QObject {
             const DataPhase expected = updateDataPhase(list->back(), number);
             const auto* display = data->findChild<DataDisplay*>(name);
             QVERIFY(display);
-            QCOMPARE(display->findChild<ColumnData*>("instant")->shownTexts().join('|'),
-                     joined(expected.instantTexts));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                display->findChild<ColumnData*>("instant")->shownTexts().join('|'),
+                joined(expected.instantTexts), test::eventTimeoutMs);
             if (number < 4) {
-                QCOMPARE(display->findChild<ColumnData*>("measure")->shownTexts().join('|'),
-                         joined(expected.measureTexts, mode == "delta" ? 5 : 3));
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    display->findChild<ColumnData*>("measure")->shownTexts().join('|'),
+                    joined(expected.measureTexts, mode == "delta" ? 5 : 3), test::eventTimeoutMs);
             }
         }
         if (mode == "star") {
@@ -188,7 +191,7 @@ class WindowEndToEndTest : public QObject {
         if (QTest::currentTestFailed()) {
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), test::eventTimeoutMs);
         QTest::qWait(1200);  // the last poll
         page.chooseEntry(BodyKind::debug);
         auto* debug = qobject_cast<DebugBody*>(page.currentBody());
@@ -197,7 +200,7 @@ class WindowEndToEndTest : public QObject {
         debug->setDownloadsFolder(downloads.path());
         QSignalSpy done(debug, &DebugBody::saved);
         debug->saveButton()->click();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(test::eventTimeoutMs));
         const auto outcome = done.first().first().value<ExportOutcome>();
         QVERIFY2(outcome.saved, qPrintable(outcome.message));
 
@@ -237,22 +240,27 @@ class WindowEndToEndTest : public QObject {
         }
         const QString name = QString::fromStdString(link_);
         QTRY_VERIFY_WITH_TIMEOUT(
-            status->text().startsWith("Connected to " + name + " · last frame "), 5000);
+            status->text().startsWith("Connected to " + name + " · last frame "),
+            test::eventTimeoutMs);
 
         sim->signal(SIGSTOP);  // alive, holding the port, but silent
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": no frame for "), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": no frame for "),
+                                 test::eventTimeoutMs);
         sim->signal(SIGCONT);
         sim->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": read failed ("), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": read failed ("),
+                                 test::eventTimeoutMs);
         QVERIFY(status->text().endsWith("), retrying…"));
         QVERIFY(env.selected.isConnected);
 
         sim = startSimulator({"--period-ms", "200", "--faults", "bad-number"});
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": malformed frame at "), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": malformed frame at "),
+                                 test::eventTimeoutMs);
         sim->stop();
         sim = startSimulator({"--period-ms", "200"});
         QTRY_VERIFY_WITH_TIMEOUT(
-            status->text().startsWith("Connected to " + name + " · last frame "), 10000);
+            status->text().startsWith("Connected to " + name + " · last frame "),
+            test::eventTimeoutMs);
         test::saveScreenshot(page, "window-status", {1280, 720});
     }
 
@@ -262,7 +270,7 @@ class WindowEndToEndTest : public QObject {
         auto sim = startSimulator({"--period-ms", "100"});
         RealTimeEnvironment env;
         MyHomePage page(env.environment);
-        QTRY_COMPARE(page.buildCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(page.buildCount(), 2, test::eventTimeoutMs);
         auto* screen = qobject_cast<Connection*>(page.currentBody());
         const std::size_t before = openPortDescriptors();
         env.selected.periodSeconds = 0;
@@ -279,9 +287,10 @@ class WindowEndToEndTest : public QObject {
         const auto unplugAndReplug = [&] {
             const std::uint64_t framesBefore = page.acquisition().framesStored();
             sim->stop();
-            QTRY_VERIFY_WITH_TIMEOUT(page.status().readFailure.has_value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(page.status().readFailure.has_value(), test::eventTimeoutMs);
             sim = startSimulator({"--period-ms", "100"});
-            QTRY_VERIFY_WITH_TIMEOUT(page.acquisition().framesStored() > framesBefore, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(page.acquisition().framesStored() > framesBefore,
+                                     test::eventTimeoutMs);
         };
         unplugAndReplug();
         const std::size_t reading = openPortDescriptors();
@@ -299,7 +308,7 @@ class WindowEndToEndTest : public QObject {
         args.insert(args.end(), {"--pty", "--link", link_, "--log", logPath()});
         auto sim = std::make_unique<test::ChildProcess>(
             "kelvaro-sim", args, (folder_ / "sim.out").string(), (folder_ / "sim.err").string());
-        if (!test::waitForPath(link_, 5.0)) {
+        if (!test::waitForPath(link_, test::childWaitSeconds)) {
             qWarning("the simulator made no port: %s",
                      test::readFile((folder_ / "sim.err").string()).c_str());
         }
@@ -308,7 +317,7 @@ class WindowEndToEndTest : public QObject {
 
     // "Connect" once the configuration file, which gives the speed, has been read.
     static void connectOnceConfigured(MyHomePage& page, const SerialportSelected& selected) {
-        QTRY_COMPARE(page.buildCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(page.buildCount(), 2, test::eventTimeoutMs);
         qobject_cast<Connection*>(page.currentBody())->connectButton()->click();
         QVERIFY(selected.isConnected);
     }
