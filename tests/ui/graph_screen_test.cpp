@@ -55,6 +55,22 @@ QPoint pointOf(GraphWidget& graph, int index) {
     return graph.mapFromScene(scene);
 }
 
+// Whether a line of the value grid is drawn across the plot at this value: the row of the value,
+// or the one next to it, differs from the background a quarter of the way in.
+bool gridLineAt(GraphWidget& graph, const QImage& image, qreal value) {
+    auto* line = qobject_cast<QLineSeries*>(graph.chart()->series().first());
+    const QRectF plot = graph.chart()->plotArea();
+    const QPoint at = graph.mapFromScene(QPointF(
+        plot.left() + plot.width() / 4, graph.chart()->mapToPosition({0, value}, line).y()));
+    const QRgb background = graph.backgroundBrush().color().rgb();
+    for (int dy : {-1, 0, 1}) {
+        if (image.pixel(at.x(), at.y() + dy) != background) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 class GraphScreenTest : public QObject {
@@ -117,6 +133,41 @@ class GraphScreenTest : public QObject {
         emit screen.phaseList()->activated(0);
         screen.resize(1280, 664);
         test::saveScreenshot(screen, "graphs-delta");
+    }
+
+    // The value grid is drawn into the view's cached background: it must fade with the chart
+    // when the values are stale, and follow new bounds in a full history (where nothing else of
+    // the chart's layout changes).
+    void theValueGridFadesWhenStaleAndFollowsTheBounds() {
+        Phases history;
+        for (int n = 0; n < 21; ++n) {
+            store(history, starFrameWithVoltage(n == 0 ? 2290 : 2310));
+        }
+        Graphbody screen(history);
+        screen.resize(1280, 664);
+        screen.show();
+        GraphWidget& graph = *screen.chart(Graphbody::voltage);
+        QImage image = graph.grab().toImage();
+        for (qreal value : {228.0, 232.0}) {
+            QVERIFY(gridLineAt(graph, image, value));
+        }
+        QVERIFY(!gridLineAt(graph, image, 228.5));
+        const QPoint top = graph.mapFromScene(graph.chart()->plotArea().center().x(),
+                                              graph.chart()->plotArea().top());
+        const int fresh = qGray(image.pixel(top));
+        screen.showStale(true);
+        QVERIFY(qGray(graph.grab().toImage().pixel(top)) > fresh);
+        screen.showStale(false);
+
+        store(history, starFrameWithVoltage(2500));
+        screen.tick();
+        const QStringList ticks = graph.valueTickLabels();
+        QVERIFY(!ticks.contains("232.0"));
+        image = graph.grab().toImage();
+        for (const QString& tick : ticks) {
+            QVERIFY2(gridLineAt(graph, image, tick.toDouble()), qPrintable(tick));
+        }
+        QVERIFY(!gridLineAt(graph, image, 232.0));
     }
 
     void aPressSelectsTheNearestRecordWithTooltipAndCrosshair() {

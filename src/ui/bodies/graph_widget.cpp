@@ -3,6 +3,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QContextMenuEvent>
+#include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
@@ -62,6 +63,7 @@ GraphWidget::GraphWidget(QWidget* parent)
     QPen linePen = line_->pen();
     linePen.setWidth(1);
     line_->setPen(linePen);
+    line_->setMarkerSize(6);
     for (QCategoryAxis* axis : {positions_, values_}) {
         axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     }
@@ -72,6 +74,7 @@ GraphWidget::GraphWidget(QWidget* parent)
     line_->attachAxis(positions_);
     line_->attachAxis(values_);
     c->setPlotArea(plotArea());
+    drawGridBehindTheChart();
 
     for (QGraphicsLineItem* crosshair : {vertical_, horizontal_}) {
         crosshair->setPen(crosshairPen());
@@ -101,12 +104,15 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
     }
     line_->replace(points);
     // A line needs two points: a single record is drawn as a point.
-    line_->setPointsVisible(records.size() == 1);
-    line_->setMarkerSize(6);
+    if (line_->pointsVisible() != (records.size() == 1)) {
+        line_->setPointsVisible(records.size() == 1);
+    }
 
     // The axes are laid out again only when they change: once the history is full and the
     // values steady, a second brings new points and nothing else.
+    bool axesChanged = false;
     if (records.size() != positionCount_) {
+        axesChanged = true;
         positionCount_ = records.size();
         // A single record stands in the middle, as one category of its own.
         const qreal last = records.size() > 1 ? static_cast<qreal>(records.size() - 1) : 0.5;
@@ -117,6 +123,7 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
         }
     }
     if (std::pair(minY, maxY) != bounds_) {
+        axesChanged = true;
         bounds_ = {minY, maxY};
         // Values outside the bounds cannot arise from them, but would be drawn clipped.
         values_->setRange(static_cast<qreal>(minY), static_cast<qreal>(maxY));
@@ -126,12 +133,49 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
             values_->append(QString::fromStdString(ticks.labels[i]), ticks.values[i]);
         }
         values_->setStartValue(static_cast<qreal>(minY));
+        gridValues_.assign({static_cast<qreal>(minY)});
+        gridValues_.insert(gridValues_.end(), ticks.values.begin(), ticks.values.end());
+        resetCachedContent();
+    }
+
+    // New categories ask the chart for a layout, which would come after the repaint of the new
+    // points and repaint the chart a second time: lay it out now, for one repaint.
+    if (axesChanged) {
+        chart()->layout()->activate();
     }
 
     if (selected_ && *selected_ >= records_.size()) {
         selected_.reset();
     }
     placeSelection(std::nullopt);
+}
+
+// The value grid is drawn once into the view's cached background, without antialiasing:
+// antialiased, its lines cost most of a repaint, and they only change with the bounds. The
+// chart's own background would cover it: the view paints the window's colour instead.
+void GraphWidget::drawGridBehindTheChart() {
+    QChart* c = chart();
+    gridPen_ = values_->gridLinePen();
+    values_->setGridLineVisible(false);
+    setBackgroundBrush(palette().window());
+    c->setBackgroundVisible(false);
+    setCacheMode(QGraphicsView::CacheBackground);
+    // The grid fades with the chart when the values are stale.
+    connect(c, &QGraphicsObject::opacityChanged, this, [this] { resetCachedContent(); });
+}
+
+void GraphWidget::drawBackground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawBackground(painter, rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setOpacity(chart()->opacity());
+    painter->setPen(gridPen_);
+    const QRectF plot = chart()->plotArea();
+    for (qreal value : gridValues_) {
+        const qreal y = chart()->mapToPosition(QPointF(0, value), line_).y();
+        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+    painter->restore();
 }
 
 QStringList GraphWidget::valueTickLabels() const {

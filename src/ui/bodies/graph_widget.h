@@ -48,8 +48,10 @@ class GraphWidget : public QChartView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 
   private:
+    void drawGridBehindTheChart();
     void selectNear(QPointF position);
     void placeSelection(std::optional<qreal> pointerX);
 
@@ -65,6 +67,8 @@ class GraphWidget : public QChartView {
     std::optional<std::size_t> selected_;
     std::size_t positionCount_ = SIZE_MAX;                // the labels depend on the count alone
     std::pair<std::int64_t, std::int64_t> bounds_{1, 0};  // none yet
+    QPen gridPen_;
+    std::vector<qreal> gridValues_;  // where the value grid lines are, as values
 };
 
 }  // namespace kelvaro::ui
