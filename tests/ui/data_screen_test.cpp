@@ -80,17 +80,31 @@ class DataScreenTest : public QObject {
     }
 
     // A tick in the same wiring sets the new texts into the same labels: a selection made by
-    // the user survives it, and nothing is laid out anew for nothing.
+    // the user survives it, and nothing is laid out anew for nothing. The cells can be selected
+    // while the pointer is over their column, and stay so while they hold a selection.
     void aTickKeepsTheLabelsAndTheSelection() {
         Phases history;
         store(history, test::starFrameText);
         DataBody screen(history);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure").first(), QString("230.1 V"),
                                   test::eventTimeoutMs);
-        auto* label = screen.findChild<DataDisplay*>("Phase 1")
-                          ->findChild<ColumnData*>("measure")
-                          ->findChild<QLabel*>();
+        auto* measure =
+            screen.findChild<DataDisplay*>("Phase 1")->findChild<ColumnData*>("measure");
+        auto* label = measure->findChild<QLabel*>();
+        const auto pointer = [](QWidget* column, QEvent::Type type) {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(column, type == QEvent::Enter ? &enter : &leave);
+        };
+        QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+        pointer(measure, QEvent::Enter);
+        QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
+        pointer(measure, QEvent::Leave);
+        QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+
+        pointer(measure, QEvent::Enter);
         label->setSelection(0, 3);
+        pointer(measure, QEvent::Leave);
         std::string next = test::starFrameText;
         next.replace(next.find("2301"), 4, "2299");
         store(history, next);

@@ -1,8 +1,11 @@
 #include "bodies/data_blocks.h"
 
+#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ui_style.h"
 
@@ -23,7 +26,6 @@ QLabel* cell(const ColumnCell& content, QWidget* parent) {
     label->setFont(font);
     label->setFixedHeight(ColumnData::rowHeight);
     label->setContentsMargins(3, 0, 3, 0);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -40,6 +42,8 @@ ColumnData::ColumnData(std::span<const std::string> cellTexts, bool boldAll, boo
         layout->addWidget(cells_.back());
         fitWidth(*cells_.back());
     }
+    setCellWidth(width_);  // the cells after the widest one too
+    setSelectable(false);
     layout->addStretch();
 }
 
@@ -83,6 +87,30 @@ void ColumnData::setStale(bool stale) {
     colors.setColor(QPalette::WindowText, stale ? staleColor : QColor(Qt::black));
     for (QLabel* label : cells_) {
         label->setPalette(colors);
+    }
+}
+
+// A selectable label lays out each new text through a text document, which costs most of a
+// refresh of the screen. The cells turn selectable while the pointer is over their column, and
+// stay so while one of them holds a selection.
+void ColumnData::enterEvent(QEnterEvent* event) {
+    setSelectable(true);
+    QWidget::enterEvent(event);
+}
+
+void ColumnData::leaveEvent(QEvent* event) {
+    const bool holdsSelection = std::any_of(cells_.begin(), cells_.end(),
+                                            [](const QLabel* c) { return c->hasSelectedText(); });
+    if (!holdsSelection) {
+        setSelectable(false);
+    }
+    QWidget::leaveEvent(event);
+}
+
+void ColumnData::setSelectable(bool selectable) {
+    for (QLabel* cell : cells_) {
+        cell->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse
+                                                 : Qt::NoTextInteraction);
     }
 }
 

@@ -32,9 +32,14 @@ class ColumnData : public QWidget {
     // The column is never narrower than this, so that it keeps still while values change.
     void setMinimumTextWidth(int width);
 
+  protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
   private:
     void fitWidth(const QLabel& label);
     void setCellWidth(int width);
+    void setSelectable(bool selectable);
 
     int width_ = 0;
     bool boldAll_;
