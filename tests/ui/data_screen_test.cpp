@@ -91,20 +91,22 @@ class DataScreenTest : public QObject {
         auto* measure =
             screen.findChild<DataDisplay*>("Phase 1")->findChild<ColumnData*>("measure");
         auto* label = measure->findChild<QLabel*>();
-        const auto pointer = [](QWidget* column, QEvent::Type type) {
-            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-            QEvent leave(QEvent::Leave);
-            QApplication::sendEvent(column, type == QEvent::Enter ? &enter : &leave);
+        screen.resize(1280, 664);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto pointerOver = [&screen](QWidget* widget) {
+            QTest::mouseMove(screen.windowHandle(), widget->mapTo(&screen, QPoint(5, 5)));
         };
         QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
-        pointer(measure, QEvent::Enter);
+        pointerOver(label);
         QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
-        pointer(measure, QEvent::Leave);
+        pointerOver(screen.modeLine());
         QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
 
-        pointer(measure, QEvent::Enter);
+        pointerOver(label);
         label->setSelection(0, 3);
-        pointer(measure, QEvent::Leave);
+        pointerOver(screen.modeLine());
+        QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
         std::string next = test::starFrameText;
         next.replace(next.find("2301"), 4, "2299");
         store(history, next);
@@ -114,7 +116,7 @@ class DataScreenTest : public QObject {
                      ->findChild<ColumnData*>("measure")
                      ->findChild<QLabel*>(),
                  label);
-        QVERIFY(label->hasSelectedText());
+        QCOMPARE(label->selectedText(), QString("229"));
     }
 
     // The cells keep their width while values change, but a longer value widens its column:

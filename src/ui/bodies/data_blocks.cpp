@@ -29,6 +29,17 @@ QLabel* cell(const ColumnCell& content, QWidget* parent) {
     return label;
 }
 
+// A new text drops the label's selection: the same characters are selected again, so that a
+// value being copied does not slip out of the user's hands every second.
+void setKeepingSelection(QLabel& label, const QString& text) {
+    const int start = label.selectionStart();
+    const auto length = static_cast<int>(label.selectedText().size());
+    label.setText(text);
+    if (start >= 0 && start < text.size()) {
+        label.setSelection(start, std::min(length, static_cast<int>(text.size()) - start));
+    }
+}
+
 }  // namespace
 
 ColumnData::ColumnData(std::span<const std::string> cellTexts, bool boldAll, bool isDelta,
@@ -76,7 +87,7 @@ void ColumnData::setTexts(std::span<const std::string> cellTexts) {
     for (std::size_t i = 0; i < contents.size() && i < cells_.size(); ++i) {
         const QString text = QString::fromStdString(contents[i].text);
         if (cells_[i]->text() != text) {
-            cells_[i]->setText(text);
+            setKeepingSelection(*cells_[i], text);
             fitWidth(*cells_[i]);
         }
     }
