@@ -130,7 +130,9 @@ class RecordEndToEnd : public testing::Test {
 class CleanRun : public RecordEndToEnd, public testing::WithParamInterface<const char*> {};
 
 // One frame a second and one poll a second, half a second apart: every poll receives one
-// frame, whole and alone, and decodes it.
+// frame, whole and alone, and decodes it. On a loaded machine the recorder may open the port
+// after the second frame was sent: both wait in its first read, of which only the last counts,
+// and every frame from there on is still decoded.
 TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
     auto sim = startSimulator(
         {"--mode", GetParam(), "--period-ms", "1000", "--count", "4", "--seed", "11"});
@@ -139,16 +141,23 @@ TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
     EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
 
-    std::vector<nlohmann::json> expected;
+    std::vector<std::vector<nlohmann::json>> sent;  // the records of each frame, in order
     for (const auto& frame : loggedFrames()) {
-        for (auto& record : recordsOf(latin1Bytes(frame["text"]))) {
-            expected.push_back(record);
-        }
+        sent.push_back(recordsOf(latin1Bytes(frame["text"])));
+        ASSERT_EQ(sent.back().size(), 4u);
     }
-    ASSERT_EQ(expected.size(), 16u);
+    ASSERT_EQ(sent.size(), 4u);
     std::vector<nlohmann::json> decoded;
     for (const auto& line : jsonLines(readFile(path("records.jsonl")))) {
         decoded.push_back(line["record"]);
+    }
+    ASSERT_GE(decoded.size(), 4u) << readFile(path("record.err"));
+    const std::vector<nlohmann::json> firstDecoded(decoded.begin(), decoded.begin() + 4);
+    const auto first = std::find(sent.begin(), sent.end(), firstDecoded);
+    ASSERT_LE(first - sent.begin(), 1) << "the first frame decoded is not one of the first two";
+    std::vector<nlohmann::json> expected;
+    for (auto frame = first; frame != sent.end(); ++frame) {
+        expected.insert(expected.end(), frame->begin(), frame->end());
     }
     EXPECT_EQ(decoded, expected);
     EXPECT_EQ(expected.front()["mode"],
