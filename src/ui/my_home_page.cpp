@@ -14,15 +14,12 @@
 #include "bodies/graph_body.h"
 #include "config/app_config.h"
 #include "drawer.h"
+#include "qt_text.h"
 #include "quit_dialog.h"
 
 namespace kelvaro::ui {
 
 namespace {
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // A period too long for the platform's timer is held at the longest it allows.
 int timerIntervalMs(std::int64_t periodSeconds) {

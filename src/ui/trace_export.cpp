@@ -3,15 +3,12 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include "qt_text.h"
 #include "views/csv_export.h"
 
 namespace kelvaro::ui {
 
 namespace {
-
-QString qtext(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 ExportOutcome failed(const QString& path, const QString& reason) {
     return {false, path, qtext(notSavedText(path.toStdString(), reason.toStdString()))};

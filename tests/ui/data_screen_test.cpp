@@ -12,6 +12,8 @@
 
 namespace kelvaro::ui {
 
+using test::store;
+
 namespace {
 
 const char* const deltaFrameText =
@@ -19,10 +21,6 @@ const char* const deltaFrameText =
     "B,D,4000,48,20,1050,-380,1045,-385,950,-80,60\n"
     "C,D,4000,50,20,1100,-350,1090,-355,970,-79,60\n"
     "T,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,60\n";
-
-void store(Phases& history, std::string_view frame) {
-    saveThreePhasesData(history, std::vector<std::uint8_t>(frame.begin(), frame.end()));
-}
 
 QStringList column(const QWidget& screen, const QString& block, const char* name) {
     const auto* display = screen.findChild<DataDisplay*>(block);

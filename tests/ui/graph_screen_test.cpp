@@ -20,17 +20,10 @@
 
 namespace kelvaro::ui {
 
+using test::deltaFrameText;
+using test::store;
+
 namespace {
-
-const char* const deltaFrameText =
-    "A,D,4000,52,20,1150,-300,1140,-310,987,-78,60\n"
-    "B,D,4010,48,25,1050,-380,1045,-385,950,-80,60\n"
-    "C,D,4020,50,30,1100,-350,1090,-355,970,-79,60\n"
-    "T,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,60\n";
-
-void store(Phases& history, std::string_view frame) {
-    saveThreePhasesData(history, std::vector<std::uint8_t>(frame.begin(), frame.end()));
-}
 
 // A star frame whose first line carries this voltage in tenths.
 std::string starFrameWithVoltage(int tenths) {

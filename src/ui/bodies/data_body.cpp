@@ -3,19 +3,16 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bodies/body_parts.h"
 #include "bodies/data_blocks.h"
+#include "qt_text.h"
 
 namespace kelvaro::ui {
 
 namespace {
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 constexpr int columnsGap = 40;
 
@@ -25,30 +22,11 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
     : Body(parent),
       phases_(phases),
       timer_(new QTimer(this)),
-      modeLine_(new QLabel(this)),
-      phaseList_(new QComboBox(this)) {
-    QFont font = modeLine_->font();
-    font.setPixelSize(18);
-    modeLine_->setFont(font);
-    phaseList_->setPlaceholderText("Choose a Phase");
-    phaseList_->setMinimumSize(220, 34);
-    for (std::string_view choice : phaseChoices) {
-        phaseList_->addItem(qtext(choice));
-    }
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+      modeLine_(modeLineLabel(this)),
+      phaseList_(phaseListBox(phaseChoices, this)) {
     tables_ = new QWidget;
     new QVBoxLayout(tables_);
-    scroll->setWidget(tables_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 8);
-    layout->addWidget(modeLine_);
-    layout->addSpacing(8);
-    layout->addWidget(phaseList_, 0, Qt::AlignLeft);
-    layout->addWidget(scroll, 1);
+    layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
 
     connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
     connect(timer_, &QTimer::timeout, this, &DataBody::tick);

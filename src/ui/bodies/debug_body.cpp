@@ -20,20 +20,12 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#include "bodies/body_parts.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
 
 namespace {
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(16);
-    label->setFont(font);
-    return label;
-}
 
 // A white arrow down into a tray: the sign of saving into Downloads.
 QIcon saveIcon() {

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bodies/body_parts.h"
 #include "bodies/fresnel_painter.h"
+#include "qt_text.h"
 #include "ui_style.h"
 #include "views/data_phase.h"
 #include "views/fresnel_diagram.h"
@@ -15,19 +17,6 @@
 namespace kelvaro::ui {
 
 namespace {
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(16);
-    label->setFont(font);
-    return label;
-}
 
 QLabel* plainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -51,15 +40,11 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     : Body(parent),
       phases_(phases),
       timer_(new QTimer(this)),
-      modeLine_(new QLabel(this)),
+      modeLine_(modeLineLabel(this)),
       accordingRow_(new QWidget(this)),
       voltageChoices_(new QButtonGroup(this)),
       diagram_(new FresnelDiagram(phases, this)),
       legend_(new QWidget(this)) {
-    QFont font = modeLine_->font();
-    font.setPixelSize(18);
-    modeLine_->setFont(font);
-
     auto* according = new QHBoxLayout(accordingRow_);
     according->setContentsMargins(0, 0, 0, 0);
     according->addWidget(boldLabel("According to : ", accordingRow_));

@@ -6,11 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bodies/body_parts.h"
 #include "bodies/graph_widget.h"
+#include "qt_text.h"
 #include "ui_style.h"
 #include "views/data_phase.h"
 
@@ -18,14 +19,10 @@ namespace kelvaro::ui {
 
 namespace {
 
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 constexpr const char* voltageEntries[] = {"V", "U", nullptr};
 constexpr const char* angleEntries[] = {"(I,V)", "(I,U)", nullptr};
 constexpr const char* powerEntries[] = {"Actif", "Reactif", nullptr};
-constexpr const char* phaseNames[] = {"Phase 1", "Phase 2", "Phase 3"};
+constexpr std::string_view phaseNames[] = {"Phase 1", "Phase 2", "Phase 3"};
 
 void check(QButtonGroup* group, const std::string& entry) {
     if (group == nullptr) {
@@ -50,18 +47,9 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
     : Body(parent),
       phases_(phases),
       timer_(new QTimer(this)),
-      modeLine_(new QLabel(this)),
-      phaseList_(new QComboBox(this)),
+      modeLine_(modeLineLabel(this)),
+      phaseList_(phaseListBox(phaseNames, this)),
       charts_(new QWidget) {
-    QFont font = modeLine_->font();
-    font.setPixelSize(18);
-    modeLine_->setFont(font);
-    phaseList_->setPlaceholderText("Choose a Phase");
-    phaseList_->setMinimumSize(220, 34);
-    for (const char* name : phaseNames) {
-        phaseList_->addItem(name);
-    }
-
     auto* grid = new QGridLayout(charts_);
     grid->setContentsMargins(0, 8, 0, 0);
     const char* const* entries[] = {voltageEntries, nullptr, angleEntries, powerEntries};
@@ -71,17 +59,7 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
     }
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(charts_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 8);
-    layout->addWidget(modeLine_);
-    layout->addSpacing(8);
-    layout->addWidget(phaseList_, 0, Qt::AlignLeft);
-    layout->addWidget(scroll, 1);
+    layOutUnderHeader(*this, modeLine_, phaseList_, charts_);
 
     connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
     connect(timer_, &QTimer::timeout, this, &Graphbody::tick);

@@ -1,0 +1,27 @@
+// What the screens share: the mode line, the phase list, bold titles, and the header of a
+// screen above its scrolled content.
+#pragma once
+
+#include <QString>
+
+#include <span>
+#include <string_view>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace kelvaro::ui {
+
+// The "Mode : " line at the top of a screen.
+QLabel* modeLineLabel(QWidget* parent);
+
+// The list of phases to choose from, with nothing chosen yet.
+QComboBox* phaseListBox(std::span<const std::string_view> choices, QWidget* parent);
+
+QLabel* boldLabel(const QString& text, QWidget* parent);
+
+// The mode line and the phase list over the content, which scrolls and takes the rest.
+void layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList, QWidget* content);
+
+}  // namespace kelvaro::ui
