@@ -1,7 +1,8 @@
 // Drives the poll pipeline with arbitrary reads: the input is split into consecutive reads at
 // each byte 0xFF that follows a byte 0xFE, and each read is one poll of one connected port.
-// Besides the invariants of the history, it checks that a well-formed frame that ends a read,
-// whether that read holds it whole or earlier reads hold its start, is decoded.
+// Besides the invariants of the history, it checks that a well-formed frame that ends a read, or
+// is followed only by the start of the next one, is decoded, whether that read holds it whole or
+// earlier reads hold its start, and that a frame is stored whole or not at all.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -40,48 +41,69 @@ void checkHistory(const kelvaro::Phases& phases) {
         }
     }
     check(phases.lastIndex >= -1 && phases.lastIndex <= 20);
+    const std::size_t lines = phases.phase1.size();
+    check(phases.phase2.size() == lines && phases.phase3.size() == lines &&
+          phases.sum.size() == lines);
 }
 
-// The frame that the stream read so far ends with: its last four lines, when nothing but the
-// start of a next first line follows them (no line feed, "B", "C" or "T"). Empty when there is
-// no such frame or it is longer than a cut-off start may be.
+bool isSeparator(std::uint8_t b) {
+    return b == '\n' || b == 'B' || b == 'C' || b == 'T';
+}
+
+// Whether the separators of the bytes after their first are the frame's sequence, or (when
+// `whole` is false) a beginning of it shorter than seven.
+bool separatorsInPlace(std::span<const std::uint8_t> bytes, bool whole) {
+    static constexpr std::uint8_t sequence[] = {'\n', 'B', '\n', 'C', '\n', 'T', '\n'};
+    std::size_t seen = 0;
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if (!isSeparator(bytes[i])) {
+            continue;
+        }
+        if (seen == std::size(sequence) || bytes[i] != sequence[seen]) {
+            return false;
+        }
+        ++seen;
+    }
+    return whole ? seen == std::size(sequence) : seen < std::size(sequence);
+}
+
+bool oneLeadingA(std::span<const std::uint8_t> bytes) {
+    return !bytes.empty() && bytes.front() == 'A' &&
+           std::count(bytes.begin(), bytes.end(), 'A') == 1;
+}
+
+// The frame that the stream read so far ends with, when nothing but the start of a next frame
+// follows it; empty when there is none or it is longer than a cut-off start may be.
 std::span<const std::uint8_t> lastFrame(std::span<const std::uint8_t> stream) {
-    const auto isMarker = [](std::uint8_t b) {
-        return b == '\n' || b == 'B' || b == 'C' || b == 'T';
+    const auto lastA = [](std::span<const std::uint8_t> bytes) {
+        const auto at = std::find(bytes.rbegin(), bytes.rend(), 'A');
+        return at == bytes.rend() ? bytes.size() : bytes.size() - 1 - (at - bytes.rbegin());
     };
     std::size_t end = stream.size();
-    while (end > 0 && stream[end - 1] != '\n') {
-        if (isMarker(stream[end - 1])) {
-            return {};
-        }
-        --end;
+    const std::size_t nextStart = lastA(stream);
+    if (nextStart < end && separatorsInPlace(stream.subspan(nextStart), false)) {
+        end = nextStart;
     }
-    std::size_t start = end;
-    int lineFeeds = 0;
-    while (start > 0 && !(stream[start - 1] == '\n' && lineFeeds == 4)) {
-        lineFeeds += stream[start - 1] == '\n' ? 1 : 0;
-        --start;
-    }
-    if (lineFeeds != 4 || end - start > kelvaro::AcquisitionLoop::maxCarry) {
+    const std::size_t start = lastA(stream.first(end));
+    if (start >= end) {
         return {};
     }
-    return stream.subspan(start, end - start);
+    const auto frame = stream.subspan(start, end - start);
+    if (frame.back() != '\n' || frame.size() > kelvaro::AcquisitionLoop::maxCarry) {
+        return {};
+    }
+    return frame;
 }
 
-// A frame as the device sends it: one "A", its first byte, and seven markers after it; the
-// parser alone would also take a wiring letter "B" or a digit written "T".
+// A frame as the device sends it: one "A", its first byte, and its seven separators in place.
 bool deviceFrame(std::span<const std::uint8_t> frame) {
-    const auto markers = std::count_if(frame.begin(), frame.end(), [](std::uint8_t b) {
-        return b == '\n' || b == 'B' || b == 'C' || b == 'T';
-    });
-    return !frame.empty() && frame.front() == 'A' &&
-           std::count(frame.begin(), frame.end(), 'A') == 1 && markers == 7 &&
+    return oneLeadingA(frame) && separatorsInPlace(frame, true) &&
            std::none_of(frame.begin(), frame.end(), [](std::uint8_t b) { return b > 127; });
 }
 
 // The frame decodes alone into its four lines, and so must have been decoded by the poll.
 void checkFrameDecoded(std::span<const std::uint8_t> frame, const kelvaro::Phases& phases) {
-    if (!deviceFrame(frame)) {
+    if (frame.empty() || !deviceFrame(frame)) {
         return;
     }
     kelvaro::Phases alone;
@@ -126,11 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t rawBefore = trace.rawText.size();
         const std::size_t stampedBefore = trace.timestampedText.size();
         port.read = read;
-        try {
-            loop.readingDataFromComPort(&port);
-        } catch (const kelvaro::FormatError&) {
-            // A malformed frame ends the poll; the invariants must hold all the same.
-        }
+        loop.readingDataFromComPort(&port);
         check(trace.rawText.size() >= rawBefore);
         check(trace.timestampedText.size() >= stampedBefore);
         check(loop.trameBuffer().empty() || loop.trameBuffer().front() == 'A');

@@ -64,9 +64,12 @@ AppBar::AppBar(const QString& title, QWidget* parent)
 }
 
 // Set only when it changes, so that the bar is not laid out again every second for nothing.
-void AppBar::showStatus(const QString& text) {
+void AppBar::showStatus(const QString& text, const QString& detail) {
     if (status_->text() != text) {
         status_->setText(text);
+    }
+    if (status_->toolTip() != detail) {
+        status_->setToolTip(detail);
     }
 }
 

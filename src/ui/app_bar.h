@@ -15,7 +15,8 @@ class AppBar : public QWidget {
     explicit AppBar(const QString& title, QWidget* parent = nullptr);
     QToolButton* drawerButton() const { return drawerButton_; }
     QLabel* statusLine() const { return status_; }
-    void showStatus(const QString& text);
+    // The detail (the newest malformed frame) is the status line's tooltip.
+    void showStatus(const QString& text, const QString& detail = {});
 
   signals:
     void drawerRequested();

@@ -113,7 +113,8 @@ void MyHomePage::onAcquisitionTick() {
 void MyHomePage::showStatus() {
     const std::int64_t now = environment_.clock.steadyMs();
     const std::int64_t period = environment_.selected.periodSeconds;
-    appBar_->showStatus(qtext(statusText(driver_.status(), now, period)));
+    appBar_->showStatus(qtext(statusText(driver_.status(), now, period)),
+                        qtext(statusDetail(driver_.status())));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
 }
 
@@ -142,8 +143,10 @@ Body* MyHomePage::makeBody(BodyKind kind) {
         case BodyKind::debug:
             break;
     }
-    return new DebugBody(loop_.trameBuffer(), TempoData::instance(), environment_.clock,
-                         bodyFrame_);
+    auto* debug =
+        new DebugBody(loop_.trameBuffer(), TempoData::instance(), environment_.clock, bodyFrame_);
+    debug->showRejectedFrom(loop_.rejected());
+    return debug;
 }
 
 void MyHomePage::chooseEntry(BodyKind kind) {

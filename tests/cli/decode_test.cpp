@@ -36,7 +36,7 @@ TEST(Decode, PrintsHistoryTraceAndBufferOfConsecutivePolls) {
     EXPECT_EQ(doc["phases"]["phase1"][1]["voltage"], 231.1);
     EXPECT_EQ(doc["phases"]["sum"].size(), 2u);
     EXPECT_EQ(doc["timestampedText"].get<std::string>().substr(0, 24), "2024-05-02 14.03.07, A,S");
-    EXPECT_EQ(doc["trameBuffer"].back(), '0');
+    EXPECT_EQ(doc["trameBuffer"].back(), '\n') << "the next frame's start is carried, not shown";
     EXPECT_TRUE(doc["errors"].empty());
     EXPECT_NE(run.out.find("\"deltaVoltage\": 0.0"), std::string::npos);
 }
@@ -46,8 +46,8 @@ TEST(Decode, ReportsFormatErrorsByPollAndTakesStandardInput) {
                                "A,S,,52,-15,1150,-300,1140,-310,987,-78,10\nB\nC\nT\n");
     ASSERT_EQ(run.code, 0) << run.err;
     const auto doc = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(doc["errors"],
-              nlohmann::ordered_json::parse(R"([{"poll": 1, "message": "Invalid double: "}])"));
+    EXPECT_EQ(doc["errors"], nlohmann::ordered_json::parse(
+                                 R"([{"poll": 1, "message": "line 1: the voltage is empty"}])"));
     EXPECT_EQ(doc["phases"]["lastIndex"], -1);
     EXPECT_EQ(doc["timestampedText"].get<std::string>().substr(0, 21), "2024-05-03 24.15.09, ");
 }

@@ -18,7 +18,7 @@ TEST(RecordOptions, ReadsEveryOption) {
     EXPECT_EQ(options.periodSeconds, 0);
     EXPECT_EQ(options.csvPath, "t.csv");
     EXPECT_TRUE(options.jsonl);
-    EXPECT_EQ(parseRecordOptions({"--port", "COM3"}).periodSeconds, 1);
+    EXPECT_EQ(parseRecordOptions({"--port", "COM3", "--jsonl"}).periodSeconds, 1);
 }
 
 TEST(RecordOptions, RefusesWhatItDoesNotTake) {
@@ -29,7 +29,8 @@ TEST(RecordOptions, RefusesWhatItDoesNotTake) {
                                                          {"--port", "COM3", "--period", "2147484"},
                                                          {"--port", "COM3", "--baud", "0"},
                                                          {"--port"},
-                                                         {"--port", "COM3", "--verbose"}};
+                                                         {"--port", "COM3", "--verbose"},
+                                                         {"--port", "COM3"}};
     for (const auto& call : calls) {
         EXPECT_THROW(parseRecordOptions(call), std::invalid_argument);
     }
@@ -37,9 +38,11 @@ TEST(RecordOptions, RefusesWhatItDoesNotTake) {
 
 // A period past the timer's range would overflow the wait and spin a core.
 TEST(RecordOptions, SaysHowLongAPeriodMayBe) {
-    EXPECT_EQ(parseRecordOptions({"--port", "COM3", "--period", "2147483"}).periodSeconds, 2147483);
+    EXPECT_EQ(
+        parseRecordOptions({"--port", "COM3", "--jsonl", "--period", "2147483"}).periodSeconds,
+        2147483);
     try {
-        parseRecordOptions({"--port", "COM3", "--period", "10000000000"});
+        parseRecordOptions({"--port", "COM3", "--jsonl", "--period", "10000000000"});
         FAIL() << "no error";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(),
@@ -55,6 +58,15 @@ TEST(IsoLocalTime, WritesTheOffsetWithAColon) {
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(isoLocalTime(1714651387), "2024-05-02T12:03:07+00:00");
+    // West of UTC, on the other side of a new year, and half an hour off.
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    EXPECT_EQ(isoLocalTime(1704074400), "2023-12-31T21:00:00-05:00");
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    EXPECT_EQ(isoLocalTime(1704052800), "2024-01-01T01:30:00+05:30");
+    unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

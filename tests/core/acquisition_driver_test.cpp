@@ -63,17 +63,65 @@ TEST_F(AcquisitionDriverTest, SaysWhenTheLastFrameCameAndWhenFramesStop) {
     EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:19");
 }
 
-TEST_F(AcquisitionDriverTest, AMalformedFrameIsSaidUntilTheNextGoodOne) {
-    std::string frame = test::starFrame;
-    frame.replace(frame.find("2298"), 4, "22-8");
-    backend.log->incoming = frame;
-    driver.tick();
-    EXPECT_EQ(text(), "/dev/ttyUSB0: malformed frame at 14:03:07 (Invalid double: 22-8)");
-    at(14, 3, 8, 11'000);
+// A malformed frame does not make the status flicker: it keeps the last good frame's time, counts
+// the malformed ones since the connect, and keeps the newest message for the tooltip.
+TEST_F(AcquisitionDriverTest, MalformedFramesAreCountedBesideTheLastGoodFrame) {
     backend.log->incoming = test::starFrame;
     driver.tick();
-    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:08");
+    std::string frame = test::starFrame;
+    frame.replace(frame.find("2298"), 4, "22-8");
+    at(14, 3, 8, 11'000);
+    backend.log->incoming = frame;
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:07 · 1 malformed frame");
+    EXPECT_EQ(statusDetail(driver.status()),
+              "Newest malformed frame, at 14:03:08: line 2: the voltage \"22-8\" is not a number");
+    at(14, 3, 9, 12'000);
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:09 · 1 malformed frame");
 }
+
+// After the silence threshold the status tells apart what a user does about it: nothing
+// arrives (cable, device off), bytes arrive that make no frame (a wrong line speed), or frames
+// arrive damaged.
+struct SilenceCase {
+    const char* name;
+    std::string bytesEachSecond;
+    std::string status;
+
+    friend void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Silence : public AcquisitionDriverTest, public testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(Silence, SaysWhatArrivedInsteadOfFrames) {
+    backend.log->incoming = test::starFrame;
+    driver.tick();
+    for (int second = 1; second <= 12; ++second) {
+        at(14, 3, 7 + second, 10'000 + second * 1000);
+        backend.log->incoming = GetParam().bytesEachSecond;
+        driver.tick();
+    }
+    EXPECT_EQ(text(), GetParam().status);
+    EXPECT_TRUE(valuesStale(driver.status(), clock.steadyMs(), 1));
+}
+
+std::string malformedFrame() {
+    std::string frame = test::starFrame;
+    frame.replace(frame.find("48"), 2, "4.8");
+    return frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Silence,
+    testing::Values(SilenceCase{"nothing", "", "/dev/ttyUSB0: no frame for 12 s"},
+                    SilenceCase{"garbage", std::string(200, '\xF8'),
+                                "/dev/ttyUSB0: 2,400 bytes in 12 s but no frame — is the line "
+                                "speed right? (115200 baud)"},
+                    SilenceCase{"malformedFrames", malformedFrame(),
+                                "/dev/ttyUSB0: 12 malformed frames and no good one for 12 s"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An unplugged adapter: the dead handle is closed at once, and the same name is opened again
 // once a second until the device is back; then acquisition goes on without a click.
@@ -126,7 +174,7 @@ TEST_F(AcquisitionDriverTest, ChoosingAnotherPortEndsTheRetries) {
 TEST(StatusText, NotConnectedWhateverCameBefore) {
     AcquisitionStatus status;
     EXPECT_EQ(statusText(status, 0, 1), "Not connected");
-    status.connectedTo("COM3", 0);
+    status.connectedTo("COM3", 9600, 0);
     status.disconnected();
     EXPECT_EQ(statusText(status, 0, 1), "Not connected");
     EXPECT_TRUE(valuesStale(status, 0, 1));

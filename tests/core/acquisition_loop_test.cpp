@@ -47,6 +47,17 @@ class AcquisitionLoopTest : public testing::Test {
         loop.readingDataFromComPort(&port);
     }
     std::string trameText() const { return {loop.trameBuffer().begin(), loop.trameBuffer().end()}; }
+    void dropCarryAndTrace() {
+        loop.dropCarry();
+        trace = TempoData{};
+    }
+    std::vector<std::string> malformed() const {
+        std::vector<std::string> messages;
+        for (const auto& e : loop.lastPoll().malformed) {
+            messages.push_back(e.what());
+        }
+        return messages;
+    }
 
     Phases phases;
     TempoData trace;
@@ -92,16 +103,17 @@ TEST_F(AcquisitionLoopTest, ReadWithoutACompleteFrameEmptiesTheBufferAndStoresNo
               "ABC,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n");
 }
 
-TEST_F(AcquisitionLoopTest, ReadEndingInsideTheNextFirstLineKeepsItInTheBufferOnly) {
-    poll(test::starFrame + "A,S,23");
-    EXPECT_EQ(trameText(), test::starFrame + "A,S,23");
-    EXPECT_EQ(phases.phase1.size(), 1u);
-    EXPECT_EQ(trace.rawText.back(), '\n');
-    poll(test::starFrame);
-    EXPECT_EQ(trace.timestampedText.find("23"
-                                         "2024"),
-              std::string::npos);
-    EXPECT_EQ(std::count(trace.timestampedText.begin(), trace.timestampedText.end(), '\n'), 8);
+// What follows the frame is the start of the next one: carried, never traced with this frame.
+TEST_F(AcquisitionLoopTest, ReadEndingInsideTheNextFrameKeepsItOutOfTheBuffer) {
+    for (const std::string next :
+         {"A,S,23", "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\nB,S"}) {
+        poll(test::starFrame + next);
+        EXPECT_EQ(trameText(), test::starFrame);
+        EXPECT_EQ(loop.carry(), bytesOf(next));
+        EXPECT_EQ(trace.rawText.back(), '\n');
+        dropCarryAndTrace();
+    }
+    EXPECT_EQ(phases.phase1.size(), 2u);
 }
 
 TEST_F(AcquisitionLoopTest, NothingWaitingOrAnErrorCountLeavesTheBufferAsItWas) {
@@ -127,19 +139,28 @@ TEST_F(AcquisitionLoopTest, ReadErrorEndsThePollAndKeepsTheBuffer) {
 TEST_F(AcquisitionLoopTest, ByteAboveAsciiInTheFrameFillsTheBufferButTracesAndStoresNothing) {
     const std::string frame = "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\xB0\n" +
                               test::starFrame.substr(test::starFrame.find('B'));
-    EXPECT_THROW(poll(frame), FormatError);
+    poll(frame);
+    EXPECT_EQ(malformed(),
+              std::vector<std::string>{"line 1 holds the byte 0xB0, which is not ASCII"});
     EXPECT_EQ(trameText(), frame);
     EXPECT_TRUE(trace.rawText.empty());
     EXPECT_TRUE(phases.phase1.empty());
 }
 
-TEST_F(AcquisitionLoopTest, MalformedNumberLeavesTheTraceCompleteAndEarlierLinesStored) {
+// The trace shows what came, so that a user sees what was wrong; the history gets nothing of it.
+TEST_F(AcquisitionLoopTest, AMalformedFrameIsTracedWholeAndStoresNothing) {
+    poll(test::deltaFrame);
     std::string frame = test::starFrame;
-    frame.replace(frame.find("2298"), 4, "22-8");
-    EXPECT_THROW(poll(frame), FormatError);
-    EXPECT_EQ(trace.rawText.size(), frame.size() + 2);
-    EXPECT_EQ(phases.phase1.size(), 1u);
-    EXPECT_TRUE(phases.phase2.empty());
+    frame.replace(frame.find("2305"), 4, "23-5");
+    poll(frame);
+    EXPECT_EQ(malformed(),
+              std::vector<std::string>{"line 3: the voltage \"23-5\" is not a number"});
+    EXPECT_EQ(trace.rawText.substr(trace.rawText.size() - frame.size() - 2, 4), "A,S,");
+    EXPECT_EQ(loop.lastPoll().framesStored, 0u);
+    for (const auto* list : {&phases.phase1, &phases.phase2, &phases.phase3, &phases.sum}) {
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_EQ(list->back().mode, "D");
+    }
 }
 
 // A frame that the reads cut anywhere is decoded once whole, exactly as if one read had held it.
@@ -172,6 +193,14 @@ std::vector<std::string> byteByByte(const std::string& text) {
     return pieces;
 }
 
+std::string withCarriageReturns(std::string frame) {
+    for (std::size_t at = frame.find('\n'); at != std::string::npos;
+         at = frame.find('\n', at + 2)) {
+        frame.insert(at, "\r");
+    }
+    return frame;
+}
+
 // A star frame whose first line is padded (leading zeros of its window) to size bytes in all.
 std::string frameWithFirstLineOf(std::size_t size) {
     const std::string start = "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,";
@@ -200,7 +229,9 @@ TEST_P(FrameCutAcrossPolls, IsDecodedOnceWhole) {
         saveThreePhasesData(whole, bytesOf(test::starFrame));
         EXPECT_EQ(phases.phase1.back(), whole.phase1.back());
         EXPECT_EQ(phases.sum.back(), whole.sum.back());
-        EXPECT_EQ(trace.rawText.substr(trace.rawText.size() - test::starFrame.size() - 2),
+        std::string raw = trace.rawText;
+        std::erase(raw, '\r');  // the trace keeps them as they came
+        EXPECT_EQ(raw.substr(raw.size() - test::starFrame.size() - 2),
                   "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n"
                   "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n"
                   "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n"
@@ -222,9 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"withEmptyReadsBetween", {frame.substr(0, 30), "", frame.substr(30)}, 1},
         SplitCase{"byteByByte", byteByByte(frame), 1},
         SplitCase{"afterAFrameInTheSameRead", {frame + frame.substr(0, 30), frame.substr(30)}, 2},
-        // Past its first line, the next frame hides the complete one before it from the
-        // boundary rule; only the newer frame is kept, once whole.
-        SplitCase{"pastTheFirstLineOfTheNext", {frame + frame.substr(0, 70), frame.substr(70)}, 1},
+        SplitCase{"pastTheFirstLineOfTheNext", {frame + frame.substr(0, 70), frame.substr(70)}, 2},
+        SplitCase{"inTheLastLineOfTheNext",
+                  {frame + frame.substr(0, frame.size() - 5), frame.substr(frame.size() - 5)},
+                  2},
+        SplitCase{"noiseBetweenAFrameAndTheNextStart",
+                  {frame + "\x13\n~Bx" + frame.substr(0, 90), frame.substr(90)},
+                  2},
+        SplitCase{"noiseWithLettersBeforeACutFrame",
+                  {"zA\nBq\nC" + frame.substr(0, frame.size() - 3), frame.substr(frame.size() - 3)},
+                  1},
+        SplitCase{"lineFeedsAfterTheFrame", {frame + "\n\n", frame}, 2},
+        SplitCase{"betweenCarriageReturnAndLineFeed",
+                  cutAt(withCarriageReturns(frame), {withCarriageReturns(frame).find("\nB")}), 1},
         SplitCase{"aTailThenAFrame", {frame + "A,S,23", frame}, 2},
         SplitCase{"aLoneTailThenAFrame", {"A,S,23", frame}, 1},
         SplitCase{"garbageBeforeTheA", {"B\nC,xx\n" + frame.substr(0, 60), frame.substr(60)}, 1},
@@ -263,10 +304,15 @@ TEST_F(AcquisitionLoopTest, ATailOfTheNextFrameIsCarriedOnlyWhenItBeginsWithA) {
     EXPECT_TRUE(loop.carry().empty());
 }
 
-TEST_F(AcquisitionLoopTest, AStartFollowedByAFrameWorthOfMarkersIsNotCarried) {
-    EXPECT_THROW(poll("A,S,1\nB\nC\nT\n"), FormatError);  // seven markers, yet no frame
-    poll("A\nB\nC\nT\nBB");  // eight after the last A: no frame start at all
+// Separators in a frame's order make a frame, whatever lies between them: it is checked, found
+// malformed, and what follows it without an "A" is no frame start.
+TEST_F(AcquisitionLoopTest, SeparatorsInAFramesOrderAreCheckedAsAFrame) {
+    poll("A,S,1\nB\nC\nT\n");
+    EXPECT_EQ(malformed(), std::vector<std::string>{"line 1 has 3 fields, a frame line has 12"});
+    poll("A\nB\nC\nT\nBB");
+    EXPECT_EQ(trameText(), "A\nB\nC\nT\n");
     EXPECT_TRUE(loop.carry().empty());
+    EXPECT_EQ(loop.rejected().newest(), bytesOf("BB"));
 }
 
 TEST_F(AcquisitionLoopTest, AFailedReadKeepsTheCarry) {
@@ -293,6 +339,131 @@ TEST_F(AcquisitionLoopTest, ANewConnectionDropsTheCarry) {
     log->incoming = test::starFrame.substr(70);
     loop.readingDataFromComPort(selected);
     EXPECT_TRUE(phases.phase1.empty());
+}
+
+}  // namespace
+}  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+// Frames of the same length whose first voltage tells them apart: 230.0 V, 230.1 V, ...
+std::string numberedFrame(int n) {
+    std::string frame = test::starFrame;
+    frame.replace(frame.find("2301"), 4, std::to_string(2300 + n));
+    return frame;
+}
+
+std::vector<double> firstVoltages(const Phases& phases) {
+    std::vector<double> voltages;
+    for (const Phase& record : phases.phase1) {
+        voltages.push_back(record.voltage);
+    }
+    return voltages;
+}
+
+// A device and a poll timer that keep their phase: every read runs from byte k of one frame to
+// byte k of the next, so it ends in the same place of every frame. Whatever k, every frame is
+// decoded, whole, in order.
+TEST(SteadyCut, EveryFrameIsStoredWhereverTheReadsEnd) {
+    constexpr int frames = 6;
+    std::string stream;
+    for (int n = 0; n < frames; ++n) {
+        stream += numberedFrame(n);
+    }
+    const std::size_t length = test::starFrame.size();
+    std::vector<double> expected;
+    for (int n = 0; n < frames; ++n) {
+        expected.push_back(230.0 + n / 10.0);
+    }
+    for (const FramesTaken taken : {FramesTaken::newest, FramesTaken::every}) {
+        for (std::size_t k = 0; k < length; ++k) {
+            Phases phases;
+            TempoData trace;
+            const FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
+            AcquisitionLoop loop{phases, trace, clock, taken};
+            ScriptedPort port;
+            std::size_t from = 0;
+            for (std::size_t cut = k; from < stream.size(); cut += length) {
+                const std::size_t to = std::min(cut, stream.size());
+                port.waiting = test::bytesOf(stream.substr(from, to - from));
+                loop.readingDataFromComPort(&port);
+                EXPECT_TRUE(loop.lastPoll().malformed.empty()) << "k = " << k;
+                from = to;
+            }
+            ASSERT_EQ(firstVoltages(phases), expected) << "reads ending at byte " << k;
+            ASSERT_EQ(phases.sum.size(), phases.phase1.size());
+            EXPECT_EQ(std::count(trace.rawText.begin(), trace.rawText.end(), '\n'), 4 * frames);
+        }
+    }
+}
+
+struct Heard {
+    double voltage;
+    LocalTime time;
+};
+
+class Listener : public FrameListener {
+  public:
+    std::vector<Heard> heard;
+    void frameStored(const FrameRecords& records, const LocalTime& pollTime) override {
+        heard.push_back({records[0].voltage, pollTime});
+    }
+};
+
+// A recorder keeps every whole frame of a read, in order, each checked alone; the window keeps
+// the newest only. Both see the same noise between them as bytes that made no frame.
+TEST(FramesTaken, EveryWholeFrameOfAReadOrOnlyTheNewest) {
+    std::string bad = numberedFrame(2);
+    bad.replace(bad.find("48"), 2, "4.8");
+    const std::string read =
+        "~\xFF" + numberedFrame(1) + bad + "\n" + numberedFrame(3) + numberedFrame(4) + "A,S,2";
+    for (const FramesTaken taken : {FramesTaken::newest, FramesTaken::every}) {
+        Phases phases;
+        TempoData trace;
+        const FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7, 120}};
+        AcquisitionLoop loop{phases, trace, clock, taken};
+        Listener listener;
+        loop.setListener(&listener);
+        ScriptedPort port;
+        port.waiting = test::bytesOf(read);
+        loop.readingDataFromComPort(&port);
+
+        const bool every = taken == FramesTaken::every;
+        const std::vector<double> expected =
+            every ? std::vector<double>{230.1, 230.3, 230.4} : std::vector<double>{230.4};
+        EXPECT_EQ(firstVoltages(phases), expected);
+        EXPECT_EQ(listener.heard.size(), phases.phase1.size());
+        EXPECT_EQ(listener.heard.back().time, clock.now());
+        EXPECT_EQ(loop.lastPoll().malformed.size(), every ? 1u : 0u);
+        EXPECT_EQ(std::string(loop.trameBuffer().begin(), loop.trameBuffer().end()),
+                  numberedFrame(4));
+        EXPECT_EQ(loop.carry(), test::bytesOf("A,S,2"));
+        EXPECT_EQ(loop.rejected().newest(), test::bytesOf("~\xFF\n"));
+        EXPECT_EQ(rejectedBytesText(loop.rejected()),
+                  "Bytes that made no frame (3 in all, the newest at 2024-05-02 14.03.07): "
+                  "~\\xFF\\n");
+    }
+}
+
+// Noise is kept for the Debug screen, but only its newest bytes: a month of a wrong line speed
+// costs no more memory than a second of it.
+TEST(RejectedBytesTest, KeepsOnlyTheNewest) {
+    RejectedBytes rejected;
+    EXPECT_EQ(rejectedBytesText(rejected), "");
+    const LocalTime at{2024, 5, 2, 14, 3, 7};
+    std::vector<std::uint8_t> noise(100);
+    for (int i = 0; i < 1000; ++i) {
+        std::fill(noise.begin(), noise.end(), static_cast<std::uint8_t>(i));
+        rejected.add(noise, at);
+        ASSERT_LE(rejected.newest().size(), RejectedBytes::kept);
+    }
+    EXPECT_EQ(rejected.total(), 100'000u);
+    EXPECT_EQ(rejected.newest().size(), RejectedBytes::kept);
+    EXPECT_EQ(rejected.newest().back(), static_cast<std::uint8_t>(999));
+    EXPECT_EQ(rejected.newest().front(), static_cast<std::uint8_t>(997));
+    rejected.add(std::vector<std::uint8_t>(1000, 'x'), at);
+    EXPECT_EQ(rejected.newest(), std::vector<std::uint8_t>(RejectedBytes::kept, 'x'));
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST(ChangeTabsValues, TakesTheNewestRecordOfTheChosenLine) {
     EXPECT_EQ(changeTabsValues(history, "Phase 2").instantTexts[1], "- W");
     EXPECT_EQ(changeTabsValues(history, "Sum Phases").instantTexts[1], "3300 W");
     EXPECT_EQ(changeTabsValues(history, "All Phases"), DataPhase{});
-    const Phases onlyFirstLine = historyOf("A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n");
+    Phases onlyFirstLine;  // the parser never stores part of a frame; a history made by hand may
+    saveDataIntoClass(onlyFirstLine, history.phase1.back(), 1);
     EXPECT_EQ(changeTabsValues(onlyFirstLine, "Phase 3"), DataPhase{});
 }
 

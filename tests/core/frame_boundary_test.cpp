@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundaryCase{"twoFrames", frame + frame, frameSize},
                     BoundaryCase{"garbageBefore", "xx\nB" + frame, 4},
                     BoundaryCase{"endsInsideTheNextFirstLine", frame + "A,S,23", 0},
-                    BoundaryCase{"endsInTheSecondLineOfTheNext", frame + "A,S,1\nB,S", -1},
+                    BoundaryCase{"endsInTheSecondLineOfTheNext", frame + "A,S,1\nB,S", 0},
                     BoundaryCase{"cutFrame", frame.substr(0, 60), -1},
                     BoundaryCase{"frameWithoutItsFirstLetter", frame.substr(1), -1},
                     BoundaryCase{"empty", "", -1}, BoundaryCase{"noMarkers", "AAAA", -1}),

@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "frames.h"
+#include "frames_text.h"
 
 namespace kelvaro {
 namespace {
@@ -16,11 +17,28 @@ Phases parsed(std::string_view text) {
     return phases;
 }
 
-// The first record of a frame whose first line is this, followed by a line feed.
+// A frame whose first line is this; the other three are the star frame's, with the same wiring
+// letter.
+std::string frameWithFirstLine(const std::string& line) {
+    const std::size_t wiringEnd = line.find(',', 2);
+    const std::string wiring = "," + line.substr(2, wiringEnd - 2) + ",";
+    std::string rest = test::starFrame.substr(test::starFrame.find('B'));
+    for (std::size_t at = rest.find(",S,"); at != std::string::npos;
+         at = rest.find(",S,", at + wiring.size())) {
+        rest.replace(at, 3, wiring);
+    }
+    return line + "\n" + rest;
+}
+
+// The first record of a frame whose first line is this.
 Phase firstRecord(const std::string& line) {
-    const Phases phases = parsed(line + "\n");
+    const Phases phases = parsed(frameWithFirstLine(line));
     EXPECT_EQ(phases.phase1.size(), 1u) << line;
     return phases.phase1.empty() ? Phase{} : phases.phase1.front();
+}
+
+std::size_t linesStored(const Phases& phases) {
+    return phases.phase1.size() + phases.phase2.size() + phases.phase3.size() + phases.sum.size();
 }
 
 TEST(FrameParser, StarFrameFillsEveryFieldAndOneRecordPerList) {
@@ -78,7 +96,9 @@ TEST(FrameParser, DeltaPhaseVoltageComesFromTheRoundedLineVoltage) {
 TEST(FrameParser, SecondDeltaLineNeverReadsItsPowers) {
     const Phases phases = parsed(
         "A,D,4000,52,20,1,1,1,1,1,1,10\n"
-        "B,D,4000,48,20,,--,x-1-,,,,10\n");
+        "B,D,4000,48,20,,--,x-1-,,,,10\n"
+        "C,D,4000,50,20,1,1,1,1,1,1,10\n"
+        "T,D,4000,150,20,1,1,1,1,1,1,10\n");
     ASSERT_EQ(phases.phase2.size(), 1u);
     EXPECT_EQ(phases.phase2.at(0).activePowerInst, 0);
 }
@@ -117,14 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                   352, 10, "S"},
         FieldCase{"angleAtInt64Max", "A,S,2301,52,9223372036854775807,1,1,1,1,1,1,10", 230.1, 5.2,
                   7, 10, "S"},
-        FieldCase{"pointReadsAsZero", "A,S,2301,1.5,0,1,1,1,1,1,1,10", 230.1, 10.5, 0, 10, "S"},
+        // Padding before the first digit reads as "0" and so leaves the value as it is.
+        FieldCase{"paddingBeforeTheDigits", "A,S, 2301,+52,  0,1,1,1,1,1,1,+10", 230.1, 5.2, 0, 10,
+                  "S"},
+        FieldCase{"fieldOfPaddingOnlyReadsAsZero", "A,S,2301, ,0,1,1,1,1,1,1,10", 230.1, 0.0, 0, 10,
+                  "S"},
         FieldCase{"carriageReturnBeforeLineFeedEndsTheLine", "A,S,2301,52,0,1,1,1,1,1,1,60\r",
                   230.1, 5.2, 0, 60, "S"},
-        FieldCase{"carriageReturnElsewhereReadsAsZero", "A,S,2301,5\r,0,1,1,1,1,1,1,60\r", 230.1,
-                  5.0, 0, 60, "S"},
         FieldCase{"lowerCaseDIsNotDelta", "A,d,4000,52,20,1,1,1,1,1,1,10", 400.0, 5.2, 20, 10, "d"},
-        FieldCase{"wiringLetterTakenAsSent", "A, S+,2301,52,0,1,1,1,1,1,1,10", 230.1, 5.2, 0, 10,
-                  " S+"},
+        FieldCase{"otherLetterIsKept", "A,M,2301,52,0,1,1,1,1,1,1,10", 230.1, 5.2, 0, 10, "M"},
         FieldCase{"currentNotRounded", "A,S,2301,3,0,1,1,1,1,1,1,10", 230.1, 0.3, 0, 10, "S"},
         FieldCase{"negativeZeroVoltage", "A,S,-0,0,0,1,1,1,1,1,1,10", -0.0, 0.0, 0, 10, "S"},
         FieldCase{"hugeVoltagePassesUnrounded", "A,S,10000000000000000000000,52,0,1,1,1,1,1,1,10",
@@ -140,96 +161,121 @@ TEST(FrameParser, BeginningOfTheNextFrameIsNeverRead) {
     }
 }
 
-// A line stored must be whole and in its place; anything else would put values in the wrong
-// fields (a voltage read as a current), so it ends the parse with nothing of it stored.
-struct LineCase {
+// A frame is stored whole, with exactly the values the device sent, or not at all: a shifted,
+// cut, foreign or damaged line stores nothing of the frame, and the message says what is wrong
+// in a user's words.
+struct MalformedCase {
     const char* name;
     std::string frame;
     std::string message;
-    std::size_t linesStored;
 
-    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LineCheck : public testing::TestWithParam<LineCase> {};
+class MalformedFrame : public testing::TestWithParam<MalformedCase> {};
 
-TEST_P(LineCheck, EndsTheParseAtTheFaultyLine) {
+TEST_P(MalformedFrame, StoresNothingAndSaysWhy) {
     Phases phases;
+    test::store(phases, test::deltaFrame);
+    const Phases before = phases;
     try {
         saveThreePhasesData(phases, bytesOf(GetParam().frame));
         FAIL() << "no error";
     } catch (const FormatError& e) {
         EXPECT_EQ(e.what(), GetParam().message);
     }
-    const std::size_t stored =
-        phases.phase1.size() + phases.phase2.size() + phases.phase3.size() + phases.sum.size();
-    EXPECT_EQ(stored, GetParam().linesStored);
+    EXPECT_EQ(linesStored(phases), linesStored(before));
+    EXPECT_EQ(phases.phase1.back(), before.phase1.back());
+    EXPECT_EQ(phases.lastIndex, before.lastIndex);
 }
 
 const std::string lineA = "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n";
 const std::string lineB = "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n";
 const std::string lineC = "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n";
+const std::string lineT = "T,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineCheck,
-    testing::Values(
-        LineCase{"elevenFields", "A,S,2301,52,-15,1150,-300,1140,-310,987,-78\n" + lineB,
-                 "Line 1 has only 11 of its 12 fields", 0},
-        LineCase{"thirteenFields", lineA + "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10,7\n",
-                 "Line 2 has more than 12 fields", 1},
-        LineCase{"cutLineJoinedToTheNext", lineA + "B,S,2298,48,-2" + lineC,
-                 "Line 2 has more than 12 fields", 1},
-        LineCase{"lettersOutOfOrder", lineA + lineC + lineB, "Line 2 does not begin with B", 1},
-        LineCase{"letterWithMoreBytes", "AB,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n",
-                 "Line 1 does not begin with A", 0},
-        LineCase{"garbageBeforeTheFrame", "A garbage\n" + test::starFrame,
-                 "Line 1 has only 1 of its 12 fields", 0},
-        LineCase{"fifthLine", test::starFrame + "T,S,1,1,1,1,1,1,1,1,1,7\n",
-                 "The frame has more than four lines", 4},
-        LineCase{"sevenLineFeeds", "A\n\n\n\n\n\n\n", "Line 1 has only 1 of its 12 fields", 0},
-        LineCase{"emptyLine", lineA + "\n" + lineB, "Line 2 has only 1 of its 12 fields", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct MalformedCase {
-    const char* name;
-    std::string secondLine;
-    std::string message;
-
-    friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class MalformedField : public testing::TestWithParam<MalformedCase> {};
-
-TEST_P(MalformedField, EndsTheParseAndKeepsEarlierLines) {
-    Phases phases;
-    const std::string frame = "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n" +
-                              GetParam().secondLine +
-                              "\nC,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n";
-    try {
-        saveThreePhasesData(phases, bytesOf(frame));
-        FAIL() << "no error";
-    } catch (const FormatError& e) {
-        EXPECT_EQ(e.what(), GetParam().message);
-    }
-    EXPECT_EQ(phases.phase1.size(), 1u);
-    EXPECT_TRUE(phases.phase2.empty());
-    EXPECT_TRUE(phases.phase3.empty());
+// The star frame with its second line replaced.
+std::string withSecondLine(const std::string& line) {
+    return lineA + line + "\n" + lineC + lineT;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MalformedField,
+    Lines, MalformedFrame,
     testing::Values(
-        MalformedCase{"emptyVoltage", "B,S,,48,-20,1,1,1,1,1,1,10", "Invalid double: "},
-        MalformedCase{"misplacedMinus", "B,S,2298,4-8,-20,1,1,1,1,1,1,10", "Invalid double: 4-8"},
-        MalformedCase{"twoMinus", "B,S,--2298,48,-20,1,1,1,1,1,1,10", "Invalid double: --2298"},
-        MalformedCase{"loneMinusInteger", "B,S,2298,48,-,1,1,1,1,1,1,10", "Invalid integer: -"},
-        MalformedCase{"integerBeyond64Bits", "B,S,2298,48,0,9223372036854775808,1,1,1,1,1,10",
-                      "Invalid integer: 9223372036854775808"},
-        MalformedCase{"emptyWindow", "B,S,2298,48,0,1,1,1,1,1,1,", "Invalid integer: "},
-        MalformedCase{"notAsciiWiringLetter", "B,\xC3\x89,2298,48,0,1,1,1,1,1,1,10",
-                      "Invalid ASCII in the wiring letter"},
-        MalformedCase{"infiniteVoltage", "B,S,1" + std::string(400, '0') + ",48,0,1,1,1,1,1,1,10",
-                      "Invalid double: 1" + std::string(400, '0')}),
+        MalformedCase{"elevenFields",
+                      "A,S,2301,52,-15,1150,-300,1140,-310,987,-78\n" + lineB + lineC + lineT,
+                      "line 1 has 11 fields, a frame line has 12"},
+        MalformedCase{"thirteenFields",
+                      withSecondLine("B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10,7"),
+                      "line 2 has 13 fields, a frame line has 12"},
+        MalformedCase{"cutLineJoinedToTheNext", lineA + "B,S,2298,48,-2" + lineC + lineT,
+                      "line 2: the angle \"-2C\" is not a number"},
+        MalformedCase{"lettersOutOfOrder", lineA + lineC + lineB + lineT,
+                      "line 2 begins with \"C\", not \"B\""},
+        MalformedCase{"letterWithMoreBytes",
+                      "AB,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n" + lineB + lineC + lineT,
+                      "line 1 begins with \"AB\", not \"A\""},
+        MalformedCase{"garbageBeforeTheFrame", "A garbage\n" + test::starFrame,
+                      "line 1 has 1 field, a frame line has 12"},
+        MalformedCase{"fifthLine", test::starFrame + "T,S,1,1,1,1,1,1,1,1,1,7\n",
+                      "the frame has more than 4 lines"},
+        MalformedCase{"threeLines", lineA + lineB + lineC, "the frame has only 3 of its 4 lines"},
+        MalformedCase{"emptyLine", lineA + "\n" + lineB + lineC + lineT,
+                      "line 2 has 1 field, a frame line has 12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A wiring letter hit on one line would compute a delta frame as star, or the reverse.
+INSTANTIATE_TEST_SUITE_P(
+    Wiring, MalformedFrame,
+    testing::Values(MalformedCase{"differsFromTheFirstLine",
+                                  withSecondLine("B,D,2298,48,-20,1050,-380,1045,-385,950,-80,10"),
+                                  "line 2: the wiring \"D\" differs from line 1's \"S\""},
+                    MalformedCase{"controlByte",
+                                  withSecondLine("B,\x01,2298,48,-20,1,1,1,1,1,1,10"),
+                                  "line 2: the wiring \"\\x01\" is not one letter"},
+                    MalformedCase{"twoBytes", withSecondLine("B, S+,2298,48,-20,1,1,1,1,1,1,10"),
+                                  "line 2: the wiring \" S+\" is not one letter"},
+                    MalformedCase{"notAscii", withSecondLine("B,\xC3\x89,2298,48,0,1,1,1,1,1,1,10"),
+                                  "line 2: the wiring \"\\xC3\\x89\" is not one letter"},
+                    MalformedCase{"empty", withSecondLine("B,,2298,48,0,1,1,1,1,1,1,10"),
+                                  "line 2: the wiring is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After its first digit a number holds only digits: "230.1" read as 2301 would show 2300.1 V.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, MalformedFrame,
+    testing::Values(
+        MalformedCase{"emptyVoltage", withSecondLine("B,S,,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage is empty"},
+        MalformedCase{"misplacedMinus", withSecondLine("B,S,2298,4-8,-20,1,1,1,1,1,1,10"),
+                      "line 2: the current \"4-8\" is not a number"},
+        MalformedCase{"minusAfterPadding", withSecondLine("B,S,2298, -48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the current \" -48\" is not a number"},
+        MalformedCase{"twoMinus", withSecondLine("B,S,--2298,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"--2298\" is not a number"},
+        MalformedCase{"loneMinus", withSecondLine("B,S,2298,48,-,1,1,1,1,1,1,10"),
+                      "line 2: the angle \"-\" is not a number"},
+        MalformedCase{"decimalPoint", withSecondLine("B,S,230.1,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"230.1\" is not a number"},
+        MalformedCase{"spaceAfterTheDigits", withSecondLine("B,S,2298,52 ,-20,1,1,1,1,1,1,10"),
+                      "line 2: the current \"52 \" is not a number"},
+        MalformedCase{"letterAfterADigit", withSecondLine("B,S,2298,48,-20,1150x,1,1,1,1,1,10"),
+                      "line 2: the instantaneous active power \"1150x\" is not a number"},
+        MalformedCase{"carriageReturnInsideALine",
+                      withSecondLine("B,S,2298,4\r,-20,1,1,1,1,1,1,10"),
+                      "line 2: the current \"4\\r\" is not a number"},
+        MalformedCase{"carriageReturnBeforeTheLastComma",
+                      withSecondLine("B,S,2298,48,-20,1,1,1,1,1,1\r,10"),
+                      "line 2: the reactive energy \"1\\r\" is not a number"},
+        MalformedCase{"integerBeyond64Bits",
+                      withSecondLine("B,S,2298,48,0,9223372036854775808,1,1,1,1,1,10"),
+                      "line 2: the instantaneous active power \"9223372036854775808\" is out of "
+                      "range"},
+        MalformedCase{"emptyWindow", withSecondLine("B,S,2298,48,0,1,1,1,1,1,1,"),
+                      "line 2: the averaging window is empty"},
+        MalformedCase{"infiniteVoltage",
+                      withSecondLine("B,S,1" + std::string(400, '0') + ",48,0,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"1" + std::string(23, '0') + "…\" is out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameParser, IgnoresABufferThatDoesNotBeginWithA) {

@@ -92,9 +92,11 @@ std::map<std::string, std::set<std::string>> linesSent(const std::vector<nlohman
 class RecordEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kelvaro-e2e-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/": one folder, not a folder in a folder.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ =
+            fs::temp_directory_path() / ("kelvaro-e2e-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         setenv("LIBSERIALPORT_PATH", KELVARO_VIRTUAL_PORT_DIR, 1);
@@ -243,7 +245,7 @@ TEST_F(RecordEndToEnd, FramesCutAcrossPollsAreDecoded) {
 }
 
 TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {
-    ChildProcess recorder("kelvaro-cli", {"record", "--port", path("no-such-port")},
+    ChildProcess recorder("kelvaro-cli", {"record", "--port", path("no-such-port"), "--jsonl"},
                           path("records.jsonl"), path("record.err"));
     EXPECT_EQ(recorder.waitFor(childWaitSeconds), 2);
     const std::string errors = readFile(path("record.err"));

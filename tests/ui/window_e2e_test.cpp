@@ -254,8 +254,10 @@ class WindowEndToEndTest : public QObject {
         QVERIFY(env.selected.isConnected);
 
         sim = startSimulator({"--period-ms", "200", "--faults", "bad-number"});
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": malformed frame at "),
-                                 test::eventTimeoutMs);
+        // Malformed frames are counted, not flickered: the message is in the tooltip.
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(" malformed frame"), test::eventTimeoutMs);
+        QVERIFY2(status->toolTip().startsWith("Newest malformed frame, at "),
+                 qPrintable(status->toolTip()));
         sim->stop();
         sim = startSimulator({"--period-ms", "200"});
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -66,9 +66,8 @@ CapturedPolls pollCaptureFiles(const std::vector<std::string>& names, std::istre
     polls.errors = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < reads.size(); ++i) {
         port.deliver(std::move(reads[i]));
-        try {
-            loop.readingDataFromComPort(&port);
-        } catch (const FormatError& e) {
+        loop.readingDataFromComPort(&port);
+        for (const FormatError& e : loop.lastPoll().malformed) {
             polls.errors.push_back({{"poll", i + 1}, {"message", e.what()}});
         }
     }

@@ -1,24 +1,21 @@
 #include "iso_time.h"
 
-#include <array>
-#include <string_view>
-
-#include "text/local_time.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace kelvaro::cli {
 
+std::string isoLocalTime(const LocalTime& t) {
+    const int offset = std::abs(t.utcOffsetMinutes);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second, t.utcOffsetMinutes < 0 ? '-' : '+',
+                  offset / 60, offset % 60);
+    return text;
+}
+
 std::string isoLocalTime(std::time_t moment) {
-    const std::tm parts = localParts(moment);
-    std::array<char, 32> text{};
-    const std::size_t length =
-        std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S%z", &parts);
-    // strftime writes the offset as +0200; ISO 8601's extended form wants +02:00.
-    const std::string_view written(text.data(), length);
-    if (length < 5) {
-        return std::string(written);
-    }
-    return std::string(written.substr(0, length - 2)) + ":" +
-           std::string(written.substr(length - 2));
+    return isoLocalTime(localTimeOf(moment));
 }
 
 }  // namespace kelvaro::cli

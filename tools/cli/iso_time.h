@@ -1,11 +1,15 @@
-// A moment as local time in ISO 8601 with the offset from UTC: 2024-05-02T14:03:07+02:00.
+// ISO 8601 local time with its offset to UTC, as the JSON lines of `record` write it.
 #pragma once
 
 #include <ctime>
 #include <string>
 
+#include "text/local_time.h"
+
 namespace kelvaro::cli {
 
+// "2024-05-02T14:03:07+02:00"
+std::string isoLocalTime(const LocalTime& time);
 std::string isoLocalTime(std::time_t moment);
 
 }  // namespace kelvaro::cli

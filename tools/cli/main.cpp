@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_output.h"
 #include "decode_command.h"
 #include "ports_command.h"
 #include "record_command.h"
@@ -31,6 +32,28 @@ extern "C" void requestStop(int) {
     stopRequested = true;
 }
 
+constexpr int unknownCommand = -1;
+
+int run(const std::string& verb, const std::vector<std::string>& rest) {
+    if (verb == "decode") {
+        const kelvaro::SystemClock clock;
+        return kelvaro::cli::runDecode(rest, std::cin, std::cout, std::cerr, clock);
+    }
+    if (verb == "show") {
+        const kelvaro::SystemClock clock;
+        return kelvaro::cli::runShow(rest, std::cin, std::cout, std::cerr, clock);
+    }
+    if (verb == "ports") {
+        return kelvaro::cli::runPorts(std::cout, std::cerr);
+    }
+    if (verb == "record") {
+        std::signal(SIGINT, requestStop);
+        std::signal(SIGTERM, requestStop);
+        return kelvaro::cli::runRecord(rest, std::cout, std::cerr, stopRequested);
+    }
+    return unknownCommand;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,22 +76,17 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (words[0] == "decode") {
-        const kelvaro::SystemClock clock;
-        return kelvaro::cli::runDecode(rest, std::cin, std::cout, std::cerr, clock);
+    const int status = run(words[0], rest);
+    if (status == unknownCommand) {
+        std::cerr << "kelvaro-cli: unknown command " << words[0] << "\n" << usage;
+        return 2;
     }
-    if (words[0] == "show") {
-        const kelvaro::SystemClock clock;
-        return kelvaro::cli::runShow(rest, std::cin, std::cout, std::cerr, clock);
+    // What a verb printed is its answer: one that did not reach its reader is a failure.
+    try {
+        kelvaro::cli::flushChecked(std::cout, "standard output");
+    } catch (const kelvaro::cli::WriteError& e) {
+        std::cerr << "kelvaro-cli " << words[0] << ": " << e.what() << "\n";
+        return 2;
     }
-    if (words[0] == "ports") {
-        return kelvaro::cli::runPorts(std::cout, std::cerr);
-    }
-    if (words[0] == "record") {
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
-        return kelvaro::cli::runRecord(rest, std::cout, std::cerr, stopRequested);
-    }
-    std::cerr << "kelvaro-cli: unknown command " << words[0] << "\n" << usage;
-    return 2;
+    return status;
 }

@@ -35,6 +35,9 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
     if (options.port.empty()) {
         throw std::invalid_argument("--port NAME is needed");
     }
+    if (options.csvPath.empty() && !options.jsonl) {
+        throw std::invalid_argument("nothing to record to: give --csv FILE, --jsonl or both");
+    }
     return options;
 }
 

@@ -140,6 +140,10 @@ FramePlan FaultInjector::plan(std::string frame) {
                 break;
         }
     }
+    // A bad number may have shortened the frame since its split was drawn.
+    if (plan.splitAt >= frame.size()) {
+        plan.splitAt = frame.size() - 1;
+    }
     plan.frame = std::move(frame);
     return plan;
 }

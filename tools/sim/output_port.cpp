@@ -67,8 +67,11 @@ class PseudoTerminal : public OutputPort {
             }
         }
     }
+    // A simulator started since may have replaced the link with its own: that one stays. This
+    // terminal is still open here, so no newer one can have its path.
     ~PseudoTerminal() override {
-        if (!link_.empty()) {
+        std::error_code ignored;
+        if (!link_.empty() && std::filesystem::read_symlink(link_, ignored) == path_) {
             unlink(link_.c_str());
         }
         close(slave_);

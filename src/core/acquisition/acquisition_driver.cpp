@@ -1,6 +1,5 @@
 #include "acquisition/acquisition_driver.h"
 
-#include "errors.h"
 #include "serial/serial_port_error.h"
 
 namespace kelvaro {
@@ -29,27 +28,34 @@ void AcquisitionDriver::followConnection() {
     if (selected_.connections != connectionsSeen_) {
         connectionsSeen_ = selected_.connections;
         lost_ = false;
-        status_.connectedTo(selected_.port->name(), clock_.steadyMs());
+        status_.connectedTo(selected_.port->name(), selected_.lineSettings.baudRate,
+                            clock_.steadyMs());
     }
 }
 
 void AcquisitionDriver::poll() {
-    const std::uint64_t storedBefore = loop_.framesStored();
     try {
         loop_.readingDataFromComPort(selected_);
     } catch (const SerialPortError& e) {
         lose(e.what());
         return;
-    } catch (const FormatError& e) {
-        status_.malformedFrame(clock_.now(), e.what());
     }
     // The library reports an unplugged device through the count of bytes waiting.
     if (loop_.bytesWaiting() < 0) {
         lose(selected_.port->failureOf(static_cast<int>(loop_.bytesWaiting())).what());
         return;
     }
-    if (loop_.framesStored() != storedBefore) {
-        status_.frameStored(clock_.now(), clock_.steadyMs());
+    const PollOutcome& outcome = loop_.lastPoll();
+    if (outcome.bytesRead == 0) {
+        return;
+    }
+    const LocalTime now = clock_.now();
+    status_.bytesRead(outcome.bytesRead);
+    for (const FormatError& e : outcome.malformed) {
+        status_.malformedFrame(now, e.what());
+    }
+    if (outcome.framesStored > 0) {
+        status_.frameStored(now, clock_.steadyMs());
     }
 }
 

@@ -1,10 +1,8 @@
 #include "acquisition/acquisition_loop.h"
 
 #include <algorithm>
-#include <span>
 
 #include "acquisition/frame_boundary.h"
-#include "acquisition/frame_parser.h"
 
 namespace kelvaro {
 
@@ -17,6 +15,7 @@ void AcquisitionLoop::readingDataFromComPort(const SerialportSelected& selected)
 }
 
 void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
+    lastPoll_.reset();
     if (connectedPort == nullptr) {
         return;
     }
@@ -25,20 +24,32 @@ void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
     if (waiting <= 0) {
         return;
     }
+    const std::size_t carried = pending_.size();
     readAfterCarry(*connectedPort, waiting);
+    lastPoll_.bytesRead = pending_.size() - carried;
 
+    // One time for everything the poll writes: the trace, the records, the rejected bytes.
+    const LocalTime now = clock_.now();
     const FrameStarts starts = findFrameStarts(pending_);
-    const std::ptrdiff_t start = starts.complete;
+    const std::size_t carryFrom = carryStart(starts.cutOff);
     trameBuffer_.clear();
-    if (start < 0) {
-        keepCutOffFrame(starts.cutOff);
-        return;
+    frames_.clear();
+    if (starts.found()) {
+        findWholeFrames(static_cast<std::size_t>(starts.complete), starts.completeEnd);
+        const Span newest = frames_.front();
+        trameBuffer_.assign(pending_.begin() + static_cast<std::ptrdiff_t>(newest.begin),
+                            pending_.begin() + static_cast<std::ptrdiff_t>(newest.end));
+        const std::string_view stamp = stamp_.at(now);
+        if (taken_ == FramesTaken::every) {
+            for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+                take(*frame, stamp, now);
+            }
+        } else {
+            take(newest, stamp, now);
+        }
     }
-    trameBuffer_.assign(pending_.begin() + start, pending_.end());
-    keepFrameStartAfter(static_cast<std::size_t>(start));
-    saveDataIntoTempoClass(trace_, trameBuffer_, stamp_.at(clock_.now()));
-    saveThreePhasesData(phases_, trameBuffer_);
-    ++framesStored_;
+    rejectGapsBetweenFrames(carryFrom, now);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(carryFrom));
 }
 
 // The read lands right after the carried bytes, so that a read holding whole frames costs no
@@ -56,26 +67,57 @@ void AcquisitionLoop::readAfterCarry(PollPort& port, int waiting) {
     }
 }
 
-// No complete frame: the last "A" may begin one that the next reads complete.
-void AcquisitionLoop::keepCutOffFrame(std::ptrdiff_t cutOff) {
-    if (cutOff < 0 || pending_.size() - static_cast<std::size_t>(cutOff) > maxCarry) {
-        pending_.clear();
-        return;
+// The newest whole frame, then each whole frame before it by the same rule, newest first. The
+// window needs them too: what lies between them is what made no frame.
+void AcquisitionLoop::findWholeFrames(std::size_t newestStart, std::size_t newestEnd) {
+    frames_.push_back({newestStart, newestEnd});
+    std::size_t before = newestStart;
+    while (before > 0) {
+        const FrameStarts earlier = findFrameStarts(std::span(pending_).first(before));
+        if (!earlier.found()) {
+            break;
+        }
+        before = static_cast<std::size_t>(earlier.complete);
+        frames_.push_back({before, earlier.completeEnd});
     }
-    pending_.erase(pending_.begin(), pending_.begin() + cutOff);
 }
 
-// What follows the frame's last line feed is carried when it is the start of the next frame.
-void AcquisitionLoop::keepFrameStartAfter(std::size_t frameStart) {
-    const auto frame = std::span(pending_).subspan(frameStart);
-    const auto lastLineFeed = std::find(frame.rbegin(), frame.rend(), '\n');
-    const std::size_t tail = static_cast<std::size_t>(lastLineFeed - frame.rbegin());
-    if (lastLineFeed == frame.rend() || tail == 0 || tail > maxCarry ||
-        pending_[pending_.size() - tail] != 'A') {
-        pending_.clear();
-        return;
+// Where the carry begins: the cut-off frame start when it is short enough to be a frame's,
+// otherwise the end of the bytes (nothing carried).
+std::size_t AcquisitionLoop::carryStart(std::ptrdiff_t cutOff) const {
+    if (cutOff < 0 || pending_.size() - static_cast<std::size_t>(cutOff) > maxCarry) {
+        return pending_.size();
     }
-    pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(tail));
+    return static_cast<std::size_t>(cutOff);
+}
+
+void AcquisitionLoop::rejectGapsBetweenFrames(std::size_t carryFrom, const LocalTime& now) {
+    std::size_t from = 0;
+    const std::span<const std::uint8_t> bytes(pending_);
+    for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+        rejected_.add(bytes.subspan(from, frame->begin - from), now);
+        from = frame->end;
+    }
+    rejected_.add(bytes.subspan(from, carryFrom - from), now);
+}
+
+// A frame is traced as it came (so a user sees what was wrong with it), and stored only when
+// all of it decodes.
+void AcquisitionLoop::take(Span frame, std::string_view stamp, const LocalTime& now) {
+    const auto bytes =
+        std::span<const std::uint8_t>(pending_).subspan(frame.begin, frame.end - frame.begin);
+    try {
+        saveDataIntoTempoClass(trace_, bytes, stamp);
+        const FrameRecords records = decodeFrame(bytes);
+        saveFrame(phases_, records);
+        ++framesStored_;
+        ++lastPoll_.framesStored;
+        if (listener_ != nullptr) {
+            listener_->frameStored(records, now);
+        }
+    } catch (const FormatError& e) {
+        lastPoll_.malformed.push_back(e);
+    }
 }
 
 }  // namespace kelvaro

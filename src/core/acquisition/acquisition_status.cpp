@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classes/serialport_selected.h"
+#include "text/grouped_count.h"
 
 namespace kelvaro {
 
@@ -29,12 +30,35 @@ bool silent(const AcquisitionStatus& status, std::int64_t nowMs, std::int64_t pe
     return nowMs - status.quietSinceMs > silenceLimitMs(periodSeconds);
 }
 
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+    return groupedCount(count) + " " + (count == 1 ? one : many);
+}
+
+// Silence has three causes a user can act on: nothing arrives (cable, device off), bytes
+// arrive that make no frame (a wrong line speed, another device), or frames arrive damaged.
+std::string silenceText(const AcquisitionStatus& status, std::int64_t nowMs) {
+    const std::string& name = status.portName;
+    const std::string seconds = std::to_string((nowMs - status.quietSinceMs) / 1000) + " s";
+    if (status.malformedWithoutFrame > 0) {
+        return name + ": " +
+               counted(status.malformedWithoutFrame, "malformed frame", "malformed frames") +
+               " and no good one for " + seconds;
+    }
+    if (status.bytesWithoutFrame > 0) {
+        return name + ": " + counted(status.bytesWithoutFrame, "byte", "bytes") + " in " + seconds +
+               " but no frame — is the line speed right? (" + std::to_string(status.baudRate) +
+               " baud)";
+    }
+    return name + ": no frame for " + seconds;
+}
+
 }  // namespace
 
-void AcquisitionStatus::connectedTo(std::string name, std::int64_t nowMs) {
+void AcquisitionStatus::connectedTo(std::string name, int baud, std::int64_t nowMs) {
     *this = AcquisitionStatus{};
     connected = true;
     portName = std::move(name);
+    baudRate = baud;
     quietSinceMs = nowMs;
 }
 
@@ -42,11 +66,16 @@ void AcquisitionStatus::disconnected() {
     *this = AcquisitionStatus{};
 }
 
+void AcquisitionStatus::bytesRead(std::uint64_t count) {
+    bytesWithoutFrame += count;
+}
+
 void AcquisitionStatus::frameStored(const LocalTime& at, std::int64_t nowMs) {
     lastFrame = at;
     quietSinceMs = nowMs;
     readFailure.reset();
-    malformed.reset();
+    bytesWithoutFrame = 0;
+    malformedWithoutFrame = 0;
 }
 
 void AcquisitionStatus::readFailed(std::string reason) {
@@ -58,10 +87,14 @@ void AcquisitionStatus::readsAgain(std::int64_t nowMs) {
     readFailure.reset();
     lastFrame.reset();
     quietSinceMs = nowMs;
+    bytesWithoutFrame = 0;
+    malformedWithoutFrame = 0;
 }
 
 void AcquisitionStatus::malformedFrame(const LocalTime& at, std::string message) {
-    malformed = Malformed{at, std::move(message)};
+    ++malformedFrames;
+    ++malformedWithoutFrame;
+    newestMalformed = Malformed{at, std::move(message)};
 }
 
 bool valuesStale(const AcquisitionStatus& status, std::int64_t nowMs, std::int64_t periodSeconds) {
@@ -78,18 +111,25 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
     if (status.readFailure) {
         return name + ": read failed (" + *status.readFailure + "), retrying…";
     }
-    if (status.malformed) {
-        return name + ": malformed frame at " + clockText(status.malformed->at) + " (" +
-               status.malformed->message + ")";
-    }
     if (silent(status, nowMs, periodSeconds)) {
-        return name + ": no frame for " + std::to_string((nowMs - status.quietSinceMs) / 1000) +
-               " s";
+        return silenceText(status, nowMs);
     }
+    const std::string malformed =
+        status.malformedFrames > 0
+            ? " · " + counted(status.malformedFrames, "malformed frame", "malformed frames")
+            : "";
     if (!status.lastFrame) {
-        return "Connected to " + name + " · waiting for the first frame";
+        return "Connected to " + name + " · waiting for the first frame" + malformed;
     }
-    return "Connected to " + name + " · last frame " + clockText(*status.lastFrame);
+    return "Connected to " + name + " · last frame " + clockText(*status.lastFrame) + malformed;
+}
+
+std::string statusDetail(const AcquisitionStatus& status) {
+    if (!status.connected || !status.newestMalformed) {
+        return "";
+    }
+    return "Newest malformed frame, at " + clockText(status.newestMalformed->at) + ": " +
+           status.newestMalformed->message;
 }
 
 }  // namespace kelvaro

@@ -1,6 +1,6 @@
 // What the acquisition is doing, as the window's app bar says it: not connected, receiving
-// frames, silent, failing to read, or meeting malformed frames. The poll keeps it; the texts
-// are made here.
+// frames, silent, receiving bytes that make no frame, failing to read, or meeting malformed
+// frames. The poll keeps it; the texts are made here.
 #pragma once
 
 #include <cstdint>
@@ -14,18 +14,25 @@ namespace kelvaro {
 struct AcquisitionStatus {
     bool connected = false;
     std::string portName;
+    int baudRate = 0;
     // The steady time from which silence counts: the last stored frame, or the connect.
     std::int64_t quietSinceMs = 0;
     std::optional<LocalTime> lastFrame;      // the wall time of the last poll that stored a frame
     std::optional<std::string> readFailure;  // until the port reads again
+    // Bytes read since the last stored frame (or the connect): what a wrong line speed gives.
+    std::uint64_t bytesWithoutFrame = 0;
+    // Malformed frames since the connect, and since the last stored frame.
+    std::uint64_t malformedFrames = 0;
+    std::uint64_t malformedWithoutFrame = 0;
     struct Malformed {
         LocalTime at;
         std::string message;
     };
-    std::optional<Malformed> malformed;  // until the next good frame
+    std::optional<Malformed> newestMalformed;
 
-    void connectedTo(std::string name, std::int64_t nowMs);
+    void connectedTo(std::string name, int baud, std::int64_t nowMs);
     void disconnected();
+    void bytesRead(std::uint64_t count);
     void frameStored(const LocalTime& at, std::int64_t nowMs);
     void readFailed(std::string reason);
     void readsAgain(std::int64_t nowMs);
@@ -36,9 +43,16 @@ struct AcquisitionStatus {
 // or none for more than three periods and at least five seconds.
 bool valuesStale(const AcquisitionStatus& status, std::int64_t nowMs, std::int64_t periodSeconds);
 
-// "Not connected", "Connected to NAME · last frame 14:03:07", "NAME: no frame for 12 s",
-// "NAME: read failed (REASON), retrying…", "NAME: malformed frame at 14:03:07 (MESSAGE)".
+// "Not connected", "Connected to NAME · last frame 14:03:07" (with " · 2 malformed frames" when
+// some were), "NAME: no frame for 12 s", "NAME: 2,314 bytes in 12 s but no frame — is the line
+// speed right? (115200 baud)", "NAME: 3 malformed frames and no good one for 12 s",
+// "NAME: read failed (REASON), retrying…".
 std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
                        std::int64_t periodSeconds);
+
+// The newest malformed frame, for a user who wants to know what was wrong with it:
+// "Newest malformed frame, at 14:03:09: line 2 has 13 fields, a frame line has 12"; empty
+// when there was none since the connect.
+std::string statusDetail(const AcquisitionStatus& status);
 
 }  // namespace kelvaro

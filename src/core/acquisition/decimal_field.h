@@ -8,18 +8,21 @@
 namespace kelvaro {
 
 // One field of a line, read in a single pass: where it ends and, for a numeric field, its
-// value with every byte that is neither a digit nor "-" read as "0".
+// value. Padding before the first digit (a space, a "+") reads as "0", which leaves the value
+// as it is; any byte other than a digit after the first digit (a decimal point, a space, a
+// letter) means the bytes were not what the device sent, so the field is not a number.
 struct FieldScan {
     const char* end;  // the separator (comma or line feed) or the end of the buffer
     bool negative = false;
     bool misplacedMinus = false;
-    std::size_t digits = 0;
+    bool strayAfterDigit = false;
+    std::size_t digits = 0;   // digits after padding was read as "0"
     std::uint64_t value = 0;  // exact while digits <= 18
 
     static constexpr std::size_t exactIntegerDigits = 18;
     static constexpr std::size_t exactRealDigits = 15;  // a double holds them without rounding
 
-    bool wellFormed() const { return digits > 0 && !misplacedMinus; }
+    bool wellFormed() const { return digits > 0 && !misplacedMinus && !strayAfterDigit; }
 };
 
 inline FieldScan scanField(const char* next, const char* const bufferEnd) {
@@ -27,6 +30,8 @@ inline FieldScan scanField(const char* next, const char* const bufferEnd) {
     const char* const start = next;
     bool negative = false;
     bool misplacedMinus = false;
+    bool sawDigit = false;
+    bool strayAfterDigit = false;
     std::size_t digits = 0;
     std::uint64_t value = 0;
     for (; next != bufferEnd; ++next) {
@@ -40,10 +45,13 @@ inline FieldScan scanField(const char* next, const char* const bufferEnd) {
             continue;
         }
         const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-        value = value * 10 + (digit < 10 ? digit : 0);
+        const bool isDigit = digit < 10;
+        strayAfterDigit |= sawDigit && !isDigit;
+        sawDigit |= isDigit;
+        value = value * 10 + (isDigit ? digit : 0);
         ++digits;
     }
-    return FieldScan{next, negative, misplacedMinus, digits, value};
+    return FieldScan{next, negative, misplacedMinus, strayAfterDigit, digits, value};
 }
 
 // The field with each byte that is neither a digit nor "-" read as "0" (a point, a space, a

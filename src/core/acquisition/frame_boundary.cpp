@@ -8,52 +8,82 @@ namespace kelvaro {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 256> markers = [] {
-    std::array<std::uint8_t, 256> table{};
+constexpr std::array<bool, 256> separators = [] {
+    std::array<bool, 256> table{};
     for (unsigned char c : {'\n', 'B', 'C', 'T'}) {
-        table[c] = 1;
+        table[c] = true;
     }
     return table;
 }();
 
-// Whether eight bytes hold nothing that the scan must look at: no "A" and no marker.
-bool plainDigitsAndCommas(const std::uint8_t* at) {
+// The separators that follow an "A", nearest first, one byte each: the lowest byte is the
+// nearest. A frame's are line feed, B, line feed, C, line feed, T, line feed.
+constexpr std::uint64_t frameSeparators = [] {
+    constexpr unsigned char sequence[] = {'\n', 'B', '\n', 'C', '\n', 'T', '\n'};
+    std::uint64_t word = 0;
+    for (int i = markersAfterFrameStart - 1; i >= 0; --i) {
+        word = word << 8 | sequence[i];
+    }
+    return word;
+}();
+
+constexpr std::uint64_t firstSeparators(int count) {
+    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// Whether eight bytes hold nothing that the scan must look at: no "A" and no separator.
+bool plainBytes(const std::uint8_t* at) {
     const std::uint64_t word = wordAt(at);
     return !holds(word, 'A') && !holds(word, '\n') && !holds(word, 'B') && !holds(word, 'C') &&
            !holds(word, 'T');
 }
 
+// One past the seventh separator after the "A" at start; the scan has seen that there are seven.
+std::size_t frameEnd(std::span<const std::uint8_t> bytes, std::size_t start) {
+    int seen = 0;
+    std::size_t i = start + 1;
+    while (seen < markersAfterFrameStart) {
+        seen += separators[bytes[i++]];
+    }
+    return i;
+}
+
 }  // namespace
 
-// A backward scan that counts the markers; the count only grows, so past seven no "A" can
-// begin the last frame any more.
+// A backward scan that keeps the seven separators nearest after the current byte: at each "A"
+// they say at once whether it begins a whole frame, the start of a cut-off one, or neither.
 FrameStarts findFrameStarts(std::span<const std::uint8_t> bytes) {
     FrameStarts starts;
-    bool metAnA = false;
-    int count = 0;
+    std::uint64_t following = 0;  // the nearest separators after i, the nearest lowest
+    int count = 0;                // how many separators follow i, up to eight
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(bytes.size()) - 1;
     while (i >= 0) {
         // Most of a frame is digits and commas: skip them eight at a time.
-        if (i >= 7 && plainDigitsAndCommas(bytes.data() + i - 7)) {
+        if (i >= 7 && plainBytes(bytes.data() + i - 7)) {
             i -= 8;
             continue;
         }
         const std::uint8_t b = bytes[static_cast<std::size_t>(i)];
         if (b == 'A') {
-            if (!metAnA && count < markersAfterFrameStart) {
+            if (count >= markersAfterFrameStart &&
+                (following & firstSeparators(markersAfterFrameStart)) == frameSeparators) {
+                starts.complete = i;
+                starts.completeEnd = frameEnd(bytes, static_cast<std::size_t>(i));
+                break;
+            }
+            if (starts.cutOff < 0 && count < markersAfterFrameStart &&
+                following == (frameSeparators & firstSeparators(count))) {
                 starts.cutOff = i;
             }
-            metAnA = true;
-            if (count == markersAfterFrameStart) {
-                starts.complete = i;
-                return starts;
-            }
-        }
-        count += markers[b];
-        if (count > markersAfterFrameStart) {
-            return starts;
+        } else if (separators[b]) {
+            following = following << 8 | b;
+            count += count < 8;
         }
         --i;
+    }
+    // A cut-off start inside the whole frame (an "A" in its last line) begins nothing.
+    if (starts.cutOff >= 0 && static_cast<std::size_t>(starts.cutOff) < starts.completeEnd) {
+        starts.cutOff = -1;
     }
     return starts;
 }

@@ -9,12 +9,14 @@
 #include "acquisition/decimal_field.h"
 #include "acquisition/one_decimal.h"
 #include "errors.h"
+#include "text/escaped_bytes.h"
 
 namespace kelvaro {
 
 namespace {
 
 constexpr int lastPosition = 11;
+constexpr std::int64_t linesOfAFrame = 4;
 
 std::int64_t normalisedAngle(std::int64_t degrees) {
     const std::int64_t rest = degrees % 360;
@@ -29,36 +31,44 @@ std::int64_t deltaAngleOffset(std::int64_t ordinal) {
     return ordinal == 1 ? -90 : 30;
 }
 
-// The wiring letter is read as ASCII text; it is the same on every line, so it is only copied
-// when it changes.
-void assignAscii(std::string& text, std::string_view bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) > 127) {
-            throw FormatError("Invalid ASCII in the wiring letter");
-        }
-    }
-    if (text != bytes) {
-        text.assign(bytes);
-    }
-}
-
 // The letter that begins each line of a frame, by the line's place.
 constexpr std::string_view lineLetters = "ABCT";
 
-std::string lineName(std::int64_t ordinal) {
-    return "Line " + std::to_string(ordinal + 1);
+constexpr const char* fieldNames[] = {
+    "line letter",
+    "wiring",
+    "voltage",
+    "current",
+    "angle",
+    "instantaneous active power",
+    "instantaneous reactive power",
+    "average active power",
+    "average reactive power",
+    "active energy",
+    "reactive energy",
+    "averaging window",
+};
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Field text as a user can read it in a message, cut short when it is long.
+std::string asShown(std::string_view raw) {
+    constexpr std::size_t longest = 24;
+    const bool cut = raw.size() > longest;
+    return "\"" + escapedBytes(raw.substr(0, longest)) + (cut ? "…" : "") + "\"";
 }
 
 class FrameDecoder {
   public:
-    explicit FrameDecoder(Phases& phases) : phases_(phases) {}
-
     // Every line must be whole and in its place: twelve fields, the first of them the line's
     // letter. A line that is not is a shifted, cut or foreign line whose fields would land in
-    // the wrong places, so it ends the parse before anything of it is stored.
-    void decode(std::span<const std::uint8_t> bytes) {
+    // the wrong places.
+    FrameRecords decode(std::span<const std::uint8_t> bytes) {
         const char* next = reinterpret_cast<const char*>(bytes.data());
         const char* const end = next + bytes.size();
+        const char* lineStart = next;
         int position = 0;
         while (next != end) {
             FieldScan field = scanField(next, end);
@@ -68,25 +78,50 @@ class FrameDecoder {
                 checkLineComplete(position);
                 field = withoutCarriageReturn(field, next);
             } else if (position == lastPosition) {
-                throw FormatError(lineName(lineCount_) + " has more than 12 fields");
+                throw tooManyFields(lineStart, end);
             }
             convert(position, field, std::string_view(next, field.end));
             next = separator + 1;
             if (lineEnd) {
-                saveDataIntoClass(phases_, workingPhase_, ++lineCount_);
+                records_[static_cast<std::size_t>(lineCount_)] = workingPhase_;
+                ++lineCount_;
                 position = 0;
+                lineStart = next;
             } else {
                 ++position;
             }
         }
+        if (lineCount_ < linesOfAFrame) {
+            throw FormatError("the frame has only " + std::to_string(lineCount_) +
+                              " of its 4 lines");
+        }
+        return records_;
     }
 
   private:
+    std::string lineName() const { return "line " + std::to_string(lineCount_ + 1); }
+
     void checkLineComplete(int position) const {
         if (position != lastPosition) {
-            throw FormatError(lineName(lineCount_) + " has only " + std::to_string(position + 1) +
-                              " of its 12 fields");
+            throw FormatError(lineName() + " has " + std::to_string(position + 1) +
+                              (position == 0 ? " field" : " fields") + ", a frame line has 12");
         }
+    }
+
+    FormatError tooManyFields(const char* lineStart, const char* end) const {
+        const char* const lineEnd = std::find(lineStart, end, '\n');
+        const auto fields = std::count(lineStart, lineEnd, ',') + 1;
+        return FormatError(lineName() + " has " + std::to_string(fields) +
+                           " fields, a frame line has 12");
+    }
+
+    FormatError fieldError(int position, std::string_view raw, std::string_view what) const {
+        const std::string name = fieldNames[position];
+        if (raw.empty()) {
+            return FormatError(lineName() + ": the " + name + " is empty");
+        }
+        return FormatError(lineName() + ": the " + name + " " + asShown(raw) + " " +
+                           std::string(what));
     }
 
     // A carriage return right before the line feed belongs to the line end, not to the field.
@@ -98,32 +133,64 @@ class FrameDecoder {
     }
 
     void checkLineLetter(std::string_view raw) const {
-        if (lineCount_ >= static_cast<std::int64_t>(lineLetters.size())) {
-            throw FormatError("The frame has more than four lines");
+        if (lineCount_ >= linesOfAFrame) {
+            throw FormatError("the frame has more than 4 lines");
         }
         const char letter = lineLetters[static_cast<std::size_t>(lineCount_)];
         if (raw.size() != 1 || raw.front() != letter) {
-            throw FormatError(lineName(lineCount_) + " does not begin with " + letter);
+            throw FormatError(lineName() + " begins with " + asShown(raw) + ", not \"" + letter +
+                              "\"");
+        }
+    }
+
+    // One ASCII letter, the same on all four lines: a delta frame read as star would show the
+    // line voltage as the phase voltage.
+    void readWiring(std::string_view raw) {
+        if (raw.size() != 1 || !isAsciiLetter(raw.front())) {
+            throw fieldError(1, raw, "is not one letter");
+        }
+        if (lineCount_ > 0 && workingPhase_.mode != raw) {
+            throw FormatError(lineName() + ": the wiring " + asShown(raw) +
+                              " differs from line 1's " + asShown(workingPhase_.mode));
+        }
+        if (workingPhase_.mode != raw) {
+            workingPhase_.mode.assign(raw);
         }
     }
 
     bool delta() const { return workingPhase_.mode == "D"; }
 
     // The long or malformed fields go through the careful reading, which also words the error.
-    double real(const FieldScan& field, std::string_view raw) {
+    double real(int position, const FieldScan& field, std::string_view raw) {
         if (field.wellFormed() && field.digits <= FieldScan::exactRealDigits) {
             const auto value = static_cast<double>(field.value);
             return field.negative ? -value : value;
         }
-        return readRealField(cleanedField(raw, scratch_));
+        checkNumber(position, field, raw);
+        try {
+            return readRealField(cleanedField(raw, scratch_));
+        } catch (const FormatError&) {
+            throw fieldError(position, raw, "is out of range");
+        }
     }
 
-    std::int64_t integer(const FieldScan& field, std::string_view raw) {
+    std::int64_t integer(int position, const FieldScan& field, std::string_view raw) {
         if (field.wellFormed() && field.digits <= FieldScan::exactIntegerDigits) {
             const auto value = static_cast<std::int64_t>(field.value);
             return field.negative ? -value : value;
         }
-        return readIntegerField(cleanedField(raw, scratch_));
+        checkNumber(position, field, raw);
+        try {
+            return readIntegerField(cleanedField(raw, scratch_));
+        } catch (const FormatError&) {
+            throw fieldError(position, raw, "is out of range");
+        }
+    }
+
+    void checkNumber(int position, const FieldScan& field, std::string_view raw) const {
+        if (!field.wellFormed()) {
+            throw fieldError(position, raw, "is not a number");
+        }
     }
 
     void convert(int position, const FieldScan& field, std::string_view raw) {
@@ -133,19 +200,19 @@ class FrameDecoder {
                 checkLineLetter(raw);
                 break;
             case 1:
-                assignAscii(p.mode, raw);
+                readWiring(raw);
                 break;
             case 2:
-                convertVoltage(real(field, raw) / 10.0);
+                convertVoltage(real(position, field, raw) / 10.0);
                 break;
             case 3:
-                p.current = real(field, raw) / 10.0;
+                p.current = real(position, field, raw) / 10.0;
                 break;
             case 4:
-                convertAngle(normalisedAngle(integer(field, raw)));
+                convertAngle(normalisedAngle(integer(position, field, raw)));
                 break;
             case 11:
-                p.timingSec = integer(field, raw);
+                p.timingSec = integer(position, field, raw);
                 break;
             default:
                 convertPowerOrEnergy(position, field, raw);
@@ -184,22 +251,32 @@ class FrameDecoder {
             &workingPhase_.activeEnergy,    &workingPhase_.reactiveEnergy,
         };
         std::int64_t& target = *fields[position - 5];
-        target = delta() && lineCount_ == 1 ? 0 : integer(field, raw);
+        target = delta() && lineCount_ == 1 ? 0 : integer(position, field, raw);
     }
 
-    Phases& phases_;
     Phase workingPhase_;
+    FrameRecords records_;
     std::string scratch_;
     std::int64_t lineCount_ = 0;
 };
 
 }  // namespace
 
+FrameRecords decodeFrame(std::span<const std::uint8_t> trameBuffer) {
+    return FrameDecoder().decode(completeLines(trameBuffer));
+}
+
 void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuffer) {
     if (trameBuffer.empty() || trameBuffer.front() != 'A') {
         return;
     }
-    FrameDecoder(phases).decode(completeLines(trameBuffer));
+    saveFrame(phases, decodeFrame(trameBuffer));
+}
+
+void saveFrame(Phases& phases, const FrameRecords& records) {
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        saveDataIntoClass(phases, records[line], static_cast<std::int64_t>(line) + 1);
+    }
 }
 
 void saveDataIntoClass(Phases& phases, const Phase& record, std::int64_t lineNumber) {

@@ -1,10 +1,11 @@
 // Turns the bytes of one device frame into Phase records stored in the history.
 //
 // A frame is four lines (phase 1, phase 2, phase 3, their sum), each of twelve comma-separated
-// fields and a line feed. Lines go to the lists by their place in the buffer, never by their
-// letter; lines after the fourth also go to the sum.
+// fields and a line feed. A frame is stored whole, with exactly the values the device sent, or
+// not at all: all four lines are checked and read before any of them is stored.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -13,10 +14,21 @@
 
 namespace kelvaro {
 
-// Decodes the buffer and stores one record per line feed. Does nothing when the buffer is empty
-// or does not begin with "A". Throws FormatError at the first field that cannot be read; the
-// lines stored before it stay stored.
+// The four records of a frame, in the order of its lines.
+using FrameRecords = std::array<Phase, 4>;
+
+// Reads the complete lines of the buffer (what follows its last line feed is the start of a
+// next frame and is never read). Throws FormatError, saying in a user's words what is wrong,
+// unless they are exactly four lines A, B, C, T of twelve fields each, with one wiring letter
+// on all four and numbers where numbers belong.
+FrameRecords decodeFrame(std::span<const std::uint8_t> trameBuffer);
+
+// Decodes the buffer and stores its four records. Does nothing when the buffer is empty or does
+// not begin with "A". Throws FormatError as decodeFrame, having stored nothing.
 void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuffer);
+
+// Stores the four records of a decoded frame.
+void saveFrame(Phases& phases, const FrameRecords& records);
 
 // Stores a copy of the record as the line lineNumber (1 for the first line of a frame) and
 // keeps each list at most 21 entries long.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "acquisition/byte_words.h"
 #include "acquisition/complete_lines.h"
@@ -48,13 +49,22 @@ bool allAscii(std::span<const std::uint8_t> bytes) {
                        [](std::uint8_t b) { return b < 128; });
 }
 
+FormatError notAscii(std::span<const std::uint8_t> bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const auto high =
+        std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b > 127; });
+    const auto line = std::count(bytes.begin(), high, '\n') + 1;
+    return FormatError("line " + std::to_string(line) + " holds the byte 0x" + hex[*high >> 4] +
+                       hex[*high & 0xF] + ", which is not ASCII");
+}
+
 }  // namespace
 
 void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
                             std::string_view stamp) {
     const auto lines = completeLines(trameBuffer);
     if (!allAscii(lines)) {
-        throw FormatError("The frame holds a byte that is not ASCII");
+        throw notAscii(lines);
     }
     std::string& raw = trace.rawText;
     std::string& stamped = trace.timestampedText;

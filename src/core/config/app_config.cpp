@@ -44,6 +44,10 @@ std::string readTextFile(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, error)) {
         throw ConfigError(path.string() + " is a folder, not a file");
     }
+    // A named pipe or a device would block the reader until something writes to it.
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
+        throw ConfigError(path.string() + " is not a regular file");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw ConfigError("cannot read " + path.string() + ": " + std::strerror(errno));

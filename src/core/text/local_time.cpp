@@ -15,10 +15,41 @@ std::tm localParts(std::time_t moment) {
     return parts;
 }
 
+namespace {
+
+std::tm utcParts(std::time_t moment) {
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &moment);
+#else
+    gmtime_r(&moment, &parts);
+#endif
+    return parts;
+}
+
+// The local date is the UTC date, the day after or the day before (offsets are under a day).
+int dayDifference(const std::tm& local, const std::tm& utc) {
+    if (local.tm_year == utc.tm_year && local.tm_yday == utc.tm_yday) {
+        return 0;
+    }
+    const bool later =
+        local.tm_year != utc.tm_year ? local.tm_year > utc.tm_year : local.tm_yday > utc.tm_yday;
+    return later ? 1 : -1;
+}
+
+}  // namespace
+
+LocalTime localTimeOf(std::time_t moment) {
+    const std::tm parts = localParts(moment);
+    const std::tm utc = utcParts(moment);
+    const int offset = dayDifference(parts, utc) * 24 * 60 + (parts.tm_hour - utc.tm_hour) * 60 +
+                       (parts.tm_min - utc.tm_min);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+            parts.tm_min,         parts.tm_sec,     offset};
+}
+
 LocalTime SystemClock::now() const {
-    const std::tm parts = localParts(std::time(nullptr));
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    return localTimeOf(std::time(nullptr));
 }
 
 std::int64_t SystemClock::steadyMs() const {

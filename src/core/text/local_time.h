@@ -16,9 +16,13 @@ struct LocalTime {
     int hour = 0;   // 0..23
     int minute = 0;
     int second = 0;
+    int utcOffsetMinutes = 0;  // east of UTC: +120 for 14:03 in Paris in summer
 
     bool operator==(const LocalTime&) const = default;
 };
+
+// A moment in the machine's local time zone, with its offset to UTC.
+LocalTime localTimeOf(std::time_t moment);
 
 class Clock {
   public:

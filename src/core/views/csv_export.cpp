@@ -19,14 +19,6 @@ std::uint64_t lineCount(std::string_view text) {
     return feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
-std::string groupedCount(std::uint64_t count) {
-    std::string digits = std::to_string(count);
-    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-        digits.insert(static_cast<std::size_t>(at), 1, ',');
-    }
-    return digits;
-}
-
 std::string savedText(std::uint64_t lines, const std::string& path) {
     return "Saved " + groupedCount(lines) + (lines == 1 ? " line" : " lines") + " to " + path;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/grouped_count.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
@@ -18,9 +19,6 @@ std::string exportFileName(const LocalTime& time);
 
 // How many lines a trace text holds: its line feeds, and a last line without one.
 std::uint64_t lineCount(std::string_view text);
-
-// "1,204": the count with a comma between thousands, as the outcome line writes it.
-std::string groupedCount(std::uint64_t count);
 
 // "Saved 1,204 lines to PATH".
 std::string savedText(std::uint64_t lines, const std::string& path);

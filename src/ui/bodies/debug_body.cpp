@@ -61,6 +61,7 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
       follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
+      rejectedLine_(new QLabel(this)),
       openFolder_(new QPushButton("Open folder", this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
@@ -110,6 +111,15 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     connect(&watcher_, &QFutureWatcher<ExportOutcome>::finished, this,
             [this] { showOutcome(watcher_.result()); });
 
+    rejectedLine_->setTextFormat(Qt::PlainText);
+    rejectedLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rejectedLine_->setWordWrap(true);
+    rejectedLine_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QPalette rejectedColors = rejectedLine_->palette();
+    rejectedColors.setColor(QPalette::WindowText, QColor(0xC6, 0x28, 0x28));
+    rejectedLine_->setPalette(rejectedColors);
+    rejectedLine_->hide();
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(outcome_, 1);
     bottom->addWidget(openFolder_);
@@ -121,6 +131,7 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     layout->addLayout(row);
     layout->addWidget(view_, 1);
     layout->addStretch(0);
+    layout->addWidget(rejectedLine_);
     layout->addLayout(bottom);
 
     connect(timer_, &QTimer::timeout, this, &DebugBody::tick);
@@ -152,6 +163,7 @@ void DebugBody::tick() {
 // Only what arrived since the last refresh is appended: the view never takes the whole trace
 // again, whatever its length.
 void DebugBody::redraw() {
+    showRejected();
     const bool shown = !trameBuffer_.empty();
     view_->setVisible(shown);
     if (!shown) {
@@ -168,6 +180,20 @@ void DebugBody::redraw() {
         view_->verticalScrollBar()->setValue(keep);  // the following is the tick's to do
         shownLength_ = text.size();
     }
+}
+
+void DebugBody::showRejectedFrom(const RejectedBytes& rejected) {
+    rejected_ = &rejected;
+    showRejected();
+}
+
+void DebugBody::showRejected() {
+    const std::string text = rejected_ != nullptr ? rejectedBytesText(*rejected_) : std::string();
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (rejectedLine_->text() != shown) {
+        rejectedLine_->setText(shown);
+    }
+    rejectedLine_->setVisible(!text.empty());
 }
 
 // The end as last laid out, reached in 200 ms with the ease-in-out curve.

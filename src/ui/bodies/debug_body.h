@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/rejected_bytes.h"
 #include "bodies/body.h"
 #include "classes/tempo_data.h"
 #include "text/local_time.h"
@@ -42,6 +43,11 @@ class DebugBody : public Body {
     bool autoScroll() const { return autoScroll_; }
     const std::string& timestampChoice() const { return timestampChoice_; }
 
+    // Shows the newest bytes that made no frame under the trace: garbage from a wrong line speed
+    // is seen there, never in the trace or the file.
+    void showRejectedFrom(const RejectedBytes& rejected);
+    QLabel* rejectedLine() const { return rejectedLine_; }
+
     // Where saves go; the system's Downloads folder unless a test says otherwise (empty: none).
     void setDownloadsFolder(const QString& folder) { downloads_ = folder; }
 
@@ -58,6 +64,7 @@ class DebugBody : public Body {
   private:
     const std::string& shownText() const;
     void redraw();
+    void showRejected();
     void followEnd();
     void onScroll(int value);
     void showOutcome(const ExportOutcome& outcome);
@@ -77,6 +84,8 @@ class DebugBody : public Body {
     QPropertyAnimation* follow_;
     QToolButton* saveButton_;
     QLabel* outcome_;
+    QLabel* rejectedLine_;
+    const RejectedBytes* rejected_ = nullptr;
     QPushButton* openFolder_;
     QFutureWatcher<ExportOutcome> watcher_;
 };

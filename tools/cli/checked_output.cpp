@@ -1,0 +1,76 @@
+#include "checked_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+
+#include "text/grouped_count.h"
+
+namespace kelvaro::cli {
+
+namespace {
+
+// errno holds the reason of the last failed write; a stream does not keep it otherwise.
+std::string lastReason() {
+    return errno != 0 ? std::strerror(errno) : "write failed";
+}
+
+// The line feeds of the file from offset on: the lines of a cut write that made it whole.
+std::uintmax_t lineFeedsFrom(const std::string& path, std::uintmax_t offset) {
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<std::uintmax_t>(
+        std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n'));
+}
+
+}  // namespace
+
+void flushChecked(std::ostream& stream, const std::string& name) {
+    errno = 0;
+    stream.flush();
+    if (!stream) {
+        throw WriteError("cannot write " + name + ": " + lastReason());
+    }
+}
+
+AppendedFile::AppendedFile(std::string path) : path_(std::move(path)) {
+    errno = 0;
+    file_.open(path_, std::ios::binary | std::ios::app);
+    if (!file_) {
+        throw WriteError("cannot write " + path_ + ": " + lastReason());
+    }
+    std::error_code error;
+    flushedSize_ = std::filesystem::is_regular_file(path_, error)
+                       ? std::filesystem::file_size(path_, error)
+                       : 0;
+}
+
+void AppendedFile::write(std::string_view text) {
+    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    unflushedLines_ += static_cast<std::uintmax_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void AppendedFile::flush() {
+    errno = 0;
+    file_.flush();
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path_, error);
+    if (file_) {
+        flushedSize_ = regular ? std::filesystem::file_size(path_, error) : 0;
+        flushedLines_ += unflushedLines_;
+        unflushedLines_ = 0;
+        return;
+    }
+    std::string message = "cannot write " + path_ + ": " + lastReason();
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path_, error) : 0;
+    if (regular && !error && size > flushedSize_) {
+        const std::uintmax_t whole = flushedLines_ + lineFeedsFrom(path_, flushedSize_);
+        message += "; it holds " + groupedCount(whole) + " whole " +
+                   (whole == 1 ? "line" : "lines") + " of this recording, then a cut one";
+    }
+    throw WriteError(message);
+}
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,42 @@
+// Writes that are checked: a full disk or a closed pipe ends the command with a message that
+// says what could not be written and why, never with a file cut short in silence.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelvaro::cli {
+
+class WriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Flushes the stream; throws WriteError "cannot write NAME: REASON" when it has failed.
+void flushChecked(std::ostream& stream, const std::string& name);
+
+// A file that only grows, a line at a time, flushed when told: the recorder's CSV.
+class AppendedFile {
+  public:
+    // Throws WriteError when the file cannot be opened for appending.
+    explicit AppendedFile(std::string path);
+
+    void write(std::string_view text);
+
+    // Throws WriteError naming the file, the reason and, when the failure cut it, how many
+    // whole lines it holds.
+    void flush();
+
+  private:
+    std::string path_;
+    std::ofstream file_;
+    std::uintmax_t flushedSize_ = 0;     // the bytes known to be in the file
+    std::uintmax_t flushedLines_ = 0;    // the lines this run is known to have written whole
+    std::uintmax_t unflushedLines_ = 0;  // those written since the last flush
+};
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,125 @@
+#include "recorder.h"
+
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "iso_time.h"
+#include "serial/serial_port_error.h"
+
+namespace kelvaro::cli {
+
+namespace {
+
+constexpr const char* lineNames[] = {"phase1", "phase2", "phase3", "sum"};
+
+std::string describe(const SerialPortError& e) {
+    return std::string(e.what()) + " (error " + std::to_string(e.code()) + ")";
+}
+
+}  // namespace
+
+Recorder::Recorder(const RecordOptions& options, int baud, SerialBackend& backend,
+                   const Clock& clock, std::ostream& out, std::ostream& err)
+    : options_(options),
+      baud_(baud),
+      backend_(backend),
+      out_(out),
+      err_(err),
+      loop_(phases_, trace_, clock, FramesTaken::every),
+      driver_(loop_, selected_, backend, clock) {
+    loop_.setListener(this);
+}
+
+void Recorder::start() {
+    if (!options_.csvPath.empty()) {
+        csv_ = std::make_unique<AppendedFile>(options_.csvPath);
+    }
+    const LineSettings settings{.baudRate = baud_};
+    try {
+        auto port = backend_.portNamed(options_.port);
+        port->open();
+        try {
+            port->configure(settings);
+        } catch (...) {
+            port->close();
+            throw;
+        }
+        selected_.port = std::move(port);
+    } catch (const SerialPortError& e) {
+        throw std::runtime_error("cannot open " + options_.port + ": " + describe(e));
+    }
+    selected_.lineSettings = settings;
+    selected_.isConnected = true;
+    selected_.connections = 1;
+}
+
+void Recorder::tick() {
+    const std::optional<std::string> failureBefore = driver_.status().readFailure;
+    const std::uint64_t malformedBefore = driver_.status().malformedFrames;
+    driver_.tick();
+    reportMalformedFrames(malformedBefore);
+    reportConnection(failureBefore);
+    writeTrace();
+    if (options_.jsonl) {
+        flushChecked(out_, "standard output");
+    }
+}
+
+void Recorder::finish() {
+    if (selected_.port) {
+        selected_.port->close();
+    }
+}
+
+void Recorder::frameStored(const FrameRecords& records, const LocalTime& pollTime) {
+    if (!options_.jsonl) {
+        return;
+    }
+    const std::string time = isoLocalTime(pollTime);
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        const nlohmann::ordered_json json = {
+            {"time", time}, {"line", lineNames[line]}, {"record", records[line].toJson()}};
+        out_ << json.dump() << "\n";
+    }
+}
+
+void Recorder::reportMalformedFrames(std::uint64_t malformedBefore) {
+    const AcquisitionStatus& status = driver_.status();
+    if (status.malformedFrames == malformedBefore) {
+        return;
+    }
+    for (const FormatError& e : loop_.lastPoll().malformed) {
+        err_ << "kelvaro-cli record: a malformed frame: " << e.what() << "\n";
+    }
+    err_.flush();
+}
+
+// The driver keeps trying once a second; a user wants to hear of each change, not of each try.
+void Recorder::reportConnection(const std::optional<std::string>& failureBefore) {
+    const std::optional<std::string>& failure = driver_.status().readFailure;
+    if (failure == failureBefore) {
+        return;
+    }
+    if (!failure) {
+        err_ << "kelvaro-cli record: " << options_.port << " reads again" << std::endl;
+    } else if (!failureBefore) {
+        err_ << "kelvaro-cli record: " << options_.port << " failed: " << *failure
+             << "; still trying" << std::endl;
+    } else {
+        err_ << "kelvaro-cli record: " << options_.port << " cannot be opened again: " << *failure
+             << "; still trying once a second" << std::endl;
+    }
+}
+
+// The recorder's trace is only the staging of one poll; the file keeps the whole.
+void Recorder::writeTrace() {
+    if (csv_ && !trace_.timestampedText.empty()) {
+        csv_->write(trace_.timestampedText);
+        csv_->flush();
+    }
+    trace_.rawText.clear();
+    trace_.timestampedText.clear();
+}
+
+}  // namespace kelvaro::cli
