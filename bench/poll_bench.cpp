@@ -79,15 +79,15 @@ std::string noFrame(std::size_t size) {
 }
 
 // One iteration polls each read once; framesDecoded is how many frames that decodes.
-void runPolls(benchmark::State& state, const std::vector<std::string>& reads,
-              double framesDecoded) {
+void runPolls(benchmark::State& state, const std::vector<std::string>& reads, double framesDecoded,
+              kelvaro::FramesTaken taken = kelvaro::FramesTaken::newest) {
     kelvaro::Phases phases;
     kelvaro::TempoData trace;
     // The trace only grows: room for it up front, so that its rare doublings are not counted.
     trace.rawText.reserve(std::size_t{64} << 20);
     trace.timestampedText.reserve(std::size_t{128} << 20);
     const kelvaro::FixedClock clock({2024, 5, 2, 14, 3, 7});
-    AcquisitionLoop loop(phases, trace, clock);
+    AcquisitionLoop loop(phases, trace, clock, taken);
     RepeatingPort port(reads);
     std::size_t bytes = 0;
     for (const auto& read : reads) {
@@ -145,9 +145,20 @@ void BM_PollFrameInTwoReads(benchmark::State& s) {
     const std::size_t cut = starFrame.find('B') + 20;
     runPolls(s, {starFrame.substr(0, cut), starFrame.substr(cut)}, 1.0);
 }
-// Only the last frame of a read is decoded: one frame a poll, however many the read holds.
+// A slow line whose frames keep their phase with the polls: every read runs from inside the
+// third line of one frame to the same place of the next, so each poll completes the carried
+// frame and carries the next.
+void BM_PollReadEndingInLineC(benchmark::State& s) {
+    const std::size_t k = starFrame.find('C') + 10;
+    runPolls(s, {starFrame.substr(k) + starFrame.substr(0, k)}, 1.0);
+}
+// The window decodes only the newest frame of a read: one frame a poll, however many it holds.
 void BM_Poll4KiBOfFrames(benchmark::State& s) {
     runPolls(s, {fourKiBOfFrames}, 1.0);
+}
+// The recorder decodes every whole frame of the read: 21 a poll.
+void BM_Record4KiBOfFrames(benchmark::State& s) {
+    runPolls(s, {fourKiBOfFrames}, 21.0, kelvaro::FramesTaken::every);
 }
 void BM_Poll4KiBWithoutFrame(benchmark::State& s) {
     runPolls(s, {fourKiBWithoutFrame}, 0.0);
@@ -161,7 +172,9 @@ void BM_Memchr4KiB(benchmark::State& s) {
 
 BENCHMARK(BM_PollOneFrame);
 BENCHMARK(BM_PollFrameInTwoReads);
+BENCHMARK(BM_PollReadEndingInLineC);
 BENCHMARK(BM_Poll4KiBOfFrames);
+BENCHMARK(BM_Record4KiBOfFrames);
 BENCHMARK(BM_Poll4KiBWithoutFrame);
 BENCHMARK(BM_MemchrOneFrame);
 BENCHMARK(BM_Memchr4KiB);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "config/app_config.h"
 #include "errors.h"
 #include "scripted_serial.h"
@@ -229,6 +234,20 @@ TEST(ConnectionConfig, AFolderInPlaceOfTheFileIsNamed) {
     } catch (const ConfigError& e) {
         EXPECT_NE(std::string(e.what()).find(" is a folder, not a file"), std::string::npos);
     }
+}
+
+// A named pipe would hold the window before it paints, waiting for a writer that never comes.
+TEST(ConnectionConfig, ANamedPipeInPlaceOfTheFileIsRefusedAtOnce) {
+    const std::string pipe =
+        testing::TempDir() + "kelvaro-config-pipe-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        readTextFile(pipe);
+        ADD_FAILURE() << "read";
+    } catch (const ConfigError& e) {
+        EXPECT_EQ(e.what(), pipe + " is not a regular file");
+    }
+    std::remove(pipe.c_str());
 }
 
 }  // namespace

@@ -244,6 +244,66 @@ TEST_F(RecordEndToEnd, FramesCutAcrossPollsAreDecoded) {
                                          << readFile(path("record.err"));
 }
 
+// At 2400 baud a frame takes most of a second on the line, and a device sending one a second
+// keeps its phase with a poll a second: every read ends at the same place of a frame. Wherever
+// that is, every frame from the first one read is stored. Four recorders run side by side, each
+// started at another point of the frame period.
+TEST_F(RecordEndToEnd, ASlowLineLosesNoFrameWhereverThePollsFall) {
+    constexpr int frames = 10;
+    const int offsetsMs[] = {0, 250, 500, 750};
+    std::vector<std::unique_ptr<ChildProcess>> sims, recorders;
+    for (int offset : offsetsMs) {
+        const std::string name = std::to_string(offset);
+        sims.push_back(std::make_unique<ChildProcess>(
+            "kelvaro-sim",
+            std::vector<std::string>{"--baud", "2400", "--period-ms", "1000", "--count",
+                                     std::to_string(frames), "--seed", name, "--pty", "--link",
+                                     path("port" + name), "--log", path("sim" + name + ".log")},
+            path("sim" + name + ".out"), path("sim" + name + ".err")));
+    }
+    setenv("KELVARO_VIRTUAL_PORTS",
+           (path("port0") + ":" + path("port250") + ":" + path("port500") + ":" + path("port750"))
+               .c_str(),
+           1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int offset : offsetsMs) {
+        const std::string name = std::to_string(offset);
+        ASSERT_TRUE(waitForPath(path("port" + name), childWaitSeconds));
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(offset));
+        recorders.push_back(std::make_unique<ChildProcess>(
+            "kelvaro-cli",
+            std::vector<std::string>{"record", "--port", path("port" + name), "--period", "1",
+                                     "--jsonl"},
+            path("records" + name + ".jsonl"), path("record" + name + ".err")));
+    }
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        EXPECT_EQ(sims[i]->waitFor(childWaitSeconds), 0);
+        EXPECT_EQ(recorders[i]->stop(), 0);
+    }
+    for (int offset : offsetsMs) {
+        const std::string name = std::to_string(offset);
+        std::vector<std::string> sent;
+        for (const auto& entry : jsonLines(readFile(path("sim" + name + ".log")))) {
+            sent.push_back(recordsOf(latin1Bytes(entry["text"])).front().dump());
+        }
+        std::vector<std::string> stored;
+        for (const auto& line : jsonLines(readFile(path("records" + name + ".jsonl")))) {
+            if (line["line"] == "phase1") {
+                stored.push_back(line["record"].dump());
+            }
+        }
+        ASSERT_EQ(sent.size(), static_cast<std::size_t>(frames));
+        ASSERT_FALSE(stored.empty()) << "offset " << offset << " ms: no frame stored\n"
+                                     << readFile(path("record" + name + ".err"));
+        // Frames sent before the recorder opened the port may be gone; from the first one read,
+        // none may be missing.
+        const auto first = std::find(sent.begin(), sent.end(), stored.front());
+        ASSERT_LE(first - sent.begin(), 1) << "offset " << offset << " ms";
+        EXPECT_EQ(stored, std::vector<std::string>(first, sent.end()))
+            << "offset " << offset << " ms";
+    }
+}
+
 TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {
     ChildProcess recorder("kelvaro-cli", {"record", "--port", path("no-such-port"), "--jsonl"},
                           path("records.jsonl"), path("record.err"));
@@ -264,6 +324,45 @@ TEST_F(RecordEndToEnd, TheRecorderResumesWhenTheDeviceComesBack) {
         << readFile(path("record.err"));
     EXPECT_EQ(recorder->stop(), 0);
     EXPECT_EQ(second->stop(), 0);
+}
+
+// A full disk or a closed pipe is a failure said in words, never a cut file and exit code 0.
+TEST_F(RecordEndToEnd, AWriteThatFailsIsSaidAndEndsTheProgram) {
+    const std::string sample = std::string(KELVARO_SAMPLES_DIR) + "/star-frame.txt";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"decode", sample}, {"show", "graphs", sample}}) {
+        ChildProcess program("kelvaro-cli", args, "/dev/full", path("err"));
+        EXPECT_EQ(program.waitFor(childWaitSeconds), 2) << args[0];
+        EXPECT_EQ(readFile(path("err")), "kelvaro-cli " + args[0] +
+                                             ": cannot write standard output: No space left on "
+                                             "device\n");
+    }
+    auto sim = startSimulator({"--period-ms", "100"});
+    ChildProcess csv("kelvaro-cli", {"record", "--port", path("port"), "--csv", "/dev/full"},
+                     path("out"), path("err"));
+    EXPECT_EQ(csv.waitFor(childWaitSeconds), 2);
+    EXPECT_EQ(readFile(path("err")),
+              "kelvaro-cli record: cannot write /dev/full: No space left on device\n");
+    ChildProcess jsonl("kelvaro-cli", {"record", "--port", path("port"), "--jsonl"}, "/dev/full",
+                       path("err"));
+    EXPECT_EQ(jsonl.waitFor(childWaitSeconds), 2);
+    EXPECT_EQ(readFile(path("err")),
+              "kelvaro-cli record: cannot write standard output: No space left on device\n");
+}
+
+// A simulator started just after another was stopped keeps its link: the old one removes only
+// its own.
+TEST_F(RecordEndToEnd, ASimulatorStoppedRemovesOnlyItsOwnLink) {
+    auto first = startSimulator({"--period-ms", "1000"});
+    const fs::path firstTerminal = fs::read_symlink(path("port"));
+    fs::remove(path("port"));
+    auto second = startSimulator({"--period-ms", "1000"});
+    const fs::path secondTerminal = fs::read_symlink(path("port"));
+    ASSERT_NE(firstTerminal, secondTerminal);
+    EXPECT_EQ(first->stop(), 0);
+    EXPECT_EQ(fs::read_symlink(path("port")), secondTerminal);
+    EXPECT_EQ(second->stop(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("port"))));
 }
 
 TEST_F(RecordEndToEnd, PortsListsTheVirtualPort) {

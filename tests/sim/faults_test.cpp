@@ -78,5 +78,17 @@ TEST(FaultInjector, ASeedRepeatsTheFaultsAndRateZeroNeverStrikes) {
     }
 }
 
+// A bad number drawn after the split shortens the frame: the split must still fall inside it.
+TEST(FaultInjector, EveryMixOfFaultsPlansAFrameItCanWrite) {
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        FaultInjector injector(parseFaults("split=0.5,high-byte=0.3,bad-number=0.3,cr=0.3"), seed);
+        FrameGenerator generator(Wiring::star, 1, seed);
+        for (int i = 0; i < 200; ++i) {
+            const FramePlan plan = injector.plan(generator.nextFrame());
+            ASSERT_LT(plan.splitAt, plan.frame.size()) << "seed " << seed << ", frame " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvaro::sim

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -264,6 +265,76 @@ class WindowEndToEndTest : public QObject {
             status->text().startsWith("Connected to " + name + " · last frame "),
             test::eventTimeoutMs);
         test::saveScreenshot(page, "window-status", {1280, 720});
+    }
+
+    // At 2400 baud a frame takes most of a second on the line, and a device sending one a second
+    // keeps its phase with the window's ticks, so every read ends at the same place of a frame.
+    // Wherever that is, at least 95 % of the frames are stored: three windows side by side, each
+    // connected at another point of the frame period.
+    void aSlowLineLosesNoFrameWhereverTheTicksFall() {
+        constexpr int frames = 20;
+        const int offsetsMs[] = {0, 333, 666};
+        std::vector<std::unique_ptr<test::ChildProcess>> sims;
+        QStringList links;
+        for (int offset : offsetsMs) {
+            const std::string name = "slow" + std::to_string(offset);
+            const std::string link = (folder_ / name).string();
+            sims.push_back(std::make_unique<test::ChildProcess>(
+                "kelvaro-sim",
+                std::vector<std::string>{"--baud", "2400", "--period-ms", "1000", "--count",
+                                         std::to_string(frames), "--pty", "--link", link, "--log",
+                                         link + ".log"},
+                (folder_ / (name + ".out")).string(), (folder_ / (name + ".err")).string()));
+            QVERIFY(test::waitForPath(link, test::childWaitSeconds));
+            links << QString::fromStdString(link);
+        }
+        setenv("KELVARO_VIRTUAL_PORTS", links.join(':').toUtf8().constData(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<RealTimeEnvironment>> envs;
+        std::vector<std::unique_ptr<MyHomePage>> pages;
+        std::vector<int> sentBeforeConnect;
+        for (std::size_t i = 0; i < std::size(offsetsMs); ++i) {
+            envs.push_back(std::make_unique<RealTimeEnvironment>());
+            pages.push_back(std::make_unique<MyHomePage>(envs.back()->environment));
+            QTRY_COMPARE_WITH_TIMEOUT(pages.back()->buildCount(), 2, test::eventTimeoutMs);
+            auto* screen = qobject_cast<Connection*>(pages.back()->currentBody());
+            // As a user picks it: the screen takes the choice from the list's activation.
+            QComboBox* list = screen->portList();
+            const int index = list->findText(links[static_cast<qsizetype>(i)]);
+            QVERIFY(index >= 0);
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+            while (std::chrono::steady_clock::now() <
+                   start + std::chrono::milliseconds(offsetsMs[i])) {
+                QTest::qWait(5);
+            }
+            const std::string log = links[static_cast<qsizetype>(i)].toStdString() + ".log";
+            screen->connectButton()->click();
+            const std::string logged = test::readFile(log);
+            sentBeforeConnect.push_back(
+                static_cast<int>(std::count(logged.begin(), logged.end(), '\n')));
+            QVERIFY(envs.back()->selected.isConnected);
+            QCOMPARE(QString::fromStdString(envs.back()->selected.port->name()),
+                     links[static_cast<qsizetype>(i)]);
+        }
+        for (auto& sim : sims) {
+            while (!sim->waitFor(0)) {
+                QTest::qWait(50);
+            }
+        }
+        QTest::qWait(1500);  // the last tick after the last frame
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            // The frame on the line at the connect may have lost its start to the open.
+            const auto whileConnected =
+                static_cast<std::uint64_t>(frames - sentBeforeConnect[i] - 1);
+            const std::uint64_t stored = pages[i]->acquisition().framesStored();
+            QVERIFY2(stored * 100 >= whileConnected * 95,
+                     qPrintable(QString("offset %1 ms: %2 frames stored of %3 sent while connected")
+                                    .arg(offsetsMs[i])
+                                    .arg(stored)
+                                    .arg(whileConnected)));
+        }
+        setenv("KELVARO_VIRTUAL_PORTS", link_.c_str(), 1);
     }
 
     // A refused configuration after the open, and a device unplugged and back, many times: the

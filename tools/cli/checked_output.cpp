@@ -35,6 +35,23 @@ void flushChecked(std::ostream& stream, const std::string& name) {
     }
 }
 
+void CheckedStream::wrote() {
+    if (!stream_ && failure_.empty()) {
+        failure_ = lastReason();
+    }
+}
+
+void CheckedStream::flush() {
+    if (failure_.empty()) {
+        errno = 0;
+        stream_.flush();
+        wrote();
+    }
+    if (!failure_.empty()) {
+        throw WriteError("cannot write " + name_ + ": " + failure_);
+    }
+}
+
 AppendedFile::AppendedFile(std::string path) : path_(std::move(path)) {
     errno = 0;
     file_.open(path_, std::ios::binary | std::ios::app);
@@ -48,13 +65,18 @@ AppendedFile::AppendedFile(std::string path) : path_(std::move(path)) {
 }
 
 void AppendedFile::write(std::string_view text) {
+    errno = 0;
     file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file_ && writeFailure_.empty()) {
+        writeFailure_ = lastReason();
+    }
     unflushedLines_ += static_cast<std::uintmax_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void AppendedFile::flush() {
     errno = 0;
     file_.flush();
+    const std::string reason = writeFailure_.empty() ? lastReason() : writeFailure_;
     std::error_code error;
     const bool regular = std::filesystem::is_regular_file(path_, error);
     if (file_) {
@@ -63,7 +85,7 @@ void AppendedFile::flush() {
         unflushedLines_ = 0;
         return;
     }
-    std::string message = "cannot write " + path_ + ": " + lastReason();
+    std::string message = "cannot write " + path_ + ": " + reason;
     const std::uintmax_t size = regular ? std::filesystem::file_size(path_, error) : 0;
     if (regular && !error && size > flushedSize_) {
         const std::uintmax_t whole = flushedLines_ + lineFeedsFrom(path_, flushedSize_);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kelvaro::cli {
 
@@ -18,6 +19,25 @@ class WriteError : public std::runtime_error {
 
 // Flushes the stream; throws WriteError "cannot write NAME: REASON" when it has failed.
 void flushChecked(std::ostream& stream, const std::string& name);
+
+// A stream written a batch at a time: the reason of a failure is taken when it happens, since
+// the calls made before the flush may change errno.
+class CheckedStream {
+  public:
+    CheckedStream(std::ostream& stream, std::string name)
+        : stream_(stream), name_(std::move(name)) {}
+
+    std::ostream& stream() { return stream_; }
+    // Called after each batch of writes.
+    void wrote();
+    // Throws WriteError when a write or the flush failed.
+    void flush();
+
+  private:
+    std::ostream& stream_;
+    std::string name_;
+    std::string failure_;
+};
 
 // A file that only grows, a line at a time, flushed when told: the recorder's CSV.
 class AppendedFile {
@@ -37,6 +57,7 @@ class AppendedFile {
     std::uintmax_t flushedSize_ = 0;     // the bytes known to be in the file
     std::uintmax_t flushedLines_ = 0;    // the lines this run is known to have written whole
     std::uintmax_t unflushedLines_ = 0;  // those written since the last flush
+    std::string writeFailure_;           // why a write failed before the flush
 };
 
 }  // namespace kelvaro::cli

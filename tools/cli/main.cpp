@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
         std::cerr << "kelvaro-cli: unknown command " << words[0] << "\n" << usage;
         return 2;
     }
+    if (status != 0) {
+        return status;  // it said why
+    }
     // What a verb printed is its answer: one that did not reach its reader is a failure.
     try {
         kelvaro::cli::flushChecked(std::cout, "standard output");

@@ -24,7 +24,7 @@ Recorder::Recorder(const RecordOptions& options, int baud, SerialBackend& backen
     : options_(options),
       baud_(baud),
       backend_(backend),
-      out_(out),
+      out_(out, "standard output"),
       err_(err),
       loop_(phases_, trace_, clock, FramesTaken::every),
       driver_(loop_, selected_, backend, clock) {
@@ -62,7 +62,7 @@ void Recorder::tick() {
     reportConnection(failureBefore);
     writeTrace();
     if (options_.jsonl) {
-        flushChecked(out_, "standard output");
+        out_.flush();
     }
 }
 
@@ -80,8 +80,9 @@ void Recorder::frameStored(const FrameRecords& records, const LocalTime& pollTim
     for (std::size_t line = 0; line < records.size(); ++line) {
         const nlohmann::ordered_json json = {
             {"time", time}, {"line", lineNames[line]}, {"record", records[line].toJson()}};
-        out_ << json.dump() << "\n";
+        out_.stream() << json.dump() << "\n";
     }
+    out_.wrote();
 }
 
 void Recorder::reportMalformedFrames(std::uint64_t malformedBefore) {

@@ -42,7 +42,7 @@ class Recorder : public FrameListener {
     const RecordOptions& options_;
     int baud_;
     SerialBackend& backend_;
-    std::ostream& out_;
+    CheckedStream out_;
     std::ostream& err_;
     std::unique_ptr<AppendedFile> csv_;
     SerialportSelected selected_;

@@ -1,0 +1,153 @@
+// The recorder on a scripted port and a clock the test moves: what it writes and says, poll by
+// poll, with no process and no real time.
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "scripted_serial.h"
+
+namespace kelvaro::cli {
+namespace {
+
+const std::string starFrame =
+    "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n"
+    "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n"
+    "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n"
+    "T,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n";
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+class RecorderTest : public testing::Test {
+  protected:
+    RecorderTest() {
+        options.port = "/dev/ttyUSB0";
+        options.csvPath = csvPath.string();
+        options.jsonl = true;
+        std::filesystem::remove(csvPath);
+    }
+    ~RecorderTest() override { std::filesystem::remove(csvPath); }
+
+    void at(int second, std::int64_t steadyMs) {
+        clock.set({2024, 5, 2, 14, 3, second, 120}, steadyMs);
+    }
+    std::vector<std::string> errLines() const {
+        std::vector<std::string> lines;
+        std::istringstream stream(err.str());
+        for (std::string line; std::getline(stream, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    const std::filesystem::path csvPath =
+        std::filesystem::path(testing::TempDir()) /
+        ("kelvaro-recorder-" + std::to_string(::getpid()) + ".csv");
+    RecordOptions options;
+    test::ScriptedBackend backend;
+    FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7, 120}, 10'000};
+    std::ostringstream out, err;
+    Recorder recorder{options, 9600, backend, clock, out, err};
+};
+
+// Every whole frame of a read is kept, in order, and the JSON lines and the CSV of one poll carry
+// the one time of that poll.
+TEST_F(RecorderTest, KeepsEveryFrameStampedWithItsPollsTime) {
+    recorder.start();
+    EXPECT_EQ(backend.log->calls, (std::vector<std::string>{"new /dev/ttyUSB0", "open /dev/ttyUSB0",
+                                                            "configure /dev/ttyUSB0 9600"}));
+    backend.log->incoming = starFrame + starFrame + "A,S,23";
+    recorder.tick();
+    at(8, 11'000);
+    backend.log->incoming = starFrame.substr(6);
+    recorder.tick();
+
+    const auto lines = jsonLines(out.str());
+    ASSERT_EQ(lines.size(), 12u);
+    const char* names[] = {"phase1", "phase2", "phase3", "sum"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["line"], names[i % 4]);
+        EXPECT_EQ(lines[i]["time"],
+                  i < 8 ? "2024-05-02T14:03:07+02:00" : "2024-05-02T14:03:08+02:00");
+    }
+    EXPECT_EQ(lines[8]["record"]["voltage"], 230.1);
+    const std::string csv = fileText(csvPath);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 12);
+    EXPECT_EQ(csv.find("2024-05-02 14.03.07, A,S,2301"), 0u);
+    EXPECT_NE(csv.find("2024-05-02 14.03.08, A,S,2301"), std::string::npos);
+    EXPECT_EQ(err.str(), "");
+}
+
+// A port that fails is closed, opened again once a second, and each change said once: not at
+// every try, as a user reading the terminal wants.
+TEST_F(RecorderTest, SaysOnceWhenThePortFailsCannotBeOpenedAndReadsAgain) {
+    recorder.start();
+    backend.log->unplugged = true;
+    backend.log->gone = {"/dev/ttyUSB0"};
+    recorder.tick();
+    for (int i = 1; i <= 30; ++i) {
+        at(7 + i / 10, 10'000 + i * 100);
+        recorder.tick();
+    }
+    const auto opens = std::count(backend.log->calls.begin(), backend.log->calls.end(),
+                                  std::string("open /dev/ttyUSB0"));
+    EXPECT_EQ(opens, 1 + 3) << "the first open, then one a second";
+    backend.log->unplugged = false;
+    backend.log->gone.clear();
+    at(11, 14'000);
+    recorder.tick();
+    EXPECT_EQ(errLines(),
+              (std::vector<std::string>{
+                  "kelvaro-cli record: /dev/ttyUSB0 failed: Input/output error; still trying",
+                  "kelvaro-cli record: /dev/ttyUSB0 cannot be opened again: No such file or "
+                  "directory; still trying once a second",
+                  "kelvaro-cli record: /dev/ttyUSB0 reads again"}));
+    backend.log->incoming = starFrame;
+    recorder.tick();
+    EXPECT_EQ(jsonLines(out.str()).size(), 4u);
+}
+
+TEST_F(RecorderTest, SaysWhatIsWrongWithAMalformedFrameAndGoesOn) {
+    recorder.start();
+    std::string bad = starFrame;
+    bad.replace(bad.find("2298"), 4, "229.8");
+    backend.log->incoming = bad + starFrame;
+    recorder.tick();
+    EXPECT_EQ(err.str(),
+              "kelvaro-cli record: a malformed frame: line 2: the voltage \"229.8\" is not a "
+              "number\n");
+    EXPECT_EQ(jsonLines(out.str()).size(), 4u);
+    const std::string csv = fileText(csvPath);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8)
+        << "the malformed frame is traced as it came";
+}
+
+TEST_F(RecorderTest, APortThatCannotBeOpenedIsNamed) {
+    backend.refusingOpen = {"/dev/ttyUSB0"};
+    try {
+        recorder.start();
+        FAIL() << "started";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "cannot open /dev/ttyUSB0: Permission denied (error 13)");
+    }
+}
+
+}  // namespace
+}  // namespace kelvaro::cli
