@@ -1,4 +1,5 @@
 // The Debug screen: the trace view and its following of the end, and the CSV export.
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -79,6 +80,41 @@ class DebugScreenTest : public QObject {
         QVERIFY(choice(f.screen, "Yes")->isChecked());
         QCOMPARE(f.screen.saveButton()->toolTip(),
                  QString("save CSV file (/download/documentsKelvaro)"));
+    }
+
+    // Garbage from a wrong line speed makes no frame at all: the user still sees what arrives,
+    // under the trace and never in it (nor in the file).
+    void bytesThatMadeNoFrameShowUnderTheTraceEvenBeforeAnyFrame() {
+        DebugFixture f;
+        RejectedBytes rejected;
+        f.screen.showRejectedFrom(rejected);
+        f.screen.resize(900, 600);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        QVERIFY(f.screen.rejectedLine()->isHidden());
+
+        rejected.add(bytes("\xF8\x80x\n"), pollTime);
+        f.screen.tick();
+        QVERIFY(f.screen.rejectedLine()->isVisible());
+        QCOMPARE(f.screen.rejectedLine()->toPlainText(),
+                 QString("Bytes that made no frame (4 in all, the newest at 2024-05-02 14.03.07): "
+                         "\\xF8\\x80x\\n"));
+        QVERIFY(f.screen.traceView()->isHidden());
+
+        // A long run of escapes has no space to break at: it wraps within the screen instead of
+        // widening the window past the screen's edge.
+        rejected.add(std::vector<std::uint8_t>(RejectedBytes::kept, 0xF8), pollTime);
+        f.screen.tick();
+        QVERIFY(f.screen.minimumSizeHint().width() <= f.screen.width());
+        // A plain text layout measures its height in lines.
+        const QSizeF laidOut =
+            f.screen.rejectedLine()->document()->documentLayout()->documentSize();
+        QVERIFY(laidOut.width() <= f.screen.width());
+        QVERIFY(laidOut.height() > 1);
+
+        f.frameArrives();
+        f.screen.tick();
+        QVERIFY(!f.screen.traceView()->toPlainText().contains("xF8"));
     }
 
     void aFrameShowsTheTimestampedTraceAndNoShowsItPlain() {

@@ -27,6 +27,9 @@ namespace kelvaro::ui {
 
 namespace {
 
+// The newest bytes that made no frame take this many lines at most; more scroll.
+constexpr int rejectedLines = 4;
+
 // A white arrow down into a tray: the sign of saving into Downloads.
 QIcon saveIcon() {
     QPixmap pixmap(48, 48);
@@ -61,7 +64,7 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
       follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
-      rejectedLine_(new QLabel(this)),
+      rejectedLine_(new QPlainTextEdit(this)),
       openFolder_(new QPushButton("Open folder", this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
@@ -111,12 +114,18 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     connect(&watcher_, &QFutureWatcher<ExportOutcome>::finished, this,
             [this] { showOutcome(watcher_.result()); });
 
-    rejectedLine_->setTextFormat(Qt::PlainText);
-    rejectedLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rejectedLine_->setWordWrap(true);
+    // Escaped noise has no spaces to break at: it wraps anywhere, in a few lines of its own, so
+    // that it never widens the window.
+    rejectedLine_->setReadOnly(true);
+    rejectedLine_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    rejectedLine_->setFrameShape(QFrame::NoFrame);
     rejectedLine_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    rejectedLine_->setFixedHeight(
+        rejectedLine_->fontMetrics().lineSpacing() * rejectedLines +
+        static_cast<int>(2 * rejectedLine_->document()->documentMargin()) + 2);
     QPalette rejectedColors = rejectedLine_->palette();
-    rejectedColors.setColor(QPalette::WindowText, QColor(0xC6, 0x28, 0x28));
+    rejectedColors.setColor(QPalette::Text, QColor(0xC6, 0x28, 0x28));
+    rejectedColors.setColor(QPalette::Base, Qt::transparent);
     rejectedLine_->setPalette(rejectedColors);
     rejectedLine_->hide();
 
@@ -190,8 +199,8 @@ void DebugBody::showRejectedFrom(const RejectedBytes& rejected) {
 void DebugBody::showRejected() {
     const std::string text = rejected_ != nullptr ? rejectedBytesText(*rejected_) : std::string();
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (rejectedLine_->text() != shown) {
-        rejectedLine_->setText(shown);
+    if (rejectedLine_->toPlainText() != shown) {
+        rejectedLine_->setPlainText(shown);
     }
     rejectedLine_->setVisible(!text.empty());
 }

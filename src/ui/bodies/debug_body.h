@@ -46,7 +46,7 @@ class DebugBody : public Body {
     // Shows the newest bytes that made no frame under the trace: garbage from a wrong line speed
     // is seen there, never in the trace or the file.
     void showRejectedFrom(const RejectedBytes& rejected);
-    QLabel* rejectedLine() const { return rejectedLine_; }
+    QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
 
     // Where saves go; the system's Downloads folder unless a test says otherwise (empty: none).
     void setDownloadsFolder(const QString& folder) { downloads_ = folder; }
@@ -84,7 +84,7 @@ class DebugBody : public Body {
     QPropertyAnimation* follow_;
     QToolButton* saveButton_;
     QLabel* outcome_;
-    QLabel* rejectedLine_;
+    QPlainTextEdit* rejectedLine_;
     const RejectedBytes* rejected_ = nullptr;
     QPushButton* openFolder_;
     QFutureWatcher<ExportOutcome> watcher_;
