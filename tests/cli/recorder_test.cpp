@@ -10,29 +10,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frames_text.h"
+#include "json_lines.h"
 #include "scripted_serial.h"
 
 namespace kelvaro::cli {
 namespace {
 
-const std::string starFrame =
-    "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n"
-    "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n"
-    "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n"
-    "T,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n";
+using test::jsonLines;
+
+const std::string starFrame = test::starFrameText;
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<nlohmann::json> jsonLines(const std::string& text) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(nlohmann::json::parse(line));
-    }
-    return lines;
 }
 
 class RecorderTest : public testing::Test {

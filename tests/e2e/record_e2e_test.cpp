@@ -17,6 +17,7 @@
 #include "acquisition/frame_parser.h"
 #include "child_process.h"
 #include "errors.h"
+#include "json_lines.h"
 
 namespace kelvaro::test {
 namespace {
@@ -35,15 +36,6 @@ std::string latin1Bytes(const std::string& utf8) {
         }
     }
     return bytes;
-}
-
-std::vector<nlohmann::json> jsonLines(const std::string& text) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(nlohmann::json::parse(line));
-    }
-    return lines;
 }
 
 // The records of a frame, in the order the recorder prints them.
