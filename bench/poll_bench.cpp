@@ -99,14 +99,13 @@ void runPolls(benchmark::State& state, const std::vector<std::string>& reads, do
             loop.readingDataFromComPort(&port);
         }
     }
-    std::size_t iterations = 0;
     const std::size_t allocationsBefore = allocations.load();
     for (auto _ : state) {
         for (std::size_t r = 0; r < reads.size(); ++r) {
             loop.readingDataFromComPort(&port);
         }
         // Keep the trace within the room reserved for it over millions of polls.
-        if (++iterations % 65536 == 0) {
+        if (trace.timestampedText.size() > (std::size_t{64} << 20)) {
             trace.rawText.clear();
             trace.timestampedText.clear();
         }

@@ -108,12 +108,12 @@ void AcquisitionLoop::take(Span frame, std::string_view stamp, const LocalTime& 
         std::span<const std::uint8_t>(pending_).subspan(frame.begin, frame.end - frame.begin);
     try {
         saveDataIntoTempoClass(trace_, bytes, stamp);
-        const FrameRecords records = decodeFrame(bytes);
-        saveFrame(phases_, records);
+        decodeFrame(bytes, records_);
+        saveFrame(phases_, records_);
         ++framesStored_;
         ++lastPoll_.framesStored;
         if (listener_ != nullptr) {
-            listener_->frameStored(records, now);
+            listener_->frameStored(records_, now);
         }
     } catch (const FormatError& e) {
         lastPoll_.malformed.push_back(e);

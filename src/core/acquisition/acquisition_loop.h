@@ -106,6 +106,7 @@ class AcquisitionLoop {
     std::vector<std::uint8_t> trameBuffer_;
     // The whole frames of the poll, newest first.
     std::vector<Span> frames_;
+    FrameRecords records_;  // the frame being decoded
 };
 
 }  // namespace kelvaro

@@ -38,16 +38,6 @@ bool plainBytes(const std::uint8_t* at) {
            !holds(word, 'T');
 }
 
-// One past the seventh separator after the "A" at start; the scan has seen that there are seven.
-std::size_t frameEnd(std::span<const std::uint8_t> bytes, std::size_t start) {
-    int seen = 0;
-    std::size_t i = start + 1;
-    while (seen < markersAfterFrameStart) {
-        seen += separators[bytes[i++]];
-    }
-    return i;
-}
-
 }  // namespace
 
 // A backward scan that keeps the seven separators nearest after the current byte: at each "A"
@@ -56,6 +46,10 @@ FrameStarts findFrameStarts(std::span<const std::uint8_t> bytes) {
     FrameStarts starts;
     std::uint64_t following = 0;  // the nearest separators after i, the nearest lowest
     int count = 0;                // how many separators follow i, up to eight
+    // Where the separators after i stand, in a ring of the eight nearest: the frame's end is
+    // the seventh of them.
+    std::array<std::ptrdiff_t, 8> where{};
+    unsigned seen = 0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(bytes.size()) - 1;
     while (i >= 0) {
         // Most of a frame is digits and commas: skip them eight at a time.
@@ -68,7 +62,8 @@ FrameStarts findFrameStarts(std::span<const std::uint8_t> bytes) {
             if (count >= markersAfterFrameStart &&
                 (following & firstSeparators(markersAfterFrameStart)) == frameSeparators) {
                 starts.complete = i;
-                starts.completeEnd = frameEnd(bytes, static_cast<std::size_t>(i));
+                starts.completeEnd =
+                    static_cast<std::size_t>(where[(seen - markersAfterFrameStart) & 7]) + 1;
                 break;
             }
             if (starts.cutOff < 0 && count < markersAfterFrameStart &&
@@ -78,6 +73,7 @@ FrameStarts findFrameStarts(std::span<const std::uint8_t> bytes) {
         } else if (separators[b]) {
             following = following << 8 | b;
             count += count < 8;
+            where[seen++ & 7] = i;
         }
         --i;
     }

@@ -62,10 +62,12 @@ std::string asShown(std::string_view raw) {
 
 class FrameDecoder {
   public:
+    explicit FrameDecoder(FrameRecords& records) : records_(records) {}
+
     // Every line must be whole and in its place: twelve fields, the first of them the line's
     // letter. A line that is not is a shifted, cut or foreign line whose fields would land in
     // the wrong places.
-    FrameRecords decode(std::span<const std::uint8_t> bytes) {
+    void decode(std::span<const std::uint8_t> bytes) {
         const char* next = reinterpret_cast<const char*>(bytes.data());
         const char* const end = next + bytes.size();
         const char* lineStart = next;
@@ -83,7 +85,6 @@ class FrameDecoder {
             convert(position, field, std::string_view(next, field.end));
             next = separator + 1;
             if (lineEnd) {
-                records_[static_cast<std::size_t>(lineCount_)] = workingPhase_;
                 ++lineCount_;
                 position = 0;
                 lineStart = next;
@@ -95,7 +96,6 @@ class FrameDecoder {
             throw FormatError("the frame has only " + std::to_string(lineCount_) +
                               " of its 4 lines");
         }
-        return records_;
     }
 
   private:
@@ -149,23 +149,37 @@ class FrameDecoder {
         if (raw.size() != 1 || !isAsciiLetter(raw.front())) {
             throw fieldError(1, raw, "is not one letter");
         }
-        if (lineCount_ > 0 && workingPhase_.mode != raw) {
+        if (lineCount_ > 0 && records_[0].mode != raw) {
             throw FormatError(lineName() + ": the wiring " + asShown(raw) +
-                              " differs from line 1's " + asShown(workingPhase_.mode));
+                              " differs from line 1's " + asShown(records_[0].mode));
         }
-        if (workingPhase_.mode != raw) {
-            workingPhase_.mode.assign(raw);
+        if (line().mode != raw) {
+            line().mode.assign(raw);
         }
     }
 
-    bool delta() const { return workingPhase_.mode == "D"; }
+    bool delta() const { return line().mode == "D"; }
 
-    // The long or malformed fields go through the careful reading, which also words the error.
+    // The long or malformed fields go through the careful reading, which also words the error;
+    // the common field stays on the short path.
     double real(int position, const FieldScan& field, std::string_view raw) {
-        if (field.wellFormed() && field.digits <= FieldScan::exactRealDigits) {
+        if (field.wellFormed() && field.digits <= FieldScan::exactRealDigits) [[likely]] {
             const auto value = static_cast<double>(field.value);
             return field.negative ? -value : value;
         }
+        return carefulReal(position, field, raw);
+    }
+
+    std::int64_t integer(int position, const FieldScan& field, std::string_view raw) {
+        if (field.wellFormed() && field.digits <= FieldScan::exactIntegerDigits) [[likely]] {
+            const auto value = static_cast<std::int64_t>(field.value);
+            return field.negative ? -value : value;
+        }
+        return carefulInteger(position, field, raw);
+    }
+
+    [[gnu::noinline]] double carefulReal(int position, const FieldScan& field,
+                                         std::string_view raw) {
         checkNumber(position, field, raw);
         try {
             return readRealField(cleanedField(raw, scratch_));
@@ -174,11 +188,8 @@ class FrameDecoder {
         }
     }
 
-    std::int64_t integer(int position, const FieldScan& field, std::string_view raw) {
-        if (field.wellFormed() && field.digits <= FieldScan::exactIntegerDigits) {
-            const auto value = static_cast<std::int64_t>(field.value);
-            return field.negative ? -value : value;
-        }
+    [[gnu::noinline]] std::int64_t carefulInteger(int position, const FieldScan& field,
+                                                  std::string_view raw) {
         checkNumber(position, field, raw);
         try {
             return readIntegerField(cleanedField(raw, scratch_));
@@ -194,7 +205,7 @@ class FrameDecoder {
     }
 
     void convert(int position, const FieldScan& field, std::string_view raw) {
-        Phase& p = workingPhase_;
+        Phase& p = line();
         switch (position) {
             case 0:
                 checkLineLetter(raw);
@@ -221,7 +232,7 @@ class FrameDecoder {
     }
 
     void convertVoltage(double volts) {
-        Phase& p = workingPhase_;
+        Phase& p = line();
         if (delta()) {
             p.deltaVoltage = roundToOneDecimal(volts);
             p.voltage = roundToOneDecimal(p.deltaVoltage / std::sqrt(3.0));
@@ -232,7 +243,7 @@ class FrameDecoder {
     }
 
     void convertAngle(std::int64_t degrees) {
-        Phase& p = workingPhase_;
+        Phase& p = line();
         if (delta()) {
             p.deltaAngle = degrees;
             p.angle = normalisedAngle(degrees + deltaAngleOffset(lineCount_));
@@ -245,32 +256,37 @@ class FrameDecoder {
     // The device leaves the power and energy fields of the second delta line meaningless:
     // they are stored as 0 and never read.
     void convertPowerOrEnergy(int position, const FieldScan& field, std::string_view raw) {
+        Phase& p = line();
         std::int64_t* const fields[] = {
-            &workingPhase_.activePowerInst, &workingPhase_.reactivePowerInst,
-            &workingPhase_.activePowerAv,   &workingPhase_.reactivePowerAv,
-            &workingPhase_.activeEnergy,    &workingPhase_.reactiveEnergy,
+            &p.activePowerInst, &p.reactivePowerInst, &p.activePowerAv,
+            &p.reactivePowerAv, &p.activeEnergy,      &p.reactiveEnergy,
         };
         std::int64_t& target = *fields[position - 5];
         target = delta() && lineCount_ == 1 ? 0 : integer(position, field, raw);
     }
 
-    Phase workingPhase_;
-    FrameRecords records_;
+    // The record of the line being read: a complete line rewrites every field of it.
+    Phase& line() { return records_[static_cast<std::size_t>(lineCount_)]; }
+    const Phase& line() const { return records_[static_cast<std::size_t>(lineCount_)]; }
+
+    FrameRecords& records_;
     std::string scratch_;
     std::int64_t lineCount_ = 0;
 };
 
 }  // namespace
 
-FrameRecords decodeFrame(std::span<const std::uint8_t> trameBuffer) {
-    return FrameDecoder().decode(completeLines(trameBuffer));
+void decodeFrame(std::span<const std::uint8_t> trameBuffer, FrameRecords& records) {
+    FrameDecoder(records).decode(completeLines(trameBuffer));
 }
 
 void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuffer) {
     if (trameBuffer.empty() || trameBuffer.front() != 'A') {
         return;
     }
-    saveFrame(phases, decodeFrame(trameBuffer));
+    FrameRecords records;
+    decodeFrame(trameBuffer, records);
+    saveFrame(phases, records);
 }
 
 void saveFrame(Phases& phases, const FrameRecords& records) {

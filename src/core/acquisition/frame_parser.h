@@ -21,7 +21,9 @@ using FrameRecords = std::array<Phase, 4>;
 // next frame and is never read). Throws FormatError, saying in a user's words what is wrong,
 // unless they are exactly four lines A, B, C, T of twelve fields each, with one wiring letter
 // on all four and numbers where numbers belong.
-FrameRecords decodeFrame(std::span<const std::uint8_t> trameBuffer);
+// The records are written into `records`, whose strings keep their room from one frame to the
+// next; on a throw they hold part of the frame and are not to be stored.
+void decodeFrame(std::span<const std::uint8_t> trameBuffer, FrameRecords& records);
 
 // Decodes the buffer and stores its four records. Does nothing when the buffer is empty or does
 // not begin with "A". Throws FormatError as decodeFrame, having stored nothing.
