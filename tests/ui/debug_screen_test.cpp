@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -146,6 +148,86 @@ class DebugScreenTest : public QObject {
         f.screen.tick();
         QVERIFY(!f.screen.traceView()->isHidden());
         QCOMPARE(f.screen.traceView()->blockCount(), 13);  // 12 lines and the empty last one
+    }
+
+    // Frames arrive whenever the device sends them: during the 200 ms animation towards the end
+    // and after it. For a minute of ticks the view keeps following, and each frame is in view
+    // within two ticks.
+    void theViewFollowsItsEndWhateverTheTimingOfFrames() {
+        DebugFixture f;
+        f.screen.resize(800, 400);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        for (int i = 0; i < 30; ++i) {
+            f.frameArrives();
+        }
+        f.screen.tick();
+        QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
+        for (int second = 0; second < 60; ++second) {
+            f.frameArrives();
+            f.screen.tick();  // starts the animation, then appends the frame
+            QTest::qWait(second % 3 == 0 ? DebugBody::followMs / 2 : DebugBody::followMs + 50);
+            if (second % 2 == 0) {
+                f.frameArrives();  // while the animation runs, or just after it
+            }
+            QVERIFY2(f.screen.autoScroll(), qPrintable(QString("second %1").arg(second)));
+        }
+        f.screen.tick();
+        f.screen.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        QVERIFY(f.screen.autoScroll());
+    }
+
+    // Yes and No show the same lines: a view that followed follows on, and one scrolled away
+    // keeps the same frame at the top.
+    void switchingYesAndNoKeepsThePlace() {
+        DebugFixture f;
+        f.screen.resize(800, 400);
+        f.screen.show();
+        for (int i = 0; i < 40; ++i) {
+            f.frameArrives();
+        }
+        f.screen.tick();
+        f.screen.tick();
+        QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        choice(f.screen, "No")->click();
+        QVERIFY(f.screen.autoScroll());
+        QCOMPARE(bar->value(), bar->maximum());
+
+        bar->setValue(50);
+        QVERIFY(!f.screen.autoScroll());
+        const auto topLineShown = [&] {
+            return f.screen.traceView()->cursorForPosition(QPoint(2, 2)).block().text();
+        };
+        const QString topLine = topLineShown();
+        choice(f.screen, "Yes")->click();
+        QVERIFY(!f.screen.autoScroll());
+        QCOMPARE(bar->value(), 50);
+        QCOMPARE(topLineShown(), "2024-05-02 14.03.07, " + topLine);
+    }
+
+    // A wheel over the view is a user's scroll: it stops the following even while the view is
+    // moving to the end by itself.
+    void aWheelDuringTheAnimationStopsTheFollowing() {
+        DebugFixture f;
+        f.screen.resize(800, 400);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        for (int i = 0; i < 40; ++i) {
+            f.frameArrives();
+        }
+        f.screen.tick();
+        f.screen.tick();  // the animation to the end starts
+        QWidget* viewport = f.screen.traceView()->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.screen.autoScroll(), test::eventTimeoutMs);
+        const int kept = f.screen.traceView()->verticalScrollBar()->value();
+        QTest::qWait(DebugBody::followMs + 100);
+        QCOMPARE(f.screen.traceView()->verticalScrollBar()->value(), kept);
     }
 
     void scrollingAwayStopsTheFollowingAndTheVeryEndResumesIt() {

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,9 +78,7 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     row->addStretch();
     connect(choices_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
         timestampChoice_ = button->text().toStdString();
-        shownLength_ = 0;  // the other text is shown whole, once
-        view_->clear();
-        redraw();
+        showOtherText();
     });
 
     // Laid out a block at a time, so that a day of trace costs no more to extend than a minute.
@@ -93,6 +92,12 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     easeInOut.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
     follow_->setEasingCurve(easeInOut);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DebugBody::onScroll);
+    // A user scrolls through the bar (wheel, drag, click) or the keys; the screen's own moves,
+    // the animation and the appending of text, are no reason to stop following.
+    connect(view_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            &DebugBody::userScrolls);
+    view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
 
     saveButton_->setIcon(saveIcon());
     saveButton_->setIconSize(QSize(28, 28));
@@ -185,8 +190,11 @@ void DebugBody::redraw() {
         QTextCursor end(view_->document());
         end.movePosition(QTextCursor::End);
         const int keep = view_->verticalScrollBar()->value();
+        const bool wasMoving = movingItself_;
+        movingItself_ = true;
         end.insertText(added);
         view_->verticalScrollBar()->setValue(keep);  // the following is the tick's to do
+        movingItself_ = wasMoving;
         shownLength_ = text.size();
     }
 }
@@ -214,15 +222,51 @@ void DebugBody::followEnd() {
     follow_->start();
 }
 
-// At an end of the range the following is on at the end and off at the top; anywhere between,
-// off: scrolling away stops it, scrolling back to the very end resumes it.
+// Following is on while the view stands at its end, and off as soon as a user moves it
+// anywhere else; moving back to the very end resumes it.
 void DebugBody::onScroll(int value) {
-    const QScrollBar* bar = view_->verticalScrollBar();
-    if (value == bar->minimum() || value == bar->maximum()) {
-        autoScroll_ = value != 0;
-    } else {
-        autoScroll_ = false;
+    const bool ownMove = movingItself_ || follow_->state() == QAbstractAnimation::Running;
+    if (ownMove && !userMoving_) {
+        return;
     }
+    autoScroll_ = value == view_->verticalScrollBar()->maximum();
+}
+
+// What the user does wins over the animation under way; once the event is handled, following
+// goes on only where the user left the view at its end.
+void DebugBody::userScrolls() {
+    follow_->stop();
+    userMoving_ = true;
+    QTimer::singleShot(0, this, [this] {
+        userMoving_ = false;
+        const QScrollBar* bar = view_->verticalScrollBar();
+        autoScroll_ = bar->value() == bar->maximum();
+    });
+}
+
+bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
+    const bool key = watched == view_ && event->type() == QEvent::KeyPress;
+    const bool wheel = watched == view_->viewport() && event->type() == QEvent::Wheel;
+    if (key || wheel) {
+        userScrolls();
+    }
+    return Body::eventFilter(watched, event);
+}
+
+// The other text has the same lines: a view that followed follows on, one scrolled away keeps
+// the same line, and so the same frame, at the top.
+void DebugBody::showOtherText() {
+    QScrollBar* bar = view_->verticalScrollBar();
+    const int top = bar->value();
+    const bool following = autoScroll_;
+    follow_->stop();
+    movingItself_ = true;
+    shownLength_ = 0;
+    view_->clear();
+    redraw();
+    bar->setValue(following ? bar->maximum() : top);
+    movingItself_ = false;
+    autoScroll_ = following;
 }
 
 void DebugBody::saveCSVFile() {

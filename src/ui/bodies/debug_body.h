@@ -61,12 +61,17 @@ class DebugBody : public Body {
   signals:
     void saved(const ExportOutcome& outcome);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     const std::string& shownText() const;
     void redraw();
     void showRejected();
     void followEnd();
     void onScroll(int value);
+    void userScrolls();
+    void showOtherText();
     void showOutcome(const ExportOutcome& outcome);
 
     const std::vector<std::uint8_t>& trameBuffer_;
@@ -74,6 +79,8 @@ class DebugBody : public Body {
     const Clock& clock_;
     std::string timestampChoice_ = "Yes";
     bool autoScroll_ = true;
+    bool movingItself_ = false;  // the screen appends text or shows the other text
+    bool userMoving_ = false;    // a user's scroll is being handled
     bool disposed_ = false;
     // How much of the shown text the view holds: a refresh appends only what came since.
     std::size_t shownLength_ = 0;
