@@ -76,8 +76,14 @@ TEST(Phases, DepthRuleLeavesAnEmptyListAlone) {
 }
 
 TEST(ProcessWideRecords, EveryRequestReturnsTheSameInstance) {
-    TempoData::instance().rawText += "A,S\n";
-    EXPECT_EQ(TempoData::instance().rawText, "A,S\n");
+    // Whatever ran before in this process: the same trace, grown by what was added, and left as
+    // it was found.
+    TempoData& trace = TempoData::instance();
+    const std::size_t before = trace.rawText.size();
+    trace.rawText += "A,S\n";
+    EXPECT_EQ(&TempoData::instance(), &trace);
+    EXPECT_EQ(TempoData::instance().rawText.substr(before), "A,S\n");
+    trace.rawText.resize(before);
     EXPECT_EQ(&SerialportSelected::instance(), &SerialportSelected::instance());
     const auto& selected = SerialportSelected::instance();
     EXPECT_FALSE(selected.port);

@@ -123,14 +123,11 @@ class RecordEndToEnd : public testing::Test {
 
 class CleanRun : public RecordEndToEnd, public testing::WithParamInterface<const char*> {};
 
-// One frame a second and one poll a second, half a second apart: every poll receives one
-// frame, whole and alone, and decodes it. On a loaded machine the recorder may open the port
-// after the second frame was sent: both wait in its first read, of which only the last counts,
-// and every frame from there on is still decoded.
+// One frame a second and one poll a second, wherever the polls fall: the recorder keeps every
+// whole frame of each read, so each frame from the first one read is decoded to its records.
 TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
     auto sim = startSimulator(
         {"--mode", GetParam(), "--period-ms", "1000", "--count", "4", "--seed", "11"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto recorder = startRecorder("1");
     EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));

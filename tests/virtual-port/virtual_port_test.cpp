@@ -42,9 +42,15 @@ class VirtualPort : public testing::Test {
         return port;
     }
 
-    void send(const std::string& bytes) {
+    // Writes as the device would, and waits until the port counts the bytes: the terminal
+    // passes them on in its own time, later on a loaded machine.
+    void send(SerialPort& port, const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (port.inputWaiting() < static_cast<int>(bytes.size()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     int master_ = -1;
@@ -95,7 +101,7 @@ TEST_F(VirtualPort, AppliesTheLineSettingsAsARawLine) {
 TEST_F(VirtualPort, CountsAndReadsWhatWaitsWithoutTouchingIt) {
     auto port = openedPort();
     EXPECT_EQ(port->inputWaiting(), 0);
-    send("A,S,1\r\n");
+    send(*port, "A,S,1\r\n");
     EXPECT_EQ(port->inputWaiting(), 7);
     std::vector<std::uint8_t> buffer(16, 0);
     ASSERT_EQ(port->nonblockingRead(buffer), 7u);
