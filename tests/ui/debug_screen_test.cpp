@@ -2,6 +2,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -258,8 +259,13 @@ class DebugScreenTest : public QObject {
 
     void aSaveWritesTheTimestampedTraceWhateverTheChoiceAndSaysWhere() {
         DebugFixture f;
+        f.screen.resize(1280, 664);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
         f.frameArrives();
         choice(f.screen, "No")->click();
+        f.screen.layout()->activate();
+        const QRect buttonBefore = f.screen.saveButton()->geometry();
         const ExportOutcome outcome = f.save();
         QVERIFY(outcome.saved);
         const QString path =
@@ -268,7 +274,8 @@ class DebugScreenTest : public QObject {
         QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText));
         QCOMPARE(f.screen.outcomeLine()->text(), "Saved 4 lines to " + path);
         QVERIFY(!f.screen.openFolderButton()->isHidden());
-        f.screen.resize(1280, 664);
+        f.screen.layout()->activate();
+        QCOMPARE(f.screen.saveButton()->geometry(), buttonBefore);  // the outcome does not move it
         test::saveScreenshot(f.screen, "debug-saved");
 
         f.frameArrives();  // a second save in the same minute replaces the first

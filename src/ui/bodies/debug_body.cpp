@@ -58,7 +58,6 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
       trameBuffer_(trameBuffer),
       trace_(trace),
       clock_(clock),
-      downloads_(downloadsFolder()),
       timer_(new QTimer(this)),
       choices_(new QButtonGroup(this)),
       view_(new QPlainTextEdit(this)),
@@ -135,9 +134,12 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     rejectedLine_->hide();
 
     auto* bottom = new QHBoxLayout;
+    // The content is left-aligned: the button first, so that the outcome shown after a save
+    // never moves it.
+    bottom->addWidget(saveButton_);
     bottom->addWidget(outcome_, 1);
     bottom->addWidget(openFolder_);
-    bottom->addWidget(saveButton_);
+    bottom->addStretch(0);  // takes the room while the outcome is hidden
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -273,7 +275,8 @@ void DebugBody::saveCSVFile() {
     if (watcher_.isRunning()) {
         return;  // one save at a time: the next press saves again with the newer text
     }
-    const QString downloads = downloads_;
+    // Looked up at each save: the folder may be made or moved while the screen is open.
+    const QString downloads = downloads_ ? *downloads_ : downloadsFolder();
     const LocalTime now = clock_.now();
     std::string text = trace_.timestampedText;  // as it stands when the save starts
     watcher_.setFuture(QtConcurrent::run(

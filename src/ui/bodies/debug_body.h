@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ class DebugBody : public Body {
     void showRejectedFrom(const RejectedBytes& rejected);
     QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
 
-    // Where saves go; the system's Downloads folder unless a test says otherwise (empty: none).
+    // Where saves go; the system's Downloads folder, looked up at each save, unless a test says
+    // otherwise (empty: none).
     void setDownloadsFolder(const QString& folder) { downloads_ = folder; }
 
     // One refresh tick, as the timer makes it.
@@ -84,7 +86,7 @@ class DebugBody : public Body {
     bool disposed_ = false;
     // How much of the shown text the view holds: a refresh appends only what came since.
     std::size_t shownLength_ = 0;
-    QString downloads_;
+    std::optional<QString> downloads_;
     QTimer* timer_;
     QButtonGroup* choices_;
     QPlainTextEdit* view_;
