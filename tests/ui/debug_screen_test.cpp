@@ -50,6 +50,16 @@ struct DebugFixture {
 
     DebugFixture() { screen.setDownloadsFolder(downloads.path()); }
 
+    // The screen shown at 800 × 400 over a trace of that many frames, not drawn yet.
+    bool shownWithFrames(int frames) {
+        screen.resize(800, 400);
+        screen.show();
+        for (int i = 0; i < frames; ++i) {
+            frameArrives();
+        }
+        return QTest::qWaitForWindowExposed(&screen);
+    }
+
     void frameArrives(std::string_view frame = test::starFrameText) {
         trameBuffer = bytes(frame);
         saveDataIntoTempoClass(trace, trameBuffer, pollTime);
@@ -156,12 +166,7 @@ class DebugScreenTest : public QObject {
     // within two ticks.
     void theViewFollowsItsEndWhateverTheTimingOfFrames() {
         DebugFixture f;
-        f.screen.resize(800, 400);
-        f.screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
-        for (int i = 0; i < 30; ++i) {
-            f.frameArrives();
-        }
+        QVERIFY(f.shownWithFrames(30));
         f.screen.tick();
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
         for (int second = 0; second < 60; ++second) {
@@ -183,11 +188,7 @@ class DebugScreenTest : public QObject {
     // keeps the same frame at the top.
     void switchingYesAndNoKeepsThePlace() {
         DebugFixture f;
-        f.screen.resize(800, 400);
-        f.screen.show();
-        for (int i = 0; i < 40; ++i) {
-            f.frameArrives();
-        }
+        QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
         f.screen.tick();
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
@@ -212,12 +213,7 @@ class DebugScreenTest : public QObject {
     // moving to the end by itself.
     void aWheelDuringTheAnimationStopsTheFollowing() {
         DebugFixture f;
-        f.screen.resize(800, 400);
-        f.screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
-        for (int i = 0; i < 40; ++i) {
-            f.frameArrives();
-        }
+        QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
         f.screen.tick();  // the animation to the end starts
         QWidget* viewport = f.screen.traceView()->viewport();
@@ -233,11 +229,7 @@ class DebugScreenTest : public QObject {
 
     void scrollingAwayStopsTheFollowingAndTheVeryEndResumesIt() {
         DebugFixture f;
-        f.screen.resize(800, 400);
-        f.screen.show();
-        for (int i = 0; i < 40; ++i) {
-            f.frameArrives();
-        }
+        QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);

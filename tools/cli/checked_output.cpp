@@ -27,14 +27,6 @@ std::uintmax_t lineFeedsFrom(const std::string& path, std::uintmax_t offset) {
 
 }  // namespace
 
-void flushChecked(std::ostream& stream, const std::string& name) {
-    errno = 0;
-    stream.flush();
-    if (!stream) {
-        throw WriteError("cannot write " + name + ": " + lastReason());
-    }
-}
-
 void CheckedStream::wrote() {
     if (!stream_ && failure_.empty()) {
         failure_ = lastReason();
@@ -70,22 +62,24 @@ void AppendedFile::write(std::string_view text) {
     if (!file_ && writeFailure_.empty()) {
         writeFailure_ = lastReason();
     }
+    unflushedBytes_ += text.size();
     unflushedLines_ += static_cast<std::uintmax_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void AppendedFile::flush() {
     errno = 0;
     file_.flush();
-    const std::string reason = writeFailure_.empty() ? lastReason() : writeFailure_;
-    std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(path_, error);
     if (file_) {
-        flushedSize_ = regular ? std::filesystem::file_size(path_, error) : 0;
+        flushedSize_ += unflushedBytes_;
         flushedLines_ += unflushedLines_;
+        unflushedBytes_ = 0;
         unflushedLines_ = 0;
         return;
     }
+    const std::string reason = writeFailure_.empty() ? lastReason() : writeFailure_;
     std::string message = "cannot write " + path_ + ": " + reason;
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path_, error);
     const std::uintmax_t size = regular ? std::filesystem::file_size(path_, error) : 0;
     if (regular && !error && size > flushedSize_) {
         const std::uintmax_t whole = flushedLines_ + lineFeedsFrom(path_, flushedSize_);

@@ -17,9 +17,6 @@ class WriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Flushes the stream; throws WriteError "cannot write NAME: REASON" when it has failed.
-void flushChecked(std::ostream& stream, const std::string& name);
-
 // A stream written a batch at a time: the reason of a failure is taken when it happens, since
 // the calls made before the flush may change errno.
 class CheckedStream {
@@ -56,8 +53,9 @@ class AppendedFile {
     std::ofstream file_;
     std::uintmax_t flushedSize_ = 0;     // the bytes known to be in the file
     std::uintmax_t flushedLines_ = 0;    // the lines this run is known to have written whole
-    std::uintmax_t unflushedLines_ = 0;  // those written since the last flush
-    std::string writeFailure_;           // why a write failed before the flush
+    std::uintmax_t unflushedBytes_ = 0;  // what was written since the last flush
+    std::uintmax_t unflushedLines_ = 0;
+    std::string writeFailure_;  // why a write failed before the flush
 };
 
 }  // namespace kelvaro::cli

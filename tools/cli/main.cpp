@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     // What a verb printed is its answer: one that did not reach its reader is a failure.
     try {
-        kelvaro::cli::flushChecked(std::cout, "standard output");
+        kelvaro::cli::CheckedStream(std::cout, "standard output").flush();
     } catch (const kelvaro::cli::WriteError& e) {
         std::cerr << "kelvaro-cli " << words[0] << ": " << e.what() << "\n";
         return 2;

@@ -37,15 +37,7 @@ void Recorder::start() {
     }
     const LineSettings settings{.baudRate = baud_};
     try {
-        auto port = backend_.portNamed(options_.port);
-        port->open();
-        try {
-            port->configure(settings);
-        } catch (...) {
-            port->close();
-            throw;
-        }
-        selected_.port = std::move(port);
+        selected_.port = openConfiguredPort(backend_, options_.port, settings);
     } catch (const SerialPortError& e) {
         throw std::runtime_error("cannot open " + options_.port + ": " + describe(e));
     }

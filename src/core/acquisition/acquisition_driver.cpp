@@ -49,13 +49,12 @@ void AcquisitionDriver::poll() {
     if (outcome.bytesRead == 0) {
         return;
     }
-    const LocalTime now = clock_.now();
     status_.bytesRead(outcome.bytesRead);
     for (const FormatError& e : outcome.malformed) {
-        status_.malformedFrame(now, e.what());
+        status_.malformedFrame(outcome.time, e.what());
     }
     if (outcome.framesStored > 0) {
-        status_.frameStored(now, clock_.steadyMs());
+        status_.frameStored(outcome.time, clock_.steadyMs());
     }
 }
 
@@ -74,15 +73,8 @@ void AcquisitionDriver::tryReopen() {
     }
     lastReopenMs_ = now;
     try {
-        auto port = backend_.portNamed(selected_.port->name());
-        port->open();
-        try {
-            port->configure(selected_.lineSettings);
-        } catch (...) {
-            port->close();
-            throw;
-        }
-        selected_.port = std::move(port);
+        selected_.port =
+            openConfiguredPort(backend_, selected_.port->name(), selected_.lineSettings);
     } catch (const std::exception& e) {
         status_.readFailed(e.what());
         return;

@@ -28,8 +28,10 @@ void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
     readAfterCarry(*connectedPort, waiting);
     lastPoll_.bytesRead = pending_.size() - carried;
 
-    // One time for everything the poll writes: the trace, the records, the rejected bytes.
+    // One time for everything the poll writes: the trace, the records, the rejected bytes, the
+    // status.
     const LocalTime now = clock_.now();
+    lastPoll_.time = now;
     const FrameStarts starts = findFrameStarts(pending_);
     const std::size_t carryFrom = carryStart(starts.cutOff);
     trameBuffer_.clear();

@@ -31,6 +31,7 @@ class FrameListener {
 
 // What one poll did.
 struct PollOutcome {
+    LocalTime time;  // when the bytes were read; meaningful only when some were
     std::size_t bytesRead = 0;
     std::size_t framesStored = 0;
     // The frames that were taken but could not be decoded exactly, in the order they came:

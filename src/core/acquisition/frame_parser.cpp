@@ -167,7 +167,7 @@ class FrameDecoder {
             const auto value = static_cast<double>(field.value);
             return field.negative ? -value : value;
         }
-        return carefulReal(position, field, raw);
+        return careful(position, field, raw, readRealField);
     }
 
     std::int64_t integer(int position, const FieldScan& field, std::string_view raw) {
@@ -175,32 +175,20 @@ class FrameDecoder {
             const auto value = static_cast<std::int64_t>(field.value);
             return field.negative ? -value : value;
         }
-        return carefulInteger(position, field, raw);
+        return careful(position, field, raw, readIntegerField);
     }
 
-    [[gnu::noinline]] double carefulReal(int position, const FieldScan& field,
-                                         std::string_view raw) {
-        checkNumber(position, field, raw);
-        try {
-            return readRealField(cleanedField(raw, scratch_));
-        } catch (const FormatError&) {
-            throw fieldError(position, raw, "is out of range");
-        }
-    }
-
-    [[gnu::noinline]] std::int64_t carefulInteger(int position, const FieldScan& field,
-                                                  std::string_view raw) {
-        checkNumber(position, field, raw);
-        try {
-            return readIntegerField(cleanedField(raw, scratch_));
-        } catch (const FormatError&) {
-            throw fieldError(position, raw, "is out of range");
-        }
-    }
-
-    void checkNumber(int position, const FieldScan& field, std::string_view raw) const {
+    // A malformed field is no number; a well-formed one can still be beyond what its kind holds.
+    template <typename Value>
+    [[gnu::noinline]] Value careful(int position, const FieldScan& field, std::string_view raw,
+                                    Value (*read)(std::string_view)) {
         if (!field.wellFormed()) {
             throw fieldError(position, raw, "is not a number");
+        }
+        try {
+            return read(cleanedField(raw, scratch_));
+        } catch (const FormatError&) {
+            throw fieldError(position, raw, "is out of range");
         }
     }
 

@@ -1,7 +1,5 @@
 #include "acquisition/rejected_bytes.h"
 
-#include <algorithm>
-
 #include "text/escaped_bytes.h"
 #include "text/grouped_count.h"
 #include "text/timestamp.h"
@@ -18,9 +16,10 @@ void RejectedBytes::add(std::span<const std::uint8_t> bytes, const LocalTime& at
         newest_.assign(bytes.end() - kept, bytes.end());
         return;
     }
-    const std::size_t overflow =
-        (newest_.size() + bytes.size()) - std::min(newest_.size() + bytes.size(), kept);
-    newest_.erase(newest_.begin(), newest_.begin() + static_cast<std::ptrdiff_t>(overflow));
+    const std::size_t size = newest_.size() + bytes.size();
+    if (size > kept) {
+        newest_.erase(newest_.begin(), newest_.begin() + static_cast<std::ptrdiff_t>(size - kept));
+    }
     newest_.insert(newest_.end(), bytes.begin(), bytes.end());
 }
 

@@ -5,6 +5,19 @@
 
 namespace kelvaro {
 
+std::unique_ptr<Port> openConfiguredPort(SerialBackend& backend, const std::string& name,
+                                         const LineSettings& settings) {
+    auto port = backend.portNamed(name);
+    port->open();
+    try {
+        port->configure(settings);
+    } catch (...) {
+        port->close();
+        throw;
+    }
+    return port;
+}
+
 std::vector<std::string> LibSerialBackend::portNames() {
     return listPortNames(*SerialLibrary::shared());
 }

@@ -22,6 +22,11 @@ class SerialBackend {
     virtual std::unique_ptr<Port> portNamed(const std::string& name) = 0;
 };
 
+// The port of that name opened and configured, or closed again when the settings are refused;
+// throws SerialPortError (or SerialLibraryError).
+std::unique_ptr<Port> openConfiguredPort(SerialBackend& backend, const std::string& name,
+                                         const LineSettings& settings);
+
 // The ports of libserialport, loaded at the first use.
 class LibSerialBackend : public SerialBackend {
   public:

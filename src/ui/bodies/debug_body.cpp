@@ -22,6 +22,7 @@
 #include <QtConcurrent>
 
 #include "bodies/body_parts.h"
+#include "qt_text.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -206,13 +207,14 @@ void DebugBody::showRejectedFrom(const RejectedBytes& rejected) {
     showRejected();
 }
 
+// Made anew only when more bytes came, not at every refresh.
 void DebugBody::showRejected() {
-    const std::string text = rejected_ != nullptr ? rejectedBytesText(*rejected_) : std::string();
-    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (rejectedLine_->toPlainText() != shown) {
-        rejectedLine_->setPlainText(shown);
+    if (rejected_ == nullptr || rejected_->total() == rejectedShown_) {
+        return;
     }
-    rejectedLine_->setVisible(!text.empty());
+    rejectedShown_ = rejected_->total();
+    rejectedLine_->setPlainText(qtext(rejectedBytesText(*rejected_)));
+    rejectedLine_->show();
 }
 
 // The end as last laid out, reached in 200 ms with the ease-in-out curve.

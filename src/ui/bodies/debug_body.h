@@ -95,6 +95,7 @@ class DebugBody : public Body {
     QLabel* outcome_;
     QPlainTextEdit* rejectedLine_;
     const RejectedBytes* rejected_ = nullptr;
+    std::uint64_t rejectedShown_ = 0;  // the total of rejected bytes the line shows
     QPushButton* openFolder_;
     QFutureWatcher<ExportOutcome> watcher_;
 };
