@@ -1,35 +1,84 @@
 #include "image_save.h"
 
-#include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
-#include <QMenu>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "qt_text.h"
+
 namespace kelvaro::ui {
 
-std::optional<QString> saveImage(QWidget& widget, const QString& path) {
-    if (widget.grab().save(path, "PNG")) {
+namespace {
+
+// Where the user saved last in this run; none yet sends the dialog to Pictures.
+std::optional<QString>& lastFolder() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
+}  // namespace
+
+QImage captionedPicture(QWidget& widget, const std::vector<std::string>& caption) {
+    const QPixmap picture = widget.grab();
+    const qreal ratio = picture.devicePixelRatio();
+    const QSize logical = (QSizeF(picture.size()) / ratio).toSize();
+    QFont font = widget.font();
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    constexpr int padding = 12;
+    const int lineHeight = metrics.lineSpacing();
+    int width = logical.width();
+    for (const std::string& line : caption) {
+        width = std::max(width, metrics.horizontalAdvance(qtext(line)) + 2 * padding);
+    }
+    const int top = padding + static_cast<int>(caption.size()) * lineHeight + padding / 2;
+
+    QImage image(QSize(width, top + logical.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(widget.palette().window().color());
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        painter.drawText(padding, padding + static_cast<int>(i) * lineHeight + metrics.ascent(),
+                         qtext(caption[i]));
+    }
+    painter.drawPixmap(0, top, picture);
+    return image;
+}
+
+std::optional<QString> saveImage(const QImage& image, const QString& path) {
+    if (image.save(path, "PNG")) {
         return std::nullopt;
     }
     return QString("Could not save the image to %1: the file cannot be written there.").arg(path);
 }
 
-void offerImageSave(QWidget& widget, const QContextMenuEvent& event, const QString& fileName) {
-    QMenu menu(&widget);
-    menu.addAction("Save image…", &widget, [&widget, fileName] {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        const QString path = QFileDialog::getSaveFileName(
-            &widget, "Save image", folder + "/" + fileName, "PNG images (*.png)");
-        if (path.isEmpty()) {
-            return;
-        }
-        if (const auto error = saveImage(widget, path)) {
-            QMessageBox::warning(&widget, "Save image", *error);
-        }
-    });
-    menu.exec(event.globalPos());
+QString imageFolder() {
+    if (lastFolder()) {
+        return *lastFolder();
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QDir(pictures).exists() ? pictures : QDir::homePath();
+}
+
+void askAndSaveImage(QWidget& parent, const QImage& image, const QString& fileName) {
+    const QString path = QFileDialog::getSaveFileName(
+        &parent, "Save image", imageFolder() + "/" + fileName, "PNG images (*.png)");
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const auto error = saveImage(image, path)) {
+        QMessageBox::warning(&parent, "Save image", *error);
+        return;
+    }
+    lastFolder() = QFileInfo(path).absolutePath();
 }
 
 }  // namespace kelvaro::ui

@@ -1,21 +1,30 @@
-// Saving what a widget shows as a PNG image, offered on a right click: users put the charts and
-// the diagram into their test reports.
+// Saving a picture of a chart or of the diagram as a PNG image: users put them into their test
+// reports, so each carries a caption that says what it shows and when.
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <string>
+#include <vector>
 
-class QContextMenuEvent;
 class QWidget;
 
 namespace kelvaro::ui {
 
-// Saves the widget's picture; the error text when it could not.
-std::optional<QString> saveImage(QWidget& widget, const QString& path);
+// What the widget shows, under its caption lines, on the window's ground.
+QImage captionedPicture(QWidget& widget, const std::vector<std::string>& caption);
 
-// The context menu with "Save image…": a file dialog opening in the Pictures folder, and a
-// message box that says why when the save fails.
-void offerImageSave(QWidget& widget, const QContextMenuEvent& event, const QString& fileName);
+// Saves the image; the error text when it could not.
+std::optional<QString> saveImage(const QImage& image, const QString& path);
+
+// The folder the save dialog opens in: Pictures (home without one), then wherever the user
+// saved last.
+QString imageFolder();
+
+// Asks where to save under the offered name, saves, and says why when it could not.
+void askAndSaveImage(QWidget& parent, const QImage& image, const QString& fileName);
 
 }  // namespace kelvaro::ui

@@ -47,6 +47,8 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       bodyFrame_(new QWidget(this)) {
     setWindowTitle(qtext(appTitle));
     resize(1280, 720);
+    // The smallest laptop screens: every screen still shows whole, with no scroll bar.
+    setMinimumSize(1024, 600);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -116,6 +118,7 @@ void MyHomePage::showStatus() {
     appBar_->showStatus(qtext(statusText(driver_.status(), now, period)),
                         qtext(statusDetail(driver_.status())));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
+    currentBody_->showNewestReading(driver_.status().lastFrame);
 }
 
 void MyHomePage::readJson() {

@@ -56,7 +56,7 @@ TEST(ShowGraphs, DeltaPhase2HidesThePowerChart) {
     EXPECT_EQ(doc["powerChoices"], false);
     EXPECT_FALSE(doc["charts"].contains("power"));
     EXPECT_EQ(doc["charts"]["voltage"]["title"], "Voltage U13");
-    EXPECT_EQ(doc["charts"]["voltage"]["points"].size(), 1u);
+    EXPECT_EQ(doc["charts"]["voltage"]["points"].size(), 2u) << "a choice draws the whole history";
     EXPECT_EQ(doc["charts"]["angle"]["title"], "Angle (I2,U13)");
 }
 

@@ -113,6 +113,7 @@ TEST(GraphSeries, TheTooltipWritesRealsWithAPointAndIntegersWithout) {
     EXPECT_EQ(chartValueText(valueAt(r, "voltage")), "231.4");
     EXPECT_EQ(chartValueText(valueAt(r, "current")), "5.0");
     EXPECT_EQ(chartValueText(valueAt(r, "angle")), "12");
+    EXPECT_EQ(chartTooltipText(r, "voltage"), "cpt: 7\nvoltage: 231.4");
     EXPECT_THROW(valueAt(r, "cpt"), std::invalid_argument);
 }
 
@@ -170,23 +171,18 @@ TEST_F(GraphScreen, StartsOnPhase1WithTitlesAndBoundsFromTheFirstData) {
     EXPECT_TRUE(state.deltaChoicesShown());
 }
 
-TEST_F(GraphScreen, AVoltageChoiceShowsOnePointUntilTheNextTick) {
+// A choice shows the whole history the new way at once, with the bounds of what it plots.
+TEST_F(GraphScreen, AChoiceRedrawsTheWholeHistoryWithItsBounds) {
     state.chooseVoltage(history, "U");
     EXPECT_EQ(state.voltageKey, "deltaVoltage");
     EXPECT_EQ(state.voltageGraphTitle, "Voltage U12");
     EXPECT_EQ(state.minForGraph[0], 399);
-    ASSERT_EQ(state.dataToDisplay.size(), 1u);
-    EXPECT_EQ(state.dataToDisplay.front().cpt, "0");
-    state.refresh(history);
     EXPECT_EQ(state.dataToDisplay.size(), 3u);
-}
 
-TEST_F(GraphScreen, APowerChoiceKeepsTheOldBoundsUntilTheNextTick) {
-    state.choosePower("Reactif");
+    state.choosePower(history, "Reactif");
     EXPECT_EQ(state.powerKey, "reactivePowerInst");
-    EXPECT_EQ(state.minForGraph[3], 1149);
-    state.refresh(history);
     EXPECT_EQ(state.minForGraph[3], -301);
+    EXPECT_EQ(state.maxForGraph[3], -299);
 }
 
 TEST_F(GraphScreen, DeltaPhase2HidesThePowerChart) {
@@ -198,16 +194,24 @@ TEST_F(GraphScreen, DeltaPhase2HidesThePowerChart) {
     EXPECT_EQ(state.minForGraph[2], 24);
 }
 
-TEST(GraphScreenState, StarWiringResetsTheDeltaChoicesAtTheNextBuild) {
+// A star frame after line-voltage choices: the charts go back to what star wiring offers, keys,
+// titles and bounds together, so no chart plots one key under another's title and bounds.
+TEST(GraphScreenState, StarWiringFallsBackToTheFirstChoicesAtTheNextBuild) {
     Phases history = historyOf({record(230, 5, 10, 100)});
     GraphScreenState state;
     state.build(history);
     state.modeLetter = "D";
     state.chooseVoltage(history, "U");
+    state.chooseAngle(history, "(I,U)");
     state.refresh(history);  // the star record brings "S" back
     state.build(history);
     EXPECT_EQ(state.voltageMode, "V");
-    EXPECT_EQ(state.voltageKey, "deltaVoltage") << "the key waits for a choice";
+    EXPECT_EQ(state.voltageKey, "voltage");
+    EXPECT_EQ(state.angleKey, "angle");
+    EXPECT_EQ(state.voltageGraphTitle, "Voltage V1");
+    EXPECT_EQ(state.angleGraphTitle, "Angle (I1,V1)");
+    EXPECT_EQ(state.minForGraph[0], 229);
+    EXPECT_EQ(state.minForGraph[2], 9);
 }
 
 TEST(GraphScreenState, AnEmptyHistoryChangesNothingButTheChoice) {

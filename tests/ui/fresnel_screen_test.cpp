@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "acquisition/frame_parser.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/fresnel_painter.h"
 #include "frames_text.h"
-#include "image_save.h"
 #include "my_home_page.h"
 #include "ui_test_environment.h"
 
@@ -22,7 +20,9 @@ using test::store;
 
 namespace {
 
-QImage picture(const FresnelDiagram& diagram) {
+// The diagram at its size in the default window, where the core's geometry stands as it is.
+QImage picture(FresnelDiagram& diagram) {
+    diagram.setSide(500);
     QImage image(500, 500, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -114,7 +114,9 @@ class FresnelScreenTest : public QObject {
         test::saveScreenshot(screen, "fresnel-star");
     }
 
-    void deltaShowsTheReferenceFromTheNextTickAndUStaysWithStarFrames() {
+    // Star frames after "U": the row that offers the choice is gone, so the diagram and the
+    // legend go back to the phase voltages rather than stay on a choice the user cannot undo.
+    void deltaShowsTheReferenceFromTheNextTickAndStarFramesGoBackToV() {
         Phases history;
         store(history, deltaFrameText);
         Fresnelbody screen(history);
@@ -133,7 +135,61 @@ class FresnelScreenTest : public QObject {
         store(history, test::starFrameText);
         screen.tick();
         QVERIFY(screen.accordingRow()->isHidden());
-        QCOMPARE(screen.legendLine(1)->text().left(11), QString("(I1,U12) : "));
+        QCOMPARE(screen.legendLine(1)->text().left(10), QString("(I1,V1) : "));
+        QCOMPARE(screen.checkBoxText(2)->text(), QString("V2 : "));
+        QCOMPARE(screen.voltageMode(), std::string("V"));
+    }
+
+    // A click toggles the box and leaves it orange: black belongs to a box held, hovered or
+    // reached by the keyboard.
+    void aClickedCheckBoxDoesNotStayBlack() {
+        Phases history;
+        store(history, test::starFrameText);
+        Fresnelbody screen(history);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        PhaseCheckBox* box = screen.checkBox(1);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!box->isChecked());
+        QTest::mouseMove(&screen, QPoint(1, 1));  // the pointer leaves the box
+        QTRY_COMPARE_WITH_TIMEOUT(box->fillColour(), orange, test::eventTimeoutMs);
+        box->clearFocus();
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(box->fillColour(), QColor(Qt::black));
+    }
+
+    // The diagram grows and shrinks with the window as a square, its labels keeping their size.
+    void theDiagramIsASquareThatFollowsTheWindow() {
+        Phases history;
+        store(history, test::starFrameText);
+        Fresnelbody screen(history);
+        screen.show();
+        int previous = 0;
+        for (QSize size : {QSize(1024, 544), QSize(1280, 664), QSize(1920, 1024)}) {
+            screen.resize(size);
+            QApplication::processEvents();
+            const FresnelDiagram& diagram = *screen.diagram();
+            QVERIFY2(diagram.side() > previous, qPrintable(QString::number(size.width())));
+            previous = diagram.side();
+            QCOMPARE(diagram.height(), diagram.side() + FresnelDiagram::labelPixelSize);
+            QVERIFY(screen.legend()->geometry().left() >= diagram.side());
+            QVERIFY(screen.legend()->mapTo(&screen, QPoint(screen.legend()->width(), 0)).x() <=
+                    size.width());
+            QVERIFY(diagram.mapTo(&screen, QPoint(0, diagram.height())).y() <= size.height());
+            test::saveScreenshot(screen, QString("fresnel-%1").arg(size.width()), size);
+        }
+    }
+
+    // A saved diagram carries the wiring, the time and the legend, above the diagram.
+    void aSavedDiagramCarriesItsContext() {
+        Phases history;
+        store(history, test::starFrameText);
+        Fresnelbody screen(history);
+        screen.showNewestReading(LocalTime{2026, 12, 17, 14, 3, 7});
+        QCOMPARE(screen.imageName(), QString("Kelvaro Fresnel 2026-12-17 14.03.07.png"));
+        const QImage image = screen.image();
+        QVERIFY(image.height() > screen.diagram()->height() + 4 * 16);
+        test::saveImageIfAsked(image, "fresnel-saved");
     }
 
     void theShowFlagsOutliveAVisitAndTheChoiceDoesNot() {
@@ -161,14 +217,6 @@ class FresnelScreenTest : public QObject {
         diagram.paintDiagram(painter);
         painter.end();
         QCOMPARE(large.copy(0, 0, 500, 500), picture(diagram));
-    }
-
-    void savingTheImageSaysWhenItCannot() {
-        Phases history;
-        FresnelDiagram diagram(history);
-        QTemporaryDir folder;
-        QCOMPARE(saveImage(diagram, folder.filePath("fresnel.png")), std::nullopt);
-        QVERIFY(saveImage(diagram, "/nonexistent/fresnel.png"));
     }
 };
 

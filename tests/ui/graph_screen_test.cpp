@@ -3,12 +3,17 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
 
 #include "acquisition/frame_parser.h"
 #include "bodies/graph_body.h"
@@ -17,6 +22,7 @@
 #include "image_save.h"
 #include "my_home_page.h"
 #include "ui_test_environment.h"
+#include "views/value_ticks.h"
 
 namespace kelvaro::ui {
 
@@ -59,6 +65,55 @@ bool gridLineAt(GraphWidget& graph, const QImage& image, qreal value) {
     for (int dy : {-1, 0, 1}) {
         if (image.pixel(at.x(), at.y() + dy) != background) {
             return true;
+        }
+    }
+    return false;
+}
+
+// The share of the pixels of one column (or row), from `from` to `to`, painted exactly in the
+// crosshair's grey: up to two thirds on a crisp dashed line (less where it crosses the line and
+// the grid), none on one spread over two pixels.
+double crosshairShare(const QImage& image, int line, int from, int to, Qt::Orientation along) {
+    int grey = 0;
+    for (int i = from; i <= to; ++i) {
+        const QRgb pixel = along == Qt::Vertical ? image.pixel(line, i) : image.pixel(i, line);
+        grey += qRed(pixel) == 0xBF && qGreen(pixel) == 0xBF && qBlue(pixel) == 0xBF;
+    }
+    return static_cast<double>(grey) / (to - from + 1);
+}
+
+// Bounds that give each count of value ticks the chart can get, with the widest labels for that
+// count, and the spreads users met with seven ticks.
+std::vector<std::pair<std::int64_t, std::int64_t>> boundsForEveryTickCount() {
+    std::map<std::size_t, std::pair<std::size_t, std::pair<std::int64_t, std::int64_t>>> widest;
+    for (std::int64_t low : {-12346, -1001, 0, 24, 227, 394, 99990}) {
+        for (std::int64_t spread = 2; spread <= 2000; ++spread) {
+            const ValueTicks ticks =
+                valueTicks(static_cast<double>(low), static_cast<double>(low + spread));
+            std::size_t width = 0;
+            for (const std::string& label : ticks.labels) {
+                width = std::max(width, label.size());
+            }
+            auto& best = widest[ticks.values.size()];
+            if (width > best.first) {
+                best = {width, {low, low + spread}};
+            }
+        }
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> cases = {{227, 233}, {394, 400}, {24, 30}};
+    for (const auto& [count, best] : widest) {
+        cases.push_back(best.second);
+    }
+    return cases;
+}
+
+// Whether something is painted inside the rectangle: a pixel differs from the background.
+bool paintedIn(const QImage& image, QRect rect, QRgb background) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixel(x, y) != background) {
+                return true;
+            }
         }
     }
     return false;
@@ -173,14 +228,27 @@ class GraphScreenTest : public QObject {
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         GraphWidget& graph = *screen.chart(Graphbody::voltage);
-        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 2) + QPoint(3, 0));
-        QCOMPARE(graph.selected(), std::optional<std::size_t>(2));
-        QCOMPARE(graph.tooltipText(), QString("cpt: 2\nvoltage: 231.4"));
-        QVERIFY(graph.verticalCrosshair()->isVisible());
-        const QPen pen = graph.horizontalCrosshair()->pen();
-        QCOMPARE(pen.color(), QColor::fromRgba(0xFFBFBFBF));
-        QCOMPARE(pen.dashPattern(), (QList<qreal>{4, 2}));
-        QCOMPARE(pen.width(), 1);
+        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 1) + QPoint(3, 0));
+        QCOMPARE(graph.selected(), std::optional<std::size_t>(1));
+        QCOMPARE(graph.tooltipText(), QString("cpt: 1\nvoltage: 230.1"));
+        // Dashed 4 on, 2 off, crisp in the crosshair's grey: one column at the pointer, one row
+        // at the selected value, and nothing of that grey beside them.
+        const QImage image = graph.grab().toImage();
+        const QRect plot = graph.chart()->plotArea().toRect();
+        for (const auto& [at, along] : {std::pair(pointOf(graph, 1).x() + 3, Qt::Vertical),
+                                        std::pair(pointOf(graph, 1).y(), Qt::Horizontal)}) {
+            const int from = along == Qt::Vertical ? plot.top() : plot.left();
+            const int to = along == Qt::Vertical ? plot.bottom() : plot.right();
+            std::vector<double> shares;
+            for (int line = at - 2; line <= at + 2; ++line) {
+                shares.push_back(crosshairShare(image, line, from, to, along));
+            }
+            const auto crisp = std::max_element(shares.begin(), shares.end());
+            QVERIFY2(*crisp > 0.45 && *crisp < 0.8, qPrintable(QString::number(*crisp)));
+            for (auto share = shares.begin(); share != shares.end(); ++share) {
+                QVERIFY(share == crisp || *share < 0.05);
+            }
+        }
 
         // Dragging moves the selection; the other charts keep their own.
         QMouseEvent drag(QEvent::MouseMove, pointOf(graph, 0),
@@ -191,22 +259,124 @@ class GraphScreenTest : public QObject {
         QCOMPARE(graph.tooltipText(), QString("cpt: 0\nvoltage: 229.0"));
         QVERIFY(!screen.chart(Graphbody::current)->selected());
 
-        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 1));
+        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 2));
         screen.tick();
         // The selection survives the tick.
-        QCOMPARE(graph.tooltipText(), QString("cpt: 1\nvoltage: 230.1"));
+        QCOMPARE(graph.tooltipText(), QString("cpt: 2\nvoltage: 231.4"));
         test::saveScreenshot(screen, "graphs-tooltip");
     }
 
-    void aPowerChoicePlotsTheNewKeyWithTheOldBoundsUntilTheTick() {
+    // Every value label is painted whole, whatever the count of ticks and the width of the
+    // labels, at the default size and at the smallest.
+    void everyValueLabelIsPaintedWhole() {
+        const std::vector<ChartRecord> records = {{Phase{}, "0"}};
+        for (const auto& [low, high] : boundsForEveryTickCount()) {
+            for (QSize size : {QSize(560, 210), QSize(GraphWidget::smallestBoxWidth + 60,
+                                                      GraphWidget::smallestBoxHeight + 60)}) {
+                GraphWidget graph;
+                graph.resize(size);
+                graph.plot(records, "voltage", low, high);
+                graph.show();
+                const QString context = QString("%1..%2 at %3 by %4")
+                                            .arg(low)
+                                            .arg(high)
+                                            .arg(size.width())
+                                            .arg(size.height());
+                QStringList expected;
+                for (const std::string& label :
+                     valueTicks(static_cast<double>(low), static_cast<double>(high)).labels) {
+                    expected.append(QString::fromStdString(label));
+                }
+                QCOMPARE(graph.valueTickLabels(), expected);
+
+                const QImage image = graph.grab().toImage();
+                const QRgb background = graph.backgroundBrush().color().rgb();
+                const qreal plotLeft = graph.chart()->plotArea().left();
+                QList<QRectF> painted;
+                for (QGraphicsItem* item : graph.scene()->items()) {
+                    auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                    if (text == nullptr || !text->isVisible() || !expected.contains(text->text())) {
+                        continue;
+                    }
+                    const QRectF box = text->sceneBoundingRect();
+                    QVERIFY2(QRectF(graph.rect()).contains(box), qPrintable(context));
+                    QVERIFY2(box.right() < plotLeft, qPrintable(context));
+                    QVERIFY2(paintedIn(image, box.toAlignedRect(), background),
+                             qPrintable(context));
+                    if (size == QSize(560, 210)) {
+                        for (const QRectF& other : painted) {
+                            QVERIFY2(!other.intersects(box), qPrintable(context));
+                        }
+                    }
+                    painted.append(box);
+                }
+                QCOMPARE(painted.size(), expected.size());
+            }
+        }
+    }
+
+    // A choice shows the whole history the new way at once, with its bounds.
+    void aChoiceRedrawsTheWholeHistoryAtOnce() {
+        Phases history;
+        for (int n = 0; n < 3; ++n) {
+            store(history, deltaFrameText);
+        }
+        Graphbody screen(history);
+        screen.tick();
+        radio(screen, Graphbody::voltage, "U")->click();
+        auto* line =
+            qobject_cast<QLineSeries*>(screen.chart(Graphbody::voltage)->chart()->series().first());
+        QCOMPARE(line->count(), 3);
+        QVERIFY(screen.chart(Graphbody::voltage)->valueTickLabels().contains("400.0"));
+
+        radio(screen, Graphbody::power, "Reactif")->click();
+        QCOMPARE(screen.state().minForGraph[3], std::int64_t{-301});
+        QVERIFY(screen.chart(Graphbody::power)->valueTickLabels().contains("-300.0"));
+    }
+
+    // Line-voltage choices in delta wiring, then star frames: the charts go back to the phase
+    // voltage and its angle, titles and bounds with them.
+    void aWiringWithoutTheChoiceFallsBackToTheFirst() {
+        Phases history;
+        store(history, deltaFrameText);
+        Graphbody screen(history);
+        screen.tick();
+        radio(screen, Graphbody::voltage, "U")->click();
+        radio(screen, Graphbody::angle, "(I,U)")->click();
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U12"));
+        for (int n = 0; n < 21; ++n) {
+            store(history, test::starFrameText);
+        }
+        screen.tick();
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1"));
+        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1)"));
+        QVERIFY(screen.choiceRow(Graphbody::voltage)->isHidden());
+        QVERIFY(screen.chart(Graphbody::voltage)->valueTickLabels().contains("230.0"));
+    }
+
+    // A saved chart carries its phase, title, unit and the time of the newest reading, above
+    // the chart; its offered name says what and when.
+    void aSavedChartCarriesItsContext() {
         Phases history;
         store(history, test::starFrameText);
         Graphbody screen(history);
-        radio(screen, Graphbody::power, "Reactif")->click();
-        QCOMPARE(screen.state().powerKey, std::string("reactivePowerInst"));
-        QCOMPARE(screen.state().minForGraph[3], std::int64_t{1149});
-        screen.tick();
-        QCOMPARE(screen.state().minForGraph[3], std::int64_t{-301});
+        screen.resize(1280, 664);
+        screen.show();
+        screen.showNewestReading(LocalTime{2026, 12, 17, 14, 3, 7});
+        QCOMPARE(screen.chartImageName(Graphbody::voltage),
+                 QString("Kelvaro Phase 1 Voltage V1 2026-12-17 14.03.07.png"));
+        QCOMPARE(screen.chartsImageName(),
+                 QString("Kelvaro Phase 1 Graphs 2026-12-17 14.03.07.png"));
+
+        GraphWidget& chart = *screen.chart(Graphbody::current);
+        const QImage image = screen.chartImage(Graphbody::current);
+        const int caption = image.height() - chart.height();
+        QVERIFY(caption > 20);
+        QVERIFY(image.width() >= chart.width());
+        QVERIFY(paintedIn(image, QRect(0, 0, image.width(), caption),
+                          screen.palette().window().color().rgb()));
+        QVERIFY(screen.chartsImage().height() > screen.charts()->height());
+        test::saveImageIfAsked(image, "graphs-saved-chart");
     }
 
     void savingTheImageSaysWhenItCannot() {
@@ -214,12 +384,35 @@ class GraphScreenTest : public QObject {
         store(history, test::starFrameText);
         Graphbody screen(history);
         QTemporaryDir folder;
+        const QImage image = screen.chartImage(Graphbody::current);
         const QString path = folder.filePath("chart.png");
-        QCOMPARE(saveImage(*screen.chart(Graphbody::current), path), std::nullopt);
+        QCOMPARE(saveImage(image, path), std::nullopt);
         QVERIFY(QFileInfo(path).size() > 0);
-        const auto error = saveImage(*screen.chart(Graphbody::current), "/nonexistent/chart.png");
+        const auto error = saveImage(image, "/nonexistent/chart.png");
         QVERIFY(error);
         QVERIFY(error->contains("/nonexistent/chart.png"));
+    }
+
+    // The dialog opens in Pictures (the home folder on a machine without one), then wherever
+    // the user saved last.
+    void theSaveDialogOpensInPicturesThenTheLastFolder() {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QCOMPARE(imageFolder(), QDir(pictures).exists() ? pictures : QDir::homePath());
+        const QString first = imageFolder();
+        QTemporaryDir folder;
+        QWidget parent;
+        QString openedIn;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            openedIn = dialog->directory().absolutePath();
+            dialog->selectFile(folder.filePath("report.png"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        askAndSaveImage(parent, QImage(4, 4, QImage::Format_RGB32), "Kelvaro Fresnel.png");
+        QCOMPARE(openedIn, QDir(first).absolutePath());
+        QVERIFY(QFileInfo::exists(folder.filePath("report.png")));
+        QCOMPARE(imageFolder(), QDir(folder.path()).absolutePath());
     }
 
     void comingBackToTheScreenResetsTheChoices() {

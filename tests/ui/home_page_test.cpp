@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -14,6 +15,8 @@
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_body.h"
+#include "bodies/fresnel_body.h"
+#include "bodies/graph_body.h"
 #include "drawer.h"
 #include "frames_text.h"
 #include "my_home_page.h"
@@ -229,6 +232,56 @@ class HomePageTest : public QObject {
         QVERIFY(!page.acquisitionTimer()->isActive());
     }
 
+    // From the default window to a full HD screen, in star and in delta wiring, every screen
+    // shows whole: no scroll bar, nothing squeezed below its minimum. The charts and the diagram
+    // shrink down to the smallest window; the Data screen's table scrolls there.
+    void everyScreenFitsTheWindowInEveryWiring() {
+        for (const char* frame : {test::starFrameText, test::deltaFrameText}) {
+            test::UiTestEnvironment env;
+            env.selected.periodSeconds = 0;
+            MyHomePage page(env.environment);
+            env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+            env.selected.isConnected = true;
+            env.backend.log->incoming = frame;
+            QTRY_VERIFY_WITH_TIMEOUT(!page.phases().phase1.empty(), test::eventTimeoutMs);
+            page.show();
+            const QString wiring = frame == test::starFrameText ? "star" : "delta";
+            for (BodyKind kind : {BodyKind::connection, BodyKind::data, BodyKind::graphs,
+                                  BodyKind::fresnel, BodyKind::debug}) {
+                page.chooseEntry(kind);
+                tickTheScreen(*page.currentBody());
+                for (QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1920, 1080)}) {
+                    page.resize(size);
+                    QApplication::processEvents();
+                    const QString where = QString("%1 in %2 wiring at %3 by %4")
+                                              .arg(page.bodyName(), wiring)
+                                              .arg(size.width())
+                                              .arg(size.height());
+                    QCOMPARE(page.size(), size);
+                    Body& body = *page.currentBody();
+                    const QSize least = body.minimumSizeHint();
+                    QVERIFY2(least.width() <= body.width() && least.height() <= body.height(),
+                             qPrintable(where));
+                    // A screen whose content is wider or taller than its room scrolls.
+                    const bool mustFit = size != QSize(1024, 600) || kind == BodyKind::graphs ||
+                                         kind == BodyKind::fresnel;
+                    for (const QScrollArea* area : body.findChildren<QScrollArea*>()) {
+                        const QSize content = area->widget()->minimumSizeHint();
+                        const QSize room = area->maximumViewportSize();
+                        QVERIFY2(!mustFit || (content.width() <= room.width() &&
+                                              content.height() <= room.height()),
+                                 qPrintable(where));
+                    }
+                    if (kind == BodyKind::graphs || kind == BodyKind::fresnel) {
+                        grabIfAsked(
+                            page,
+                            QString("%1-%2-%3").arg(page.bodyName(), wiring).arg(size.width()));
+                    }
+                }
+            }
+        }
+    }
+
     void screenshotsOfTheWindowAndTheDrawer() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
@@ -240,6 +293,16 @@ class HomePageTest : public QObject {
     }
 
   private:
+    // The screens that take the wiring from their ticks: one tick now.
+    static void tickTheScreen(Body& body) {
+        if (auto* graphs = qobject_cast<Graphbody*>(&body)) {
+            graphs->tick();
+        }
+        if (auto* fresnel = qobject_cast<Fresnelbody*>(&body)) {
+            fresnel->tick();
+        }
+    }
+
     // The quit dialog is a window of its own: it is painted over the page by hand.
     static void grabIfAsked(MyHomePage& page, const QString& name) {
         const QString path = test::screenshotPath(name);

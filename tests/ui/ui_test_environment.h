@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -47,6 +48,14 @@ inline void saveScreenshot(QWidget& widget, const QString& name, QSize size = {1
     widget.show();
     QTest::qWait(20);
     widget.grab().save(path);
+}
+
+// A picture the window would save, kept when pictures are asked for.
+inline void saveImageIfAsked(const QImage& image, const QString& name) {
+    const QString path = screenshotPath(name);
+    if (!path.isEmpty()) {
+        image.save(path);
+    }
 }
 
 // The main of a screen test: the application as the tool sets it up, then the test's slots.

@@ -206,7 +206,7 @@ nlohmann::ordered_json showGraphs(const ShowOptions& options, const Phases& phas
         state.build(phases);
     }
     if (options.power) {
-        state.choosePower(*options.power);
+        state.choosePower(phases, *options.power);
         state.build(phases);
     }
     return graphsJson(state, phases);

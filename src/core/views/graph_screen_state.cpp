@@ -57,7 +57,7 @@ void GraphScreenState::build(const Phases& history) {
         dataInitialised = 1;
     }
     if (!history.phase1.empty() && modeLetter != "D") {
-        resetWiringChoices();
+        resetWiringChoices(history);
     }
 }
 
@@ -75,19 +75,19 @@ void GraphScreenState::choosePhase(const Phases& history, const std::string& pha
     dataToDisplay = changeDataToDisplay(history, phase);
     recomputeBounds(history);
     if (modeLetter != "D") {
-        resetWiringChoices();
+        resetWiringChoices(history);
     }
     recomputeTitles();
 }
 
+// A choice is the user asking to see the whole history another way: it is drawn at once, with
+// the bounds of what it plots.
 void GraphScreenState::chooseVoltage(const Phases& history, const std::string& choice) {
     voltageMode = choice;
     voltageKey = changeVoltageMode(choice);
     recomputeBounds(history);
     recomputeTitles();
-    if (!dataToDisplay.empty()) {
-        dataToDisplay.resize(1);
-    }
+    dataToDisplay = changeDataToDisplay(history, selectedPhase);
 }
 
 void GraphScreenState::chooseAngle(const Phases& history, const std::string& choice) {
@@ -97,9 +97,10 @@ void GraphScreenState::chooseAngle(const Phases& history, const std::string& cho
     recomputeTitles();
 }
 
-void GraphScreenState::choosePower(const std::string& choice) {
+void GraphScreenState::choosePower(const Phases& history, const std::string& choice) {
     powerMode = choice;
     powerKey = changePowerMode(choice);
+    recomputeBounds(history);
 }
 
 // Bounds need records: with none in the chosen list the old ones stay.
@@ -116,9 +117,19 @@ void GraphScreenState::recomputeTitles() {
     voltageGraphTitle = changeGraphTitle(selectedPhase, voltageMode);
 }
 
-void GraphScreenState::resetWiringChoices() {
+// Outside delta wiring the line-voltage choices are not offered: a chart left on one would plot
+// a key the device does not fill under the title of a line voltage. Back to the first choices,
+// with their keys, titles and bounds.
+void GraphScreenState::resetWiringChoices(const Phases& history) {
+    if (voltageMode == "V" && angleMode == "(I,V)") {
+        return;
+    }
     angleMode = "(I,V)";
     voltageMode = "V";
+    angleKey = changeAngleMode(angleMode);
+    voltageKey = changeVoltageMode(voltageMode);
+    recomputeBounds(history);
+    recomputeTitles();
 }
 
 }  // namespace kelvaro

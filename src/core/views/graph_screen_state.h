@@ -39,19 +39,17 @@ struct GraphScreenState {
     bool disposed = false;
 
     // Each build: the first data once the history holds some, then the wiring reset (not delta:
-    // back to "V" and "(I,V)", keys, titles and bounds left as they are).
+    // back to "V" and "(I,V)", with their keys, titles and bounds).
     void build(const Phases& history);
 
     // The refresh tick: the records, bounds and wiring letter from the history (titles stay).
     void refresh(const Phases& history);
 
-    // The user's actions, each with its steps in the order the screen has always taken them: the
-    // voltage choice cuts the records to the first until the next tick, the power choice keeps
-    // the old bounds until then.
+    // The user's actions: each shows the whole history the new way at once, with its bounds.
     void choosePhase(const Phases& history, const std::string& phase);
     void chooseVoltage(const Phases& history, const std::string& choice);
     void chooseAngle(const Phases& history, const std::string& choice);
-    void choosePower(const std::string& choice);
+    void choosePower(const Phases& history, const std::string& choice);
 
     // What the screen shows: the charts only once phase1 holds records; the voltage and angle
     // radios in delta wiring; the power chart unless delta wiring shows "Phase 2".
@@ -62,7 +60,7 @@ struct GraphScreenState {
   private:
     void recomputeBounds(const Phases& history);
     void recomputeTitles();
-    void resetWiringChoices();
+    void resetWiringChoices(const Phases& history);
 };
 
 }  // namespace kelvaro

@@ -91,6 +91,11 @@ std::string chartValueText(const ChartValue& value) {
                         : numberText(static_cast<std::int64_t>(value.number));
 }
 
+std::string chartTooltipText(const ChartRecord& record, std::string_view key) {
+    return "cpt: " + record.cpt + "\n" + std::string(key) + ": " +
+           chartValueText(valueAt(record, key));
+}
+
 std::vector<ChartRecord> saveDataIntoListOfMap(const PhaseList& phaseList) {
     std::vector<ChartRecord> records;
     records.reserve(phaseList.size());

@@ -32,6 +32,10 @@ ChartValue valueAt(const ChartRecord& record, std::string_view key);
 // The text of a value as the tooltip shows it: "231.4", "230.0", "12".
 std::string chartValueText(const ChartValue& value);
 
+// The tooltip of a selected record: its position, then the plotted key and value, one a line
+// ("cpt: 2\nvoltage: 231.4").
+std::string chartTooltipText(const ChartRecord& record, std::string_view key);
+
 std::vector<ChartRecord> saveDataIntoListOfMap(const PhaseList& phaseList);
 
 // "Phase 1" gives phase1, "Phase 2" phase2, any other name phase3.

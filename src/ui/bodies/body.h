@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <optional>
+
+#include "text/local_time.h"
 #include "views/drawer_entries.h"
 
 namespace kelvaro::ui {
@@ -15,6 +18,14 @@ class Body : public QWidget {
     virtual BodyKind kind() const = 0;
     // Whether the values shown are live; a screen of measured values marks them when not.
     virtual void showStale(bool /*stale*/) {}
+    // When the newest reading was taken: what a saved picture says of its values.
+    void showNewestReading(const std::optional<LocalTime>& time) { newestReading_ = time; }
+
+  protected:
+    const std::optional<LocalTime>& newestReading() const { return newestReading_; }
+
+  private:
+    std::optional<LocalTime> newestReading_;
 };
 
 }  // namespace kelvaro::ui

@@ -3,20 +3,27 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "bodies/body_parts.h"
 #include "bodies/fresnel_painter.h"
+#include "image_save.h"
 #include "qt_text.h"
 #include "ui_style.h"
 #include "views/data_phase.h"
 #include "views/fresnel_diagram.h"
+#include "views/image_captions.h"
 
 namespace kelvaro::ui {
 
 namespace {
+
+// Assigned from a string, not a literal: GCC 12 at -O2 sees a false overlap in the literal's
+// inlined copy (-Wrestrict).
+const std::string phaseVoltages = "V";
 
 QLabel* plainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -35,6 +42,53 @@ void setTextIfChanged(QLabel* label, const QString& text) {
 }
 
 }  // namespace
+
+// The diagram, as large a square as the room allows, and the legend to its right, both at the
+// top left.
+class DiagramBesideLegend : public QWidget {
+  public:
+    DiagramBesideLegend(FresnelDiagram* diagram, QWidget* legend, QWidget* parent)
+        : QWidget(parent), diagram_(diagram), legend_(legend) {
+        diagram->setParent(this);
+        legend->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    QSize sizeHint() const override {
+        const int side = static_cast<int>(diagramSize);
+        return {side + FresnelDiagram::labelWidth + gap + legendWidth(),
+                side + FresnelDiagram::labelPixelSize};
+    }
+
+    QSize minimumSizeHint() const override {
+        const int side = FresnelDiagram::smallestSide;
+        return {side + FresnelDiagram::labelWidth + gap + legendWidth(),
+                side + FresnelDiagram::labelPixelSize};
+    }
+
+    // Called when the legend's text changes its width.
+    void fit() {
+        const int side =
+            std::max(FresnelDiagram::smallestSide,
+                     std::min(height() - FresnelDiagram::labelPixelSize,
+                              width() - FresnelDiagram::labelWidth - gap - legendWidth()));
+        diagram_->setSide(side);
+        diagram_->move(0, 0);
+        const QSize legend = legend_->sizeHint();
+        legend_->setGeometry(diagram_->width() + gap, 0, legend.width(),
+                             std::max(legend.height(), diagram_->height()));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { fit(); }
+
+  private:
+    static constexpr int gap = 0;  // the legend keeps its own margin
+    int legendWidth() const { return legend_->isHidden() ? 0 : legend_->sizeHint().width(); }
+
+    FresnelDiagram* diagram_;
+    QWidget* legend_;
+};
 
 Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     : Body(parent),
@@ -82,10 +136,8 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     }
     legend->addStretch();
 
-    auto* picture = new QHBoxLayout;
-    picture->addWidget(diagram_, 0, Qt::AlignTop);
-    picture->addWidget(legend_, 0, Qt::AlignTop);
-    picture->addStretch();
+    picture_ = new DiagramBesideLegend(diagram_, legend_, this);
+    connect(diagram_, &FresnelDiagram::imageMenuAsked, this, &Fresnelbody::offerImage);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 8);
@@ -93,8 +145,7 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     layout->addSpacing(8);
     layout->addWidget(accordingRow_);
     layout->addSpacing(8);
-    layout->addLayout(picture);
-    layout->addStretch();
+    layout->addWidget(picture_, 1);
 
     connect(timer_, &QTimer::timeout, this, &Fresnelbody::tick);
     timer_->start(refreshMs);
@@ -112,6 +163,11 @@ void Fresnelbody::tick() {
     }
     if (!phases_.phase1.empty()) {
         modeLetter_ = phases_.phase1.back().mode;
+    }
+    // Outside delta wiring the line voltages are not offered: the diagram and the legend go
+    // back to the phase voltages rather than stay on a choice the user can no longer change.
+    if (modeLetter_ != "D") {
+        voltageMode_ = phaseVoltages;
     }
     redraw();
 }
@@ -142,6 +198,28 @@ void Fresnelbody::redraw() {
         setTextIfChanged(boxTexts_[i], qtext(checkBoxRowText(voltageMode_, std::to_string(i + 1))));
         boxes_[i]->setChecked(shown[i]);
     }
+    picture_->fit();
+}
+
+QImage Fresnelbody::image() {
+    std::vector<std::string> legend;
+    if (!phases_.phase1.empty()) {
+        const auto lines = fresnelLegendLines(phases_, voltageMode_);
+        legend.assign(lines.begin(), lines.end());
+    }
+    const std::string mode =
+        modeName(phases_, phases_.phase1.empty() ? "" : phases_.phase1.back().mode);
+    return captionedPicture(*diagram_, fresnelImageCaption(mode, legend, newestReading()));
+}
+
+QString Fresnelbody::imageName() const {
+    return qtext(imageFileName({"Fresnel"}, newestReading()));
+}
+
+void Fresnelbody::offerImage(QPoint at) {
+    QMenu menu(this);
+    menu.addAction("Save image…", this, [this] { askAndSaveImage(*this, image(), imageName()); });
+    menu.exec(at);
 }
 
 void Fresnelbody::showStale(bool stale) {

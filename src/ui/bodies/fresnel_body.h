@@ -9,11 +9,13 @@
 #include "classes/phases.h"
 
 class QButtonGroup;
+class QImage;
 class QLabel;
 class QTimer;
 
 namespace kelvaro::ui {
 
+class DiagramBesideLegend;
 class FresnelDiagram;
 class PhaseCheckBox;
 
@@ -43,8 +45,13 @@ class Fresnelbody : public Body {
     // One refresh tick, as the timer makes it.
     void tick();
 
+    // The picture a right click offers to save, under its caption, and its offered name.
+    QImage image();
+    QString imageName() const;
+
   private:
     void redraw();
+    void offerImage(QPoint at);
 
     const Phases& phases_;
     std::string modeLetter_;
@@ -57,6 +64,7 @@ class Fresnelbody : public Body {
     QButtonGroup* voltageChoices_;
     FresnelDiagram* diagram_;
     QWidget* legend_;
+    DiagramBesideLegend* picture_;
     std::array<QLabel*, 3> legendLines_{};
     std::array<QLabel*, 3> boxTexts_{};
     std::array<PhaseCheckBox*, 3> boxes_{};

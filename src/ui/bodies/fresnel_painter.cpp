@@ -4,20 +4,14 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "image_save.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
 
 namespace {
 
-constexpr int side = static_cast<int>(diagramSize);
-constexpr int labelWidth = 50;
-constexpr int labelPixelSize = 20;
-
-QPointF point(CanvasPoint p) {
-    return {p.x, p.y};
-}
+constexpr int labelWidth = FresnelDiagram::labelWidth;
+constexpr int labelPixelSize = FresnelDiagram::labelPixelSize;
 
 // Hairlines: a cosmetic pen of width 0 is one device pixel wide at any scale.
 QPen hairline(QColor colour) {
@@ -28,11 +22,19 @@ QPen hairline(QColor colour) {
 
 }  // namespace
 
-// The surface is the 500 by 500 diagram and room past its frame: the frame's last lines stand
-// at 500, and a label near the right or bottom edge runs past it, unclipped.
 FresnelDiagram::FresnelDiagram(const Phases& phases, QWidget* parent)
     : QWidget(parent), phases_(phases) {
-    setFixedSize(side + labelWidth, side + labelPixelSize);
+    setSide(static_cast<int>(diagramSize));
+}
+
+// The surface is the square and room past its frame: the frame's last lines stand at the side,
+// and a label near the right or bottom edge runs past it, unclipped.
+void FresnelDiagram::setSide(int side) {
+    if (side != side_) {
+        side_ = side;
+        setFixedSize(side + labelWidth, side + labelPixelSize);
+        update();
+    }
 }
 
 void FresnelDiagram::setChoices(const std::string& voltageMode, const FresnelShowFlags& flags) {
@@ -47,6 +49,9 @@ void FresnelDiagram::paintEvent(QPaintEvent*) {
 }
 
 void FresnelDiagram::paintDiagram(QPainter& painter) const {
+    const int side = side_;
+    const double scale = side / diagramSize;
+    const auto point = [scale](CanvasPoint p) { return QPointF(p.x * scale, p.y * scale); };
     painter.setPen(hairline(Qt::black));
     painter.drawLine(0, 0, 0, side);
     painter.drawLine(0, 0, side, 0);
@@ -71,12 +76,12 @@ void FresnelDiagram::paintDiagram(QPainter& painter) const {
 }
 
 void FresnelDiagram::contextMenuEvent(QContextMenuEvent* event) {
-    offerImageSave(*this, *event, "fresnel.png");
+    emit imageMenuAsked(event->globalPos());
 }
 
 PhaseCheckBox::PhaseCheckBox(QWidget* parent) : QWidget(parent) {
     setFixedSize(22, 22);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -88,7 +93,7 @@ void PhaseCheckBox::setChecked(bool checked) {
 }
 
 QColor PhaseCheckBox::fillColour() const {
-    return pressed_ || hovered_ || hasFocus() ? QColor(Qt::black) : orange;
+    return pressed_ || hovered_ || keyboardFocus_ ? QColor(Qt::black) : orange;
 }
 
 void PhaseCheckBox::paintEvent(QPaintEvent*) {
@@ -126,6 +131,20 @@ void PhaseCheckBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Black marks the box the keyboard is on: focus given as the window opens, or left after a
+// click, would show a box as held that is not.
+void PhaseCheckBox::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason;
+    update();
+}
+
+void PhaseCheckBox::focusOutEvent(QFocusEvent*) {
+    keyboardFocus_ = false;
+    update();
 }
 
 void PhaseCheckBox::enterEvent(QEnterEvent*) {

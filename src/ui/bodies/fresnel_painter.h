@@ -1,5 +1,7 @@
-// The Fresnel diagram's surface: 500 by 500 logical pixels, a black frame, and the phasors of
-// the newest records drawn as hairlines with their labels. A right click saves it as an image.
+// The Fresnel diagram's surface: a square (500 by 500 logical pixels at the window's default
+// size) with a black frame, and the phasors of the newest records drawn as hairlines with their
+// labels. The geometry scales with the square; the labels keep their size. A right click asks
+// the screen for its image menu.
 #pragma once
 
 #include <QWidget>
@@ -15,13 +17,24 @@ namespace kelvaro::ui {
 class FresnelDiagram : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int labelWidth = 50;
+    static constexpr int labelPixelSize = 20;
+    static constexpr int smallestSide = 300;
+
     FresnelDiagram(const Phases& phases, QWidget* parent = nullptr);
+
+    // The side of the square; the surface keeps room past it for the labels near its edges.
+    void setSide(int side);
+    int side() const { return side_; }
 
     // What to draw from now on; repaints.
     void setChoices(const std::string& voltageMode, const FresnelShowFlags& flags);
 
-    // Paints the diagram on any device, whatever its size: the geometry is fixed.
+    // Paints the diagram on any device, at the side set.
     void paintDiagram(QPainter& painter) const;
+
+  signals:
+    void imageMenuAsked(QPoint globalPosition);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,11 +42,13 @@ class FresnelDiagram : public QWidget {
 
   private:
     const Phases& phases_;
+    int side_ = 0;
     std::string voltageMode_ = "V";
     FresnelShowFlags flags_;
 };
 
-// A check box filled orange with a white check mark; black while pressed, hovered or focused.
+// A check box filled orange with a white check mark; black while pressed, hovered or reached
+// by the keyboard.
 class PhaseCheckBox : public QWidget {
     Q_OBJECT
   public:
@@ -50,6 +65,8 @@ class PhaseCheckBox : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -57,6 +74,7 @@ class PhaseCheckBox : public QWidget {
     bool checked_ = true;
     bool pressed_ = false;
     bool hovered_ = false;
+    bool keyboardFocus_ = false;
 };
 
 }  // namespace kelvaro::ui

@@ -5,15 +5,18 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "bodies/body_parts.h"
 #include "bodies/graph_widget.h"
+#include "image_save.h"
 #include "qt_text.h"
 #include "ui_style.h"
 #include "views/data_phase.h"
+#include "views/image_captions.h"
 
 namespace kelvaro::ui {
 
@@ -51,14 +54,15 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
       phaseList_(phaseListBox(phaseNames, this)),
       charts_(new QWidget) {
     auto* grid = new QGridLayout(charts_);
-    grid->setContentsMargins(0, 8, 0, 0);
+    grid->setContentsMargins(0, 4, 0, 0);
     const char* const* entries[] = {voltageEntries, nullptr, angleEntries, powerEntries};
+    // The charts share the room the window gives, two by two.
     for (int which = voltage; which <= power; ++which) {
         panels_[which] = makePanel(static_cast<Chart>(which), entries[which], charts_);
-        grid->addWidget(panels_[which].box, which / 2, which % 2, Qt::AlignTop | Qt::AlignLeft);
+        grid->addWidget(panels_[which].box, which / 2, which % 2);
+        grid->setColumnStretch(which % 2, 1);
+        grid->setRowStretch(which / 2, 1);
     }
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
     layOutUnderHeader(*this, modeLine_, phaseList_, charts_);
 
     connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
@@ -76,7 +80,8 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
     Panel panel;
     panel.box = new QWidget(parent);
     auto* column = new QVBoxLayout(panel.box);
-    column->setContentsMargins(0, 0, 16, 8);
+    column->setContentsMargins(0, 0, 16, 4);
+    column->setSpacing(2);
     panel.title = new QLabel(panel.box);
     QFont bold = panel.title->font();
     bold.setBold(true);
@@ -85,7 +90,9 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
     panel.title->setTextFormat(Qt::PlainText);
     column->addWidget(panel.title);
     panel.graph = new GraphWidget(panel.box);
-    column->addWidget(panel.graph);
+    column->addWidget(panel.graph, 1);
+    connect(panel.graph, &GraphWidget::imageMenuAsked, this,
+            [this, which](QPoint at) { offerImages(which, at); });
     if (entries != nullptr) {
         panel.choiceRow = new QWidget(panel.box);
         auto* row = new QHBoxLayout(panel.choiceRow);
@@ -128,7 +135,7 @@ void Graphbody::choose(Chart which, const QString& entry) {
     } else if (which == angle) {
         state_.chooseAngle(phases_, choice);
     } else {
-        state_.choosePower(choice);
+        state_.choosePower(phases_, choice);
     }
     redraw();
 }
@@ -160,6 +167,46 @@ void Graphbody::redraw() {
     check(panels_[voltage].choices, state_.voltageMode);
     check(panels_[angle].choices, state_.angleMode);
     check(panels_[power].choices, state_.powerMode);
+}
+
+ChartCaption Graphbody::captionOf(Chart which) const {
+    const std::string keys[] = {state_.voltageKey, "current", state_.angleKey, state_.powerKey};
+    return {panels_[which].title->text().toStdString(), keys[which]};
+}
+
+QImage Graphbody::chartImage(Chart which) {
+    return captionedPicture(
+        *panels_[which].graph,
+        chartImageCaption(state_.selectedPhase, captionOf(which), newestReading()));
+}
+
+QString Graphbody::chartImageName(Chart which) const {
+    return qtext(imageFileName({state_.selectedPhase, captionOf(which).title}, newestReading()));
+}
+
+QImage Graphbody::chartsImage() {
+    std::vector<ChartCaption> captions;
+    for (int which = voltage; which <= power; ++which) {
+        if (!panels_[which].box->isHidden()) {
+            captions.push_back(captionOf(static_cast<Chart>(which)));
+        }
+    }
+    return captionedPicture(*charts_,
+                            chartsImageCaption(state_.selectedPhase, captions, newestReading()));
+}
+
+QString Graphbody::chartsImageName() const {
+    return qtext(imageFileName({state_.selectedPhase, "Graphs"}, newestReading()));
+}
+
+void Graphbody::offerImages(Chart which, QPoint at) {
+    QMenu menu(this);
+    menu.addAction("Save image…", this, [this, which] {
+        askAndSaveImage(*this, chartImage(which), chartImageName(which));
+    });
+    menu.addAction("Save image of all charts…", this,
+                   [this] { askAndSaveImage(*this, chartsImage(), chartsImageName()); });
+    menu.exec(at);
 }
 
 // Told every second: only a change restyles the charts.

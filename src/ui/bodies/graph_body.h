@@ -7,9 +7,11 @@
 #include "bodies/body.h"
 #include "classes/phases.h"
 #include "views/graph_screen_state.h"
+#include "views/image_captions.h"
 
 class QButtonGroup;
 class QComboBox;
+class QImage;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -44,6 +46,13 @@ class Graphbody : public Body {
     // One refresh tick, as the timer makes it.
     void tick();
 
+    // The pictures a right click on a chart offers to save, each under its caption, and the
+    // names they are offered under: that chart, and all the charts shown.
+    QImage chartImage(Chart which);
+    QString chartImageName(Chart which) const;
+    QImage chartsImage();
+    QString chartsImageName() const;
+
   private:
     struct Panel {
         QWidget* box = nullptr;
@@ -55,6 +64,8 @@ class Graphbody : public Body {
 
     Panel makePanel(Chart which, const char* const* entries, QWidget* parent);
     void choose(Chart which, const QString& entry);
+    ChartCaption captionOf(Chart which) const;
+    void offerImages(Chart which, QPoint at);
     void choosePhase(int index);
     void redraw();
 

@@ -9,11 +9,11 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
 
-#include "image_save.h"
 #include "views/value_ticks.h"
 
 namespace kelvaro::ui {
@@ -29,17 +29,30 @@ QPen crosshairPen() {
 }
 
 // The plot inside the box, with room for the axis labels: 40 left, 5 top, 10 right, 0 below.
-QRectF plotArea() {
+QRectF plotAreaIn(QSize view) {
     constexpr int left = 40;
     constexpr int top = 5;
     constexpr int right = 10;
-    return QRectF(GraphWidget::margin + left, GraphWidget::margin + top,
-                  GraphWidget::boxWidth - left - right, GraphWidget::boxHeight - top);
+    const int m = GraphWidget::margin;
+    return QRectF(m + left, m + top, view.width() - 2 * m - left - right,
+                  view.height() - 2 * m - top);
+}
+
+// The middle of the pixel a coordinate falls in: a 1 px line there is drawn crisp, not spread
+// over two pixels by the antialiasing.
+qreal pixelCentre(qreal coordinate) {
+    return std::floor(coordinate) + 0.5;
 }
 
 void clearCategories(QCategoryAxis& axis) {
     for (const QString& label : axis.categoriesLabels()) {
         axis.remove(label);
+    }
+}
+
+void setShown(std::initializer_list<QGraphicsItem*> items, bool shown) {
+    for (QGraphicsItem* item : items) {
+        item->setVisible(shown);
     }
 }
 
@@ -54,7 +67,10 @@ GraphWidget::GraphWidget(QWidget* parent)
       horizontal_(new QGraphicsLineItem),
       tooltipBox_(new QGraphicsRectItem),
       tooltip_(new QGraphicsSimpleTextItem) {
-    setFixedSize(boxWidth + 2 * margin, boxHeight + 2 * margin);
+    setMinimumSize(smallestBoxWidth + 2 * margin, smallestBoxHeight + 2 * margin);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHint(QPainter::Antialiasing);
     QChart* c = chart();
     c->legend()->hide();
@@ -69,11 +85,14 @@ GraphWidget::GraphWidget(QWidget* parent)
     }
     positions_->setLineVisible(false);
     positions_->setGridLineVisible(false);
+    // The axis elides every value label once the ticks stand closer than it likes (7 ticks in a
+    // box of 150): the chart paints its own labels, whole, and the axis keeps its line and ticks.
+    values_->setLabelsVisible(false);
     c->addAxis(positions_, Qt::AlignBottom);
     c->addAxis(values_, Qt::AlignLeft);
     line_->attachAxis(positions_);
     line_->attachAxis(values_);
-    c->setPlotArea(plotArea());
+    c->setPlotArea(plotAreaIn(sizeHint()));
     drawGridBehindTheChart();
 
     for (QGraphicsLineItem* crosshair : {vertical_, horizontal_}) {
@@ -93,61 +112,115 @@ GraphWidget::GraphWidget(QWidget* parent)
     scene()->addItem(tooltip_);
 }
 
+QSize GraphWidget::sizeHint() const {
+    return {boxWidth + 2 * margin, boxHeight + 2 * margin};
+}
+
 void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::string& yKey,
                        std::int64_t minY, std::int64_t maxY) {
     records_ = records;
     yKey_ = yKey;
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        points.append(QPointF(static_cast<qreal>(i), valueAt(records[i], yKey).number));
-    }
-    line_->replace(points);
-    // A line needs two points: a single record is drawn as a point.
-    if (line_->pointsVisible() != (records.size() == 1)) {
-        line_->setPointsVisible(records.size() == 1);
-    }
-
+    setPoints();
     // The axes are laid out again only when they change: once the history is full and the
     // values steady, a second brings new points and nothing else.
     bool axesChanged = false;
-    if (records.size() != positionCount_) {
+    if (records_.size() != positionCount_) {
+        layOutPositions();
         axesChanged = true;
-        positionCount_ = records.size();
-        // A single record stands in the middle, as one category of its own.
-        const qreal last = records.size() > 1 ? static_cast<qreal>(records.size() - 1) : 0.5;
-        positions_->setRange(records.size() > 1 ? 0.0 : -0.5, last);
-        clearCategories(*positions_);
-        for (std::size_t i : labelledPositions(records.size())) {
-            positions_->append(QString::fromStdString(records[i].cpt), static_cast<qreal>(i));
-        }
     }
-    if (std::pair(minY, maxY) != bounds_) {
+    if (Bounds(minY, maxY) != bounds_) {
+        layOutValues({minY, maxY});
         axesChanged = true;
-        bounds_ = {minY, maxY};
-        // Values outside the bounds cannot arise from them, but would be drawn clipped.
-        values_->setRange(static_cast<qreal>(minY), static_cast<qreal>(maxY));
-        clearCategories(*values_);
-        const ValueTicks ticks = valueTicks(static_cast<double>(minY), static_cast<double>(maxY));
-        for (std::size_t i = 0; i < ticks.values.size(); ++i) {
-            values_->append(QString::fromStdString(ticks.labels[i]), ticks.values[i]);
-        }
-        values_->setStartValue(static_cast<qreal>(minY));
-        gridValues_.assign({static_cast<qreal>(minY)});
-        gridValues_.insert(gridValues_.end(), ticks.values.begin(), ticks.values.end());
-        resetCachedContent();
     }
-
     // New categories ask the chart for a layout, which would come after the repaint of the new
     // points and repaint the chart a second time: lay it out now, for one repaint.
     if (axesChanged) {
         chart()->layout()->activate();
+        placeValueLabels();
     }
-
     if (selected_ && *selected_ >= records_.size()) {
         selected_.reset();
     }
     placeSelection(std::nullopt);
+}
+
+void GraphWidget::setPoints() {
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(records_.size()));
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        points.append(QPointF(static_cast<qreal>(i), valueAt(records_[i], yKey_).number));
+    }
+    line_->replace(points);
+    // A line needs two points: a single record is drawn as a point.
+    if (line_->pointsVisible() != (records_.size() == 1)) {
+        line_->setPointsVisible(records_.size() == 1);
+    }
+}
+
+void GraphWidget::layOutPositions() {
+    const std::size_t count = records_.size();
+    positionCount_ = count;
+    // A single record stands in the middle, as one category of its own.
+    positions_->setRange(count > 1 ? 0.0 : -0.5, count > 1 ? static_cast<qreal>(count - 1) : 0.5);
+    clearCategories(*positions_);
+    for (std::size_t i : labelledPositions(count)) {
+        positions_->append(QString::fromStdString(records_[i].cpt), static_cast<qreal>(i));
+    }
+}
+
+void GraphWidget::layOutValues(Bounds bounds) {
+    bounds_ = bounds;
+    const auto [low, high] = bounds;
+    // Values outside the bounds cannot arise from them, but would be drawn clipped.
+    values_->setRange(static_cast<qreal>(low), static_cast<qreal>(high));
+    clearCategories(*values_);
+    const ValueTicks ticks = valueTicks(static_cast<double>(low), static_cast<double>(high));
+    tickValues_.assign(ticks.values.begin(), ticks.values.end());
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        values_->append(QString::fromStdString(ticks.labels[i]), ticks.values[i]);
+    }
+    values_->setStartValue(static_cast<qreal>(low));
+
+    // One label item a tick, made only when the count of ticks grows.
+    while (valueLabels_.size() < ticks.labels.size()) {
+        auto* label = new QGraphicsSimpleTextItem(chart());  // fades with the chart
+        label->setFont(values_->labelsFont());
+        label->setBrush(values_->labelsBrush());
+        valueLabels_.push_back(label);
+    }
+    for (std::size_t i = 0; i < valueLabels_.size(); ++i) {
+        const bool used = i < ticks.labels.size();
+        valueLabels_[i]->setVisible(used);
+        if (used) {
+            valueLabels_[i]->setText(QString::fromStdString(ticks.labels[i]));
+        }
+    }
+    resetCachedContent();
+}
+
+// Right-aligned a little left of the plot, each centred on its tick.
+void GraphWidget::placeValueLabels() {
+    constexpr qreal gap = 6;
+    const qreal right = chart()->plotArea().left() - gap;
+    for (std::size_t i = 0; i < tickValues_.size(); ++i) {
+        QGraphicsSimpleTextItem* label = valueLabels_[i];
+        const QRectF box = label->boundingRect();
+        label->setPos(right - box.width(), yOf(tickValues_[i]) - box.height() / 2);
+    }
+}
+
+qreal GraphWidget::yOf(qreal value) const {
+    return chart()->mapToPosition(QPointF(0, value), line_).y();
+}
+
+void GraphWidget::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    chart()->setPlotArea(plotAreaIn(size()));
+    chart()->layout()->invalidate();
+    chart()->layout()->activate();
+    placeValueLabels();
+    placeSelection(std::nullopt);
+    resetCachedContent();
 }
 
 // The value grid is drawn once into the view's cached background, without antialiasing:
@@ -171,15 +244,21 @@ void GraphWidget::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->setOpacity(chart()->opacity());
     painter->setPen(gridPen_);
     const QRectF plot = chart()->plotArea();
-    for (qreal value : gridValues_) {
-        const qreal y = chart()->mapToPosition(QPointF(0, value), line_).y();
+    for (qreal value : tickValues_) {
+        const qreal y = yOf(value);
         painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
     painter->restore();
 }
 
 QStringList GraphWidget::valueTickLabels() const {
-    return values_->categoriesLabels();
+    QStringList labels;
+    for (const QGraphicsSimpleTextItem* label : valueLabels_) {
+        if (label->isVisible()) {
+            labels.append(label->text());
+        }
+    }
+    return labels;
 }
 
 QStringList GraphWidget::positionLabels() const {
@@ -216,26 +295,22 @@ void GraphWidget::selectNear(QPointF position) {
 }
 
 void GraphWidget::placeSelection(std::optional<qreal> pointerX) {
-    if (!selected_) {
-        for (QGraphicsItem* item :
-             std::initializer_list<QGraphicsItem*>{vertical_, horizontal_, tooltipBox_, tooltip_}) {
-            item->hide();
-        }
+    const bool shown = selected_.has_value();
+    setShown({vertical_, horizontal_, tooltipBox_, tooltip_}, shown);
+    if (!shown) {
         return;
     }
     const ChartRecord& record = records_[*selected_];
-    const ChartValue value = valueAt(record, yKey_);
-    const QPointF point =
-        chart()->mapToPosition(QPointF(static_cast<qreal>(*selected_), value.number), line_);
+    const QPointF point = chart()->mapToPosition(
+        QPointF(static_cast<qreal>(*selected_), valueAt(record, yKey_).number), line_);
     const QRectF plot = chart()->plotArea();
-    const qreal x = std::clamp(pointerX.value_or(point.x()), plot.left(), plot.right());
-    const qreal y = std::clamp(point.y(), plot.top(), plot.bottom());
+    const qreal x =
+        pixelCentre(std::clamp(pointerX.value_or(point.x()), plot.left(), plot.right()));
+    const qreal y = pixelCentre(std::clamp(point.y(), plot.top(), plot.bottom()));
     vertical_->setLine(x, plot.top(), x, plot.bottom());
     horizontal_->setLine(plot.left(), y, plot.right(), y);
 
-    tooltip_->setText(QString("cpt: %1\n%2: %3")
-                          .arg(QString::fromStdString(record.cpt), QString::fromStdString(yKey_),
-                               QString::fromStdString(chartValueText(value))));
+    tooltip_->setText(QString::fromStdString(chartTooltipText(record, yKey_)));
     const QRectF text = tooltip_->boundingRect();
     constexpr qreal padding = 4;
     // The top right of the selected point, kept within the view.
@@ -243,14 +318,10 @@ void GraphWidget::placeSelection(std::optional<qreal> pointerX) {
     const qreal top = std::max(y - text.height() - 3 * padding, 0.0);
     tooltipBox_->setRect(left, top, text.width() + 2 * padding, text.height() + 2 * padding);
     tooltip_->setPos(left + padding, top + padding);
-    for (QGraphicsItem* item :
-         std::initializer_list<QGraphicsItem*>{vertical_, horizontal_, tooltipBox_, tooltip_}) {
-        item->show();
-    }
 }
 
 void GraphWidget::contextMenuEvent(QContextMenuEvent* event) {
-    offerImageSave(*this, *event, "chart.png");
+    emit imageMenuAsked(event->globalPos());
 }
 
 }  // namespace kelvaro::ui

@@ -1,7 +1,8 @@
-// One chart of the Graphs screen: a line of one key over the chart records, in a box of 500 by
-// 150 with a margin of 30, value ticks at nice numbers, the record positions below. Pressing or
-// dragging selects the record nearest the pointer: a tooltip at its top right, and a dashed
-// crosshair. A right click offers to save the chart as an image.
+// One chart of the Graphs screen: a line of one key over the chart records, in a box with a
+// margin of 30 (500 by 150 at the window's default size, growing and shrinking with it), value
+// ticks at nice numbers, the record positions below. Pressing or dragging selects the record
+// nearest the pointer: a tooltip at its top right, and a dashed crosshair. A right click asks
+// the screen for its image menu.
 #pragma once
 
 #include <QChartView>
@@ -28,32 +29,45 @@ class GraphWidget : public QChartView {
     static constexpr int boxWidth = 500;
     static constexpr int boxHeight = 150;
     static constexpr int margin = 30;
+    // The smallest box that still reads: five value labels apart and room for the positions.
+    static constexpr int smallestBoxWidth = 340;
+    static constexpr int smallestBoxHeight = 95;
 
     explicit GraphWidget(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
     // New records, key and bounds, set into the same chart: nothing flickers, and a selection
     // stays on its record while that record exists.
     void plot(const std::vector<ChartRecord>& records, const std::string& yKey, std::int64_t minY,
               std::int64_t maxY);
 
-    // What the chart shows, for tests and the command line.
+    // What the chart shows: the painted value labels, lowest first, and the position labels.
     QStringList valueTickLabels() const;
     QStringList positionLabels() const;
     std::optional<std::size_t> selected() const { return selected_; }
     QString tooltipText() const;
-    const QGraphicsLineItem* verticalCrosshair() const { return vertical_; }
-    const QGraphicsLineItem* horizontalCrosshair() const { return horizontal_; }
+
+  signals:
+    void imageMenuAsked(QPoint globalPosition);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    using Bounds = std::pair<std::int64_t, std::int64_t>;
+
     void drawGridBehindTheChart();
+    void setPoints();
+    void layOutPositions();
+    void layOutValues(Bounds bounds);
+    void placeValueLabels();
     void selectNear(QPointF position);
     void placeSelection(std::optional<qreal> pointerX);
+    qreal yOf(qreal value) const;
 
     QLineSeries* line_;
     QCategoryAxis* positions_;
@@ -62,13 +76,14 @@ class GraphWidget : public QChartView {
     QGraphicsLineItem* horizontal_;
     QGraphicsRectItem* tooltipBox_;
     QGraphicsSimpleTextItem* tooltip_;
+    std::vector<QGraphicsSimpleTextItem*> valueLabels_;
     std::vector<ChartRecord> records_;
     std::string yKey_;
     std::optional<std::size_t> selected_;
-    std::size_t positionCount_ = SIZE_MAX;                // the labels depend on the count alone
-    std::pair<std::int64_t, std::int64_t> bounds_{1, 0};  // none yet
+    std::optional<std::size_t> positionCount_;  // the position labels depend on the count alone
+    std::optional<Bounds> bounds_;
+    std::vector<qreal> tickValues_;  // where the value grid lines and labels are
     QPen gridPen_;
-    std::vector<qreal> gridValues_;  // where the value grid lines are, as values
 };
 
 }  // namespace kelvaro::ui
