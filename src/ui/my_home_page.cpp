@@ -115,8 +115,12 @@ void MyHomePage::onAcquisitionTick() {
 void MyHomePage::showStatus() {
     const std::int64_t now = environment_.clock.steadyMs();
     const std::int64_t period = environment_.selected.periodSeconds;
-    appBar_->showStatus(qtext(statusText(driver_.status(), now, period)),
-                        qtext(statusDetail(driver_.status())));
+    const std::int64_t secondsToNextPoll =
+        (std::max(acquisitionTimer_->remainingTime(), 0) + 999) / 1000;
+    const std::string text =
+        withNextPoll(statusText(driver_.status(), now, period), driver_.status(), period,
+                     laterBy(environment_.clock.now(), secondsToNextPoll));
+    appBar_->showStatus(qtext(text), qtext(statusDetail(driver_.status())));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
     currentBody_->showNewestReading(driver_.status().lastFrame);
 }
@@ -155,6 +159,7 @@ Body* MyHomePage::makeBody(BodyKind kind) {
 void MyHomePage::chooseEntry(BodyKind kind) {
     if (currentBody_ == nullptr || currentBody_->kind() != kind) {
         if (currentBody_ != nullptr) {
+            currentBody_->aboutToLeave();
             bodyFrame_->layout()->removeWidget(currentBody_);
             delete currentBody_;
         }

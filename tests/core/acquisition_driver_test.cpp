@@ -180,5 +180,16 @@ TEST(StatusText, NotConnectedWhateverCameBefore) {
     EXPECT_TRUE(valuesStale(status, 0, 1));
 }
 
+// A long period is not a silent device: from 10 s on, the status says when the next poll comes.
+TEST(StatusText, ALongPeriodSaysWhenTheNextPollComes) {
+    AcquisitionStatus status;
+    const LocalTime next{2026, 12, 17, 14, 5, 0};
+    EXPECT_EQ(withNextPoll("Not connected", status, 60, next), "Not connected");
+    status.connectedTo("COM3", 9600, 0);
+    EXPECT_EQ(withNextPoll("Connected to COM3", status, 9, next), "Connected to COM3");
+    EXPECT_EQ(withNextPoll("Connected to COM3", status, 10, next),
+              "Connected to COM3 · next poll 14:05:00");
+}
+
 }  // namespace
 }  // namespace kelvaro

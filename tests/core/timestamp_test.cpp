@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace kelvaro {
 namespace {
 
@@ -34,6 +36,21 @@ TEST(SystemClock, GivesAPlausibleLocalTime) {
     EXPECT_GE(now.month, 1);
     EXPECT_LE(now.month, 12);
     EXPECT_LE(now.hour, 23);
+}
+
+// Across midnight, a month's and a year's end; the offset comes from the zone, not the start.
+TEST(LocalTimeLater, CarriesIntoTheNextMinuteDayAndYear) {
+    const std::pair<LocalTime, LocalTime> cases[] = {
+        {{2024, 5, 2, 14, 3, 7}, {2024, 5, 2, 14, 5, 7}},
+        {{2024, 5, 31, 23, 59, 30}, {2024, 6, 1, 0, 1, 30}},
+        {{2024, 12, 31, 23, 59, 0}, {2025, 1, 1, 0, 1, 0}}};
+    for (const auto& [from, expected] : cases) {
+        const LocalTime later = laterBy(from, 120);
+        EXPECT_EQ(
+            std::tie(later.year, later.month, later.day, later.hour, later.minute, later.second),
+            std::tie(expected.year, expected.month, expected.day, expected.hour, expected.minute,
+                     expected.second));
+    }
 }
 
 }  // namespace

@@ -155,6 +155,31 @@ class ConnectionScreenTest : public QObject {
         QCOMPARE(env.selected.periodSeconds, std::int64_t{0});
     }
 
+    // The field always shows the period in effect: a value typed is applied when the user goes
+    // elsewhere, without Enter, and one too large to hold gives way to the period in effect.
+    void thePeriodFieldShowsThePeriodInEffect() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.periodField()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(screen.periodField(), "7");
+        screen.portList()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(env.selected.periodSeconds, std::int64_t{7});
+
+        screen.periodField()->setFocus(Qt::MouseFocusReason);
+        screen.periodField()->clear();
+        QTest::keyClicks(screen.periodField(), "99999999999999999999");
+        QTest::keyClick(screen.periodField(), Qt::Key_Return);
+        QCOMPARE(env.selected.periodSeconds, std::int64_t{7});
+        QCOMPARE(screen.periodField()->text(), QString("7"));
+
+        screen.periodField()->clear();
+        QTest::keyClicks(screen.periodField(), "12");
+        screen.aboutToLeave();  // another screen is chosen
+        QCOMPARE(env.selected.periodSeconds, std::int64_t{12});
+    }
+
     void comingBackWhileConnectedShowsTheConnectedPort() {
         test::UiTestEnvironment env;
         {

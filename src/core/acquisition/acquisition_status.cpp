@@ -124,6 +124,14 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
     return "Connected to " + name + " · last frame " + clockText(*status.lastFrame) + malformed;
 }
 
+std::string withNextPoll(std::string text, const AcquisitionStatus& status,
+                         std::int64_t periodSeconds, const LocalTime& nextPoll) {
+    if (!status.connected || periodSeconds < nextPollShownFromSeconds) {
+        return text;
+    }
+    return text + " · next poll " + clockText(nextPoll);
+}
+
 std::string statusDetail(const AcquisitionStatus& status) {
     if (!status.connected || !status.newestMalformed) {
         return "";

@@ -50,6 +50,12 @@ bool valuesStale(const AcquisitionStatus& status, std::int64_t nowMs, std::int64
 std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
                        std::int64_t periodSeconds);
 
+// With a period of 10 s or more, a connected status also says when the next poll comes, so
+// that a long period is not taken for a silent device: "… · next poll 14:05:00".
+inline constexpr std::int64_t nextPollShownFromSeconds = 10;
+std::string withNextPoll(std::string text, const AcquisitionStatus& status,
+                         std::int64_t periodSeconds, const LocalTime& nextPoll);
+
 // The newest malformed frame, for a user who wants to know what was wrong with it:
 // "Newest malformed frame, at 14:03:09: line 2 has 13 fields, a frame line has 12"; empty
 // when there was none since the connect.

@@ -48,6 +48,18 @@ LocalTime localTimeOf(std::time_t moment) {
             parts.tm_min,         parts.tm_sec,     offset};
 }
 
+LocalTime laterBy(const LocalTime& time, std::int64_t seconds) {
+    std::tm parts{};
+    parts.tm_year = time.year - 1900;
+    parts.tm_mon = time.month - 1;
+    parts.tm_mday = time.day;
+    parts.tm_hour = time.hour;
+    parts.tm_min = time.minute;
+    parts.tm_sec = time.second;
+    parts.tm_isdst = -1;  // as the zone has it on that day
+    return localTimeOf(std::mktime(&parts) + static_cast<std::time_t>(seconds));
+}
+
 LocalTime SystemClock::now() const {
     return localTimeOf(std::time(nullptr));
 }

@@ -24,6 +24,9 @@ struct LocalTime {
 // A moment in the machine's local time zone, with its offset to UTC.
 LocalTime localTimeOf(std::time_t moment);
 
+// The local time so many seconds after another, across days and daylight-saving changes.
+LocalTime laterBy(const LocalTime& time, std::int64_t seconds);
+
 class Clock {
   public:
     virtual ~Clock() = default;

@@ -18,6 +18,8 @@ class Body : public QWidget {
     virtual BodyKind kind() const = 0;
     // Whether the values shown are live; a screen of measured values marks them when not.
     virtual void showStale(bool /*stale*/) {}
+    // The screen is about to be replaced: what the user typed and left takes effect.
+    virtual void aboutToLeave() {}
     // When the newest reading was taken: what a saved picture says of its values.
     void showNewestReading(const std::optional<LocalTime>& time) { newestReading_ = time; }
 

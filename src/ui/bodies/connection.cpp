@@ -80,7 +80,9 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     connect(portList_, &QComboBox::activated, this, &Connection::choosePort);
     connect(connectButton_, &QPushButton::clicked, this, &Connection::connectToPort);
     connect(rescanButton_, &QPushButton::clicked, this, &Connection::rescan);
-    connect(periodField_, &QLineEdit::returnPressed, this, &Connection::enterPeriod);
+    // A period typed is applied on Enter and when the user goes elsewhere, so the field never
+    // shows a period that is not in effect.
+    connect(periodField_, &QLineEdit::editingFinished, this, &Connection::enterPeriod);
 
     createController();
     redraw();
@@ -177,7 +179,14 @@ void Connection::enterPeriod() {
     redraw();
     if (changed) {
         emit periodChanged();
+    } else if (controller_ && !periodField_->text().isEmpty()) {
+        // Too large to hold: the period in effect comes back.
+        periodField_->setText(text(controller_->periodHint()));
     }
+}
+
+void Connection::aboutToLeave() {
+    enterPeriod();
 }
 
 void Connection::showError(const QString& message) {

@@ -20,6 +20,7 @@ class Connection : public Body {
   public:
     explicit Connection(const AppEnvironment& environment, QWidget* parent = nullptr);
     BodyKind kind() const override { return BodyKind::connection; }
+    void aboutToLeave() override;
 
     QComboBox* portList() const { return portList_; }
     QPushButton* connectButton() const { return connectButton_; }
