@@ -81,8 +81,8 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
 MyHomePage::~MyHomePage() = default;
 
 void MyHomePage::build() {
-    ++buildCount_;
     armAcquisitionTimer();
+    emit built();
 }
 
 void MyHomePage::armAcquisitionTimer() {
@@ -101,7 +101,6 @@ void MyHomePage::applyNewPeriod() {
 
 // The next timer is arranged before the poll, so that a failing poll ends only this tick.
 void MyHomePage::onAcquisitionTick() {
-    ++tickCount_;
     acquisitionTimer_->stop();
     buildRequest_->start();
     try {
@@ -110,6 +109,7 @@ void MyHomePage::onAcquisitionTick() {
         // The status holds read errors and malformed frames; anything else costs this poll only.
     }
     showStatus();
+    emit polled();
 }
 
 void MyHomePage::showStatus() {

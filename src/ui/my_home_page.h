@@ -39,11 +39,16 @@ class MyHomePage : public QMainWindow {
     const AcquisitionLoop& acquisition() const { return loop_; }
     const AcquisitionStatus& status() const { return driver_.status(); }
     const QTimer* acquisitionTimer() const { return acquisitionTimer_; }
-    int buildCount() const { return buildCount_; }
-    int tickCount() const { return tickCount_; }
     Drawer* drawer() const { return drawer_; }
     AppBar* appBar() const { return appBar_; }
     QuitDialog* quitDialog() const { return quitDialog_; }
+
+  signals:
+    // The page was built (at its start, once the configuration is read, after each poll) and
+    // the acquisition timer armed from the period in effect.
+    void built();
+    // One acquisition tick: a poll when connected, a tick that waits otherwise.
+    void polled();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,8 +77,6 @@ class MyHomePage : public QMainWindow {
     Drawer* drawer_;
     QPointer<QuitDialog> quitDialog_;
     bool quitConfirmed_ = false;
-    int buildCount_ = 0;
-    int tickCount_ = 0;
 };
 
 }  // namespace kelvaro::ui

@@ -40,7 +40,7 @@ class DataScreenTest : public QObject {
     void anEmptyHistoryShowsNoModeAndTheStartTexts() {
         const Phases history;
         DataBody screen(history);
-        QTest::qWait(1200);
+        screen.tick();
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>"));
         QCOMPARE(screen.phaseList()->currentText(), QString("All Phases"));
         QCOMPARE(column(screen, "Phase 1", "measure"), (QStringList{"0V", "0A", "0°"}));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -40,15 +41,13 @@ QString readAll(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// A screen over its own trace and frame buffer, saving into a folder of the test's.
+// A screen over its own trace and frame buffer, saving into a Downloads folder of the test's.
 struct DebugFixture {
     std::vector<std::uint8_t> trameBuffer;
     TempoData trace;
     FixedClock clock{LocalTime{2024, 3, 5, 0, 5, 0}};
-    QTemporaryDir downloads;
+    test::TestDownloadsFolder downloads;
     DebugBody screen{trameBuffer, trace, clock};
-
-    DebugFixture() { screen.setDownloadsFolder(downloads.path()); }
 
     // The screen shown at 800 × 400 over a trace of that many frames, not drawn yet.
     bool shownWithFrames(int frames) {
@@ -169,10 +168,16 @@ class DebugScreenTest : public QObject {
         QVERIFY(f.shownWithFrames(30));
         f.screen.tick();
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
+        auto* animation = f.screen.findChild<QPropertyAnimation*>();
+        QVERIFY(animation);
         for (int second = 0; second < 60; ++second) {
             f.frameArrives();
             f.screen.tick();  // starts the animation, then appends the frame
-            QTest::qWait(second % 3 == 0 ? DebugBody::followMs / 2 : DebugBody::followMs + 50);
+            // Half way through the animation, or at its end.
+            if (animation->state() == QAbstractAnimation::Running) {
+                animation->setCurrentTime(second % 3 == 0 ? DebugBody::followMs / 2
+                                                          : DebugBody::followMs);
+            }
             if (second % 2 == 0) {
                 f.frameArrives();  // while the animation runs, or just after it
             }
@@ -223,7 +228,8 @@ class DebugScreenTest : public QObject {
         QApplication::sendEvent(viewport, &wheel);
         QTRY_VERIFY_WITH_TIMEOUT(!f.screen.autoScroll(), test::eventTimeoutMs);
         const int kept = f.screen.traceView()->verticalScrollBar()->value();
-        QTest::qWait(DebugBody::followMs + 100);
+        const auto* animation = f.screen.findChild<QPropertyAnimation*>();
+        QCOMPARE(animation->state(), QAbstractAnimation::Stopped);  // it moves the view no more
         QCOMPARE(f.screen.traceView()->verticalScrollBar()->value(), kept);
     }
 
@@ -241,8 +247,9 @@ class DebugScreenTest : public QObject {
         const int kept = bar->value();
         f.frameArrives();
         f.screen.tick();
-        QTest::qWait(DebugBody::followMs + 100);
-        QCOMPARE(bar->value(), kept);  // it stays put
+        QCOMPARE(f.screen.findChild<QPropertyAnimation*>()->state(),
+                 QAbstractAnimation::Stopped);  // nothing moves the view
+        QCOMPARE(bar->value(), kept);           // it stays put
         bar->setValue(bar->maximum());
         QVERIFY(f.screen.autoScroll());
         bar->setValue(0);

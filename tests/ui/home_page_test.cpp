@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -103,26 +104,28 @@ class HomePageTest : public QObject {
     void theConfigurationFileCausesOneMoreBuild() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
-        QCOMPARE(page.buildCount(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(page.buildCount(), 2, test::eventTimeoutMs);
+        QSignalSpy built(&page, &MyHomePage::built);
+        QTRY_COMPARE_WITH_TIMEOUT(built.count(), 1, test::eventTimeoutMs);
 
         test::UiTestEnvironment missing;
         missing.environment.programDirectory = "/nonexistent";
         MyHomePage without(missing.environment);
-        QTest::qWait(100);
-        QCOMPARE(without.buildCount(), 1);
+        QSignalSpy builtWithout(&without, &MyHomePage::built);
+        QTest::qWait(0);  // the configuration is read as its own event
+        QCOMPARE(builtWithout.count(), 0);
     }
 
     void aNewPeriodTakesEffectAfterTheNextTick() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
+        QSignalSpy built(&page, &MyHomePage::built);
+        QSignalSpy polled(&page, &MyHomePage::polled);
         QCOMPARE(page.acquisitionTimer()->interval(), 1000);
         QVERIFY(page.acquisitionTimer()->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(
-            page.buildCount(), 2,
-            test::eventTimeoutMs);  // after the configuration, the last build no tick made
+        // After the configuration, the last build no tick made.
+        QTRY_COMPARE_WITH_TIMEOUT(built.count(), 1, test::eventTimeoutMs);
         env.selected.periodSeconds = 5;
-        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, test::eventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(polled.count(), 1, test::eventTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(page.acquisitionTimer()->interval(), 5000, test::eventTimeoutMs);
         QVERIFY(page.acquisitionTimer()->isActive());
     }
@@ -131,12 +134,14 @@ class HomePageTest : public QObject {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = 0;
         MyHomePage page(env.environment);
-        QTRY_VERIFY_WITH_TIMEOUT(page.tickCount() >= 10, test::eventTimeoutMs);
+        QSignalSpy built(&page, &MyHomePage::built);
+        QSignalSpy polled(&page, &MyHomePage::polled);
+        QTRY_VERIFY_WITH_TIMEOUT(polled.count() >= 10, test::eventTimeoutMs);
         // One poll a display frame, not a spinning processor: every tick waits for the build
-        // that the tick before it asked for, a display frame later.
-        QVERIFY2(page.tickCount() <= page.buildCount(),
-                 qPrintable(
-                     QString("%1 ticks, %2 builds").arg(page.tickCount()).arg(page.buildCount())));
+        // that the tick before it asked for, a display frame later (the first follows the
+        // build the page made as it started).
+        QVERIFY2(polled.count() <= built.count() + 1,
+                 qPrintable(QString("%1 ticks, %2 builds").arg(polled.count()).arg(built.count())));
         QCOMPARE(env.backend.log->polls, 0);
     }
 
@@ -144,18 +149,19 @@ class HomePageTest : public QObject {
     void aShorterPeriodAppliesAtOnceALongerOneFromTheNextTick() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
+        QSignalSpy built(&page, &MyHomePage::built);
+        QSignalSpy polled(&page, &MyHomePage::polled);
         auto* connection = qobject_cast<Connection*>(page.currentBody());
         QVERIFY(connection);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            page.buildCount(), 2,
-            test::eventTimeoutMs);  // after the configuration, the last build no tick made
+        // After the configuration, the last build no tick made.
+        QTRY_COMPARE_WITH_TIMEOUT(built.count(), 1, test::eventTimeoutMs);
         const auto enter = [&](const char* period) {
             connection->periodField()->setText(period);
             QTest::keyClick(connection->periodField(), Qt::Key_Return);
         };
         enter("99999999999");
         QCOMPARE(page.acquisitionTimer()->interval(), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 1, test::eventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(polled.count(), 1, test::eventTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(page.acquisitionTimer()->interval(), 2147483000,
                                   test::eventTimeoutMs);
 
@@ -164,7 +170,7 @@ class HomePageTest : public QObject {
         QVERIFY(page.acquisitionTimer()->isActive());
         enter("3");
         QCOMPARE(page.acquisitionTimer()->interval(), 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.tickCount(), 2, test::eventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(polled.count(), 2, test::eventTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(page.acquisitionTimer()->interval(), 3000, test::eventTimeoutMs);
     }
 

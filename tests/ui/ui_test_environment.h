@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -26,6 +29,31 @@ struct UiTestEnvironment {
     ui::AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
 
     UiTestEnvironment() { backend.names = {"/dev/ttyUSB0", "/dev/ttyUSB1"}; }
+};
+
+// The user's Downloads folder, as the desktop names it: a folder of the test's, named in the
+// user-dirs file of a configuration home of the test's.
+struct TestDownloadsFolder {
+    QTemporaryDir configHome;
+    QTemporaryDir downloads;
+    QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    bool hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+
+    TestDownloadsFolder() {
+        QFile dirs(configHome.filePath("user-dirs.dirs"));
+        if (dirs.open(QIODevice::WriteOnly)) {
+            dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.path().toUtf8() + "\"\n");
+        }
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    }
+    ~TestDownloadsFolder() {
+        if (hadPrevious) {
+            qputenv("XDG_CONFIG_HOME", previous);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    QString path() const { return downloads.path(); }
 };
 
 // Where the screen tests leave their pictures, when asked to (KELVARO_SCREENSHOTS).

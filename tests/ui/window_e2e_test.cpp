@@ -193,12 +193,12 @@ class WindowEndToEndTest : public QObject {
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), test::eventTimeoutMs);
-        QTest::qWait(1200);  // the last poll
+        QTRY_VERIFY_WITH_TIMEOUT(TempoData::instance().timestampedText.size() > earlier,
+                                 test::eventTimeoutMs);
+        test::TestDownloadsFolder downloads;
         page.chooseEntry(BodyKind::debug);
         auto* debug = qobject_cast<DebugBody*>(page.currentBody());
         QVERIFY(debug);
-        QTemporaryDir downloads;
-        debug->setDownloadsFolder(downloads.path());
         QSignalSpy done(debug, &DebugBody::saved);
         debug->saveButton()->click();
         QVERIFY(done.wait(test::eventTimeoutMs));
@@ -245,8 +245,12 @@ class WindowEndToEndTest : public QObject {
             test::eventTimeoutMs);
 
         sim->signal(SIGSTOP);  // alive, holding the port, but silent
-        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": no frame for "),
-                                 test::eventTimeoutMs);
+        // Stopped between frames it says nothing came; stopped inside one, that bytes came but
+        // no frame.
+        QTRY_VERIFY2_WITH_TIMEOUT(status->text().startsWith(name + ": no frame for ") ||
+                                      (status->text().startsWith(name + ": ") &&
+                                       status->text().contains(" but no frame")),
+                                  qPrintable(status->text()), test::eventTimeoutMs);
         sim->signal(SIGCONT);
         sim->stop();
         QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": read failed ("),
@@ -296,7 +300,7 @@ class WindowEndToEndTest : public QObject {
         for (std::size_t i = 0; i < std::size(offsetsMs); ++i) {
             envs.push_back(std::make_unique<RealTimeEnvironment>());
             pages.push_back(std::make_unique<MyHomePage>(envs.back()->environment));
-            QTRY_COMPARE_WITH_TIMEOUT(pages.back()->buildCount(), 2, test::eventTimeoutMs);
+            waitForTheConfiguration(*pages.back());
             auto* screen = qobject_cast<Connection*>(pages.back()->currentBody());
             // As a user picks it: the screen takes the choice from the list's activation.
             QComboBox* list = screen->portList();
@@ -343,7 +347,7 @@ class WindowEndToEndTest : public QObject {
         auto sim = startSimulator({"--period-ms", "100"});
         RealTimeEnvironment env;
         MyHomePage page(env.environment);
-        QTRY_COMPARE_WITH_TIMEOUT(page.buildCount(), 2, test::eventTimeoutMs);
+        waitForTheConfiguration(page);
         auto* screen = qobject_cast<Connection*>(page.currentBody());
         const std::size_t before = openPortDescriptors();
         env.selected.periodSeconds = 0;
@@ -388,9 +392,16 @@ class WindowEndToEndTest : public QObject {
         return sim;
     }
 
+    // The page reads its configuration as its first event, and builds once more: called before
+    // the page has seen an event.
+    static void waitForTheConfiguration(MyHomePage& page) {
+        QSignalSpy built(&page, &MyHomePage::built);
+        QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), test::eventTimeoutMs);
+    }
+
     // "Connect" once the configuration file, which gives the speed, has been read.
     static void connectOnceConfigured(MyHomePage& page, const SerialportSelected& selected) {
-        QTRY_COMPARE_WITH_TIMEOUT(page.buildCount(), 2, test::eventTimeoutMs);
+        waitForTheConfiguration(page);
         qobject_cast<Connection*>(page.currentBody())->connectButton()->click();
         QVERIFY(selected.isConnected);
     }

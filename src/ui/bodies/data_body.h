@@ -33,8 +33,10 @@ class DataBody : public Body {
     void showStale(bool stale) override;
     bool stale() const { return stale_; }
 
-  private:
+    // One refresh tick, as the timer makes it.
     void tick();
+
+  private:
     void choose(int index);
     void redraw();
     void rebuildTables();

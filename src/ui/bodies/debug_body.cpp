@@ -278,7 +278,7 @@ void DebugBody::saveCSVFile() {
         return;  // one save at a time: the next press saves again with the newer text
     }
     // Looked up at each save: the folder may be made or moved while the screen is open.
-    const QString downloads = downloads_ ? *downloads_ : downloadsFolder();
+    const QString downloads = downloadsFolder();
     const LocalTime now = clock_.now();
     std::string text = trace_.timestampedText;  // as it stands when the save starts
     watcher_.setFuture(QtConcurrent::run(

@@ -49,10 +49,6 @@ class DebugBody : public Body {
     void showRejectedFrom(const RejectedBytes& rejected);
     QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
 
-    // Where saves go; the system's Downloads folder, looked up at each save, unless a test says
-    // otherwise (empty: none).
-    void setDownloadsFolder(const QString& folder) { downloads_ = folder; }
-
     // One refresh tick, as the timer makes it.
     void tick();
     // The save button's action: the text is taken now and written off the user-interface thread.
@@ -86,7 +82,6 @@ class DebugBody : public Body {
     bool disposed_ = false;
     // How much of the shown text the view holds: a refresh appends only what came since.
     std::size_t shownLength_ = 0;
-    std::optional<QString> downloads_;
     QTimer* timer_;
     QButtonGroup* choices_;
     QPlainTextEdit* view_;
