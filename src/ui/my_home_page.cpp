@@ -115,11 +115,13 @@ void MyHomePage::onAcquisitionTick() {
 void MyHomePage::showStatus() {
     const std::int64_t now = environment_.clock.steadyMs();
     const std::int64_t period = environment_.selected.periodSeconds;
-    const std::int64_t secondsToNextPoll =
-        (std::max(acquisitionTimer_->remainingTime(), 0) + 999) / 1000;
-    const std::string text =
-        withNextPoll(statusText(driver_.status(), now, period), driver_.status(), period,
-                     laterBy(environment_.clock.now(), secondsToNextPoll));
+    std::string text = statusText(driver_.status(), now, period);
+    if (showsNextPoll(driver_.status(), period)) {
+        const std::int64_t secondsToNextPoll =
+            (std::max(acquisitionTimer_->remainingTime(), 0) + 999) / 1000;
+        text = withNextPoll(std::move(text), driver_.status(), period,
+                            laterBy(environment_.clock.now(), secondsToNextPoll));
+    }
     appBar_->showStatus(qtext(text), qtext(statusDetail(driver_.status())));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
     currentBody_->showNewestReading(driver_.status().lastFrame);

@@ -99,6 +99,13 @@ class HomePageTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(page.appBar()->statusLine()->text(),
                                   QString("Connected to /dev/ttyUSB0 · last frame 14:03:07"),
                                   test::eventTimeoutMs);
+        // From 10 s on, the status says when the next poll comes, so that a long period is not
+        // taken for a silent device.
+        env.selected.periodSeconds = 15;
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().startsWith(
+                                     "Connected to /dev/ttyUSB0 · last frame 14:03:07 · "
+                                     "next poll 14:03:"),
+                                 test::eventTimeoutMs);
     }
 
     void theConfigurationFileCausesOneMoreBuild() {
@@ -185,26 +192,6 @@ class HomePageTest : public QObject {
                                   test::eventTimeoutMs);
         QCOMPARE(page.phases().sum.size(), std::size_t{1});
         QVERIFY(!page.acquisition().trameBuffer().empty());
-    }
-
-    // From 10 s on, the status says when the next poll comes, so that a long period is not
-    // taken for a silent device.
-    void aLongPeriodShowsTheNextPollInTheStatus() {
-        test::UiTestEnvironment env;
-        env.selected.periodSeconds = 0;
-        MyHomePage page(env.environment);
-        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
-        env.selected.isConnected = true;
-        env.selected.connections = 1;
-        env.backend.log->incoming = test::starFrameText;
-        QTRY_COMPARE_WITH_TIMEOUT(page.appBar()->statusLine()->text(),
-                                  QString("Connected to /dev/ttyUSB0 · last frame 14:03:07"),
-                                  test::eventTimeoutMs);
-        env.selected.periodSeconds = 15;
-        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().startsWith(
-                                     "Connected to /dev/ttyUSB0 · last frame 14:03:07 · "
-                                     "next poll 14:03:"),
-                                 test::eventTimeoutMs);
     }
 
     void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {

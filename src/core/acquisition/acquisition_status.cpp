@@ -124,9 +124,13 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
     return "Connected to " + name + " · last frame " + clockText(*status.lastFrame) + malformed;
 }
 
+bool showsNextPoll(const AcquisitionStatus& status, std::int64_t periodSeconds) {
+    return status.connected && periodSeconds >= nextPollShownFromSeconds;
+}
+
 std::string withNextPoll(std::string text, const AcquisitionStatus& status,
                          std::int64_t periodSeconds, const LocalTime& nextPoll) {
-    if (!status.connected || periodSeconds < nextPollShownFromSeconds) {
+    if (!showsNextPoll(status, periodSeconds)) {
         return text;
     }
     return text + " · next poll " + clockText(nextPoll);

@@ -53,6 +53,7 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
 // With a period of 10 s or more, a connected status also says when the next poll comes, so
 // that a long period is not taken for a silent device: "… · next poll 14:05:00".
 inline constexpr std::int64_t nextPollShownFromSeconds = 10;
+bool showsNextPoll(const AcquisitionStatus& status, std::int64_t periodSeconds);
 std::string withNextPoll(std::string text, const AcquisitionStatus& status,
                          std::int64_t periodSeconds, const LocalTime& nextPoll);
 

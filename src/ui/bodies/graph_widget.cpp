@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +45,6 @@ qreal pixelCentre(qreal coordinate) {
     return std::floor(coordinate) + 0.5;
 }
 
-void clearCategories(QCategoryAxis& axis) {
-    for (const QString& label : axis.categoriesLabels()) {
-        axis.remove(label);
-    }
-}
-
 void setShown(std::initializer_list<QGraphicsItem*> items, bool shown) {
     for (QGraphicsItem* item : items) {
         item->setVisible(shown);
@@ -61,12 +56,14 @@ void setShown(std::initializer_list<QGraphicsItem*> items, bool shown) {
 GraphWidget::GraphWidget(QWidget* parent)
     : QChartView(new QChart, parent),
       line_(new QLineSeries),
-      positions_(new QCategoryAxis),
+      positions_(new QValueAxis),
       values_(new QCategoryAxis),
       vertical_(new QGraphicsLineItem),
       horizontal_(new QGraphicsLineItem),
       tooltipBox_(new QGraphicsRectItem),
-      tooltip_(new QGraphicsSimpleTextItem) {
+      tooltip_(new QGraphicsSimpleTextItem),
+      valueLabels_(chart()),
+      positionLabels_(chart()) {
     setMinimumSize(smallestBoxWidth + 2 * margin, smallestBoxHeight + 2 * margin);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,18 +77,17 @@ GraphWidget::GraphWidget(QWidget* parent)
     linePen.setWidth(1);
     line_->setPen(linePen);
     line_->setMarkerSize(6);
-    for (QCategoryAxis* axis : {positions_, values_}) {
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    }
-    positions_->setLineVisible(false);
-    positions_->setGridLineVisible(false);
-    // The axis elides every value label once the ticks stand closer than it likes (7 ticks in a
-    // box of 150): the chart paints its own labels, whole, and the axis keeps its line and ticks.
+    // The chart paints its own labels and value grid (ChartLabels says why): the value axis is
+    // its line alone, the position axis only places the records.
+    positions_->setVisible(false);
     values_->setLabelsVisible(false);
     c->addAxis(positions_, Qt::AlignBottom);
     c->addAxis(values_, Qt::AlignLeft);
     line_->attachAxis(positions_);
     line_->attachAxis(values_);
+    for (ChartLabels* labels : {&valueLabels_, &positionLabels_}) {
+        labels->setLook(values_->labelsFont(), values_->labelsBrush());
+    }
     c->setPlotArea(plotAreaIn(sizeHint()));
     drawGridBehindTheChart();
 
@@ -121,22 +117,19 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
     records_ = records;
     yKey_ = yKey;
     setPoints();
-    // The axes are laid out again only when they change: once the history is full and the
-    // values steady, a second brings new points and nothing else.
-    bool axesChanged = false;
+    // The labels are set again only when they change: once the history is full and the values
+    // steady, a second brings new points and nothing else.
+    bool labelsMoved = false;
     if (records_.size() != positionCount_) {
         layOutPositions();
-        axesChanged = true;
+        labelsMoved = true;
     }
     if (Bounds(minY, maxY) != bounds_) {
         layOutValues({minY, maxY});
-        axesChanged = true;
+        labelsMoved = true;
     }
-    // New categories ask the chart for a layout, which would come after the repaint of the new
-    // points and repaint the chart a second time: lay it out now, for one repaint.
-    if (axesChanged) {
-        chart()->layout()->activate();
-        placeValueLabels();
+    if (labelsMoved) {
+        placeLabels();
     }
     if (selected_ && *selected_ >= records_.size()) {
         selected_.reset();
@@ -160,12 +153,14 @@ void GraphWidget::setPoints() {
 void GraphWidget::layOutPositions() {
     const std::size_t count = records_.size();
     positionCount_ = count;
-    // A single record stands in the middle, as one category of its own.
+    // A single record stands in the middle.
     positions_->setRange(count > 1 ? 0.0 : -0.5, count > 1 ? static_cast<qreal>(count - 1) : 0.5);
-    clearCategories(*positions_);
-    for (std::size_t i : labelledPositions(count)) {
-        positions_->append(QString::fromStdString(records_[i].cpt), static_cast<qreal>(i));
+    labelledPositions_ = labelledPositions(count);
+    std::vector<std::string> texts;
+    for (std::size_t i : labelledPositions_) {
+        texts.push_back(records_[i].cpt);
     }
+    positionLabels_.setTexts(texts);
 }
 
 void GraphWidget::layOutValues(Bounds bounds) {
@@ -173,39 +168,31 @@ void GraphWidget::layOutValues(Bounds bounds) {
     const auto [low, high] = bounds;
     // Values outside the bounds cannot arise from them, but would be drawn clipped.
     values_->setRange(static_cast<qreal>(low), static_cast<qreal>(high));
-    clearCategories(*values_);
+    values_->setStartValue(static_cast<qreal>(low));
     const ValueTicks ticks = valueTicks(static_cast<double>(low), static_cast<double>(high));
     tickValues_.assign(ticks.values.begin(), ticks.values.end());
-    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
-        values_->append(QString::fromStdString(ticks.labels[i]), ticks.values[i]);
-    }
-    values_->setStartValue(static_cast<qreal>(low));
 
-    // One label item a tick, made only when the count of ticks grows.
-    while (valueLabels_.size() < ticks.labels.size()) {
-        auto* label = new QGraphicsSimpleTextItem(chart());  // fades with the chart
-        label->setFont(values_->labelsFont());
-        label->setBrush(values_->labelsBrush());
-        valueLabels_.push_back(label);
-    }
-    for (std::size_t i = 0; i < valueLabels_.size(); ++i) {
-        const bool used = i < ticks.labels.size();
-        valueLabels_[i]->setVisible(used);
-        if (used) {
-            valueLabels_[i]->setText(QString::fromStdString(ticks.labels[i]));
-        }
-    }
+    valueLabels_.setTexts(ticks.labels);
     resetCachedContent();
 }
 
-// Right-aligned a little left of the plot, each centred on its tick.
-void GraphWidget::placeValueLabels() {
+// The value labels right-aligned a little left of the plot, each centred on its tick; the
+// position labels a little below it, each centred under its record.
+void GraphWidget::placeLabels() {
     constexpr qreal gap = 6;
-    const qreal right = chart()->plotArea().left() - gap;
-    for (std::size_t i = 0; i < tickValues_.size(); ++i) {
-        QGraphicsSimpleTextItem* label = valueLabels_[i];
+    const QRectF plot = chart()->plotArea();
+    for (std::size_t i = 0; i < valueLabels_.size(); ++i) {
+        QGraphicsSimpleTextItem* label = valueLabels_.at(i);
         const QRectF box = label->boundingRect();
-        label->setPos(right - box.width(), yOf(tickValues_[i]) - box.height() / 2);
+        label->setPos(plot.left() - gap - box.width(), yOf(tickValues_[i]) - box.height() / 2);
+    }
+    for (std::size_t i = 0; i < positionLabels_.size(); ++i) {
+        QGraphicsSimpleTextItem* label = positionLabels_.at(i);
+        const qreal x =
+            chart()
+                ->mapToPosition(QPointF(static_cast<qreal>(labelledPositions_[i]), 0), line_)
+                .x();
+        label->setPos(x - label->boundingRect().width() / 2, plot.bottom() + gap);
     }
 }
 
@@ -218,18 +205,21 @@ void GraphWidget::resizeEvent(QResizeEvent* event) {
     chart()->setPlotArea(plotAreaIn(size()));
     chart()->layout()->invalidate();
     chart()->layout()->activate();
-    placeValueLabels();
+    placeLabels();
     placeSelection(std::nullopt);
     resetCachedContent();
 }
 
-// The value grid is drawn once into the view's cached background, without antialiasing:
-// antialiased, its lines cost most of a repaint, and they only change with the bounds. The
-// chart's own background would cover it: the view paints the window's colour instead.
+// The value grid and the value axis's line are drawn once into the view's cached background,
+// without antialiasing: antialiased, its lines cost most of a repaint, and they only change with
+// the bounds. The chart's own background would cover it: the view paints the window's colour
+// instead.
 void GraphWidget::drawGridBehindTheChart() {
     QChart* c = chart();
     gridPen_ = values_->gridLinePen();
+    axisPen_ = values_->linePen();
     values_->setGridLineVisible(false);
+    values_->setLineVisible(false);
     setBackgroundBrush(palette().window());
     c->setBackgroundVisible(false);
     setCacheMode(QGraphicsView::CacheBackground);
@@ -248,21 +238,17 @@ void GraphWidget::drawBackground(QPainter* painter, const QRectF& rect) {
         const qreal y = yOf(value);
         painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
+    painter->setPen(axisPen_);
+    painter->drawLine(plot.topLeft(), plot.bottomLeft());
     painter->restore();
 }
 
 QStringList GraphWidget::valueTickLabels() const {
-    QStringList labels;
-    for (const QGraphicsSimpleTextItem* label : valueLabels_) {
-        if (label->isVisible()) {
-            labels.append(label->text());
-        }
-    }
-    return labels;
+    return valueLabels_.texts();
 }
 
 QStringList GraphWidget::positionLabels() const {
-    return positions_->categoriesLabels();
+    return positionLabels_.texts();
 }
 
 QString GraphWidget::tooltipText() const {

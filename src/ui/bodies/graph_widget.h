@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "bodies/chart_labels.h"
 #include "views/graph_series.h"
 
 class QCategoryAxis;
+class QValueAxis;
 class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 class QGraphicsRectItem;
@@ -64,19 +66,21 @@ class GraphWidget : public QChartView {
     void setPoints();
     void layOutPositions();
     void layOutValues(Bounds bounds);
-    void placeValueLabels();
+    void placeLabels();
     void selectNear(QPointF position);
     void placeSelection(std::optional<qreal> pointerX);
     qreal yOf(qreal value) const;
 
     QLineSeries* line_;
-    QCategoryAxis* positions_;
+    QValueAxis* positions_;
     QCategoryAxis* values_;
     QGraphicsLineItem* vertical_;
     QGraphicsLineItem* horizontal_;
     QGraphicsRectItem* tooltipBox_;
     QGraphicsSimpleTextItem* tooltip_;
-    std::vector<QGraphicsSimpleTextItem*> valueLabels_;
+    ChartLabels valueLabels_;
+    ChartLabels positionLabels_;
+    std::vector<std::size_t> labelledPositions_;
     std::vector<ChartRecord> records_;
     std::string yKey_;
     std::optional<std::size_t> selected_;
@@ -84,6 +88,7 @@ class GraphWidget : public QChartView {
     std::optional<Bounds> bounds_;
     std::vector<qreal> tickValues_;  // where the value grid lines and labels are
     QPen gridPen_;
+    QPen axisPen_;
 };
 
 }  // namespace kelvaro::ui
