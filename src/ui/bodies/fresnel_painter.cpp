@@ -10,9 +10,6 @@ namespace kelvaro::ui {
 
 namespace {
 
-constexpr int labelWidth = FresnelDiagram::labelWidth;
-constexpr int labelPixelSize = FresnelDiagram::labelPixelSize;
-
 // Hairlines: a cosmetic pen of width 0 is one device pixel wide at any scale.
 QPen hairline(QColor colour) {
     QPen pen(colour, 0);
