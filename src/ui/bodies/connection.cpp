@@ -185,6 +185,12 @@ void Connection::enterPeriod() {
     }
 }
 
+// A field that has the focus loses it as the screen goes, and says its editing finished: to a
+// screen no longer there.
+Connection::~Connection() {
+    periodField_->disconnect(this);
+}
+
 void Connection::aboutToLeave() {
     enterPeriod();
 }

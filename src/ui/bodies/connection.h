@@ -19,6 +19,7 @@ class Connection : public Body {
     Q_OBJECT
   public:
     explicit Connection(const AppEnvironment& environment, QWidget* parent = nullptr);
+    ~Connection() override;
     BodyKind kind() const override { return BodyKind::connection; }
     void aboutToLeave() override;
 
