@@ -9,6 +9,8 @@ TEST(CsvExport, TheFileNameWritesTheHourAfterMidnightAs24) {
     EXPECT_EQ(exportFileName({2024, 3, 5, 0, 5, 59}), "kelvaroData-2024-03-05 24.05.csv");
     EXPECT_EQ(exportFileName({2026, 12, 17, 14, 5, 1}), "kelvaroData-2026-12-17 14.05.csv");
     EXPECT_EQ(exportFolder("/home/ana/Downloads"), "/home/ana/Downloads/documentsKelvaro");
+    EXPECT_EQ(saveButtonTooltip("/home/ana/Downloads"),
+              "save CSV file (/home/ana/Downloads/documentsKelvaro)");
 }
 
 TEST(CsvExport, TheOutcomeSaysHowManyLinesAndWhere) {

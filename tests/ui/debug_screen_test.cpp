@@ -1,6 +1,7 @@
 // The Debug screen: the trace view and its following of the end, and the CSV export.
 #include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -90,8 +91,14 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.screen.traceView()->isHidden());
         QVERIFY(choice(f.screen, "Yes")->isChecked());
+        // The tooltip names the folder the file goes to, as it is when the tooltip shows.
         QCOMPARE(f.screen.saveButton()->toolTip(),
-                 QString("save CSV file (/download/documentsKelvaro)"));
+                 "save CSV file (" + f.downloads.path() + "/documentsKelvaro)");
+        test::TestDownloadsFolder moved;
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), QPoint(4, 4));
+        QApplication::sendEvent(f.screen.saveButton(), &hover);
+        QCOMPARE(f.screen.saveButton()->toolTip(),
+                 "save CSV file (" + moved.path() + "/documentsKelvaro)");
     }
 
     // Garbage from a wrong line speed makes no frame at all: the user still sees what arrives,

@@ -10,6 +10,10 @@ std::filesystem::path exportFolder(const std::filesystem::path& downloads) {
     return downloads / "documentsKelvaro";
 }
 
+std::string saveButtonTooltip(const std::filesystem::path& downloads) {
+    return "save CSV file (" + exportFolder(downloads).string() + ")";
+}
+
 std::string exportFileName(const LocalTime& time) {
     return "kelvaroData-" + exportTimestamp(time) + ".csv";
 }

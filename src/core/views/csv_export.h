@@ -14,6 +14,10 @@ namespace kelvaro {
 // The folder "documentsKelvaro" of the Downloads folder.
 std::filesystem::path exportFolder(const std::filesystem::path& downloads);
 
+// The save button's tooltip, naming the folder the file goes to:
+// "save CSV file (/home/ana/Downloads/documentsKelvaro)".
+std::string saveButtonTooltip(const std::filesystem::path& downloads);
+
 // "kelvaroData-2024-03-05 24.05.csv": the hour 01 to 24, so two saves within a minute share it.
 std::string exportFileName(const LocalTime& time);
 

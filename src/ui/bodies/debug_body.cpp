@@ -24,6 +24,7 @@
 #include "bodies/body_parts.h"
 #include "qt_text.h"
 #include "ui_style.h"
+#include "views/csv_export.h"
 
 namespace kelvaro::ui {
 
@@ -102,7 +103,9 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     saveButton_->setIcon(saveIcon());
     saveButton_->setIconSize(QSize(28, 28));
     saveButton_->setFixedSize(56, 56);
-    saveButton_->setToolTip("save CSV file (/download/documentsKelvaro)");
+    // Where the file goes, looked up as the tooltip shows: the folder may move meanwhile.
+    saveButton_->setToolTip(qtext(saveButtonTooltip(downloadsFolder().toStdString())));
+    saveButton_->installEventFilter(this);
     saveButton_->setStyleSheet(
         "QToolButton { background: #FF8801; border: none; border-radius: 28px; }"
         "QToolButton:hover { background: #F57C00; }");
@@ -253,6 +256,9 @@ bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
     const bool wheel = watched == view_->viewport() && event->type() == QEvent::Wheel;
     if (key || wheel) {
         userScrolls();
+    }
+    if (watched == saveButton_ && event->type() == QEvent::ToolTip) {
+        saveButton_->setToolTip(qtext(saveButtonTooltip(downloadsFolder().toStdString())));
     }
     return Body::eventFilter(watched, event);
 }
