@@ -54,17 +54,8 @@ class DiagramBesideLegend : public QWidget {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    QSize sizeHint() const override {
-        const int side = static_cast<int>(diagramSize);
-        return {side + FresnelDiagram::labelWidth + gap + legendWidth(),
-                side + FresnelDiagram::labelPixelSize};
-    }
-
-    QSize minimumSizeHint() const override {
-        const int side = FresnelDiagram::smallestSide;
-        return {side + FresnelDiagram::labelWidth + gap + legendWidth(),
-                side + FresnelDiagram::labelPixelSize};
-    }
+    QSize sizeHint() const override { return sizeFor(static_cast<int>(diagramSize)); }
+    QSize minimumSizeHint() const override { return sizeFor(FresnelDiagram::smallestSide); }
 
     // Called when the legend's text changes its width.
     void fit() {
@@ -85,6 +76,10 @@ class DiagramBesideLegend : public QWidget {
   private:
     static constexpr int gap = 0;  // the legend keeps its own margin
     int legendWidth() const { return legend_->isHidden() ? 0 : legend_->sizeHint().width(); }
+    QSize sizeFor(int side) const {
+        return {side + FresnelDiagram::labelWidth + gap + legendWidth(),
+                side + FresnelDiagram::labelPixelSize};
+    }
 
     FresnelDiagram* diagram_;
     QWidget* legend_;
@@ -175,10 +170,7 @@ void Fresnelbody::tick() {
 // Every tick and action composes the screen again from the history, the choice and the flags.
 void Fresnelbody::redraw() {
     const bool data = !phases_.phase1.empty();
-    setTextIfChanged(
-        modeLine_,
-        "<b>Mode : </b>" +
-            qtext(modeName(phases_, data ? phases_.phase1.back().mode : "")).toHtmlEscaped());
+    setTextIfChanged(modeLine_, "<b>Mode : </b>" + qtext(modeWord()).toHtmlEscaped());
     accordingRow_->setVisible(data && modeLetter_ == "D");
     for (QAbstractButton* button : voltageChoices_->buttons()) {
         if (button->text().toStdString() == voltageMode_ && !button->isChecked()) {
@@ -207,9 +199,12 @@ QImage Fresnelbody::image() {
         const auto lines = fresnelLegendLines(phases_, voltageMode_);
         legend.assign(lines.begin(), lines.end());
     }
-    const std::string mode =
-        modeName(phases_, phases_.phase1.empty() ? "" : phases_.phase1.back().mode);
-    return captionedPicture(*diagram_, fresnelImageCaption(mode, legend, newestReading()));
+    return captionedPicture(*diagram_, fresnelImageCaption(modeWord(), legend, newestReading()));
+}
+
+// The wiring of the newest record, read at each use; empty before any.
+std::string Fresnelbody::modeWord() const {
+    return modeName(phases_, phases_.phase1.empty() ? "" : phases_.phase1.back().mode);
 }
 
 QString Fresnelbody::imageName() const {

@@ -52,6 +52,7 @@ class Fresnelbody : public Body {
   private:
     void redraw();
     void offerImage(QPoint at);
+    std::string modeWord() const;
 
     const Phases& phases_;
     std::string modeLetter_;

@@ -155,11 +155,10 @@ void Graphbody::redraw() {
     panels_[current].title->setText("Current");
     panels_[angle].title->setText(qtext(state_.angleGraphTitle));
     panels_[power].title->setText("Power");
-    const std::string keys[] = {state_.voltageKey, "current", state_.angleKey, state_.powerKey};
     for (int which = voltage; which <= power; ++which) {
         const auto slot = static_cast<std::size_t>(which);
-        panels_[which].graph->plot(state_.dataToDisplay, keys[which], state_.minForGraph[slot],
-                                   state_.maxForGraph[slot]);
+        panels_[which].graph->plot(state_.dataToDisplay, keyOf(static_cast<Chart>(which)),
+                                   state_.minForGraph[slot], state_.maxForGraph[slot]);
     }
     setShown(panels_[voltage].choiceRow, state_.deltaChoicesShown());
     setShown(panels_[angle].choiceRow, state_.deltaChoicesShown());
@@ -169,9 +168,13 @@ void Graphbody::redraw() {
     check(panels_[power].choices, state_.powerMode);
 }
 
-ChartCaption Graphbody::captionOf(Chart which) const {
+std::string Graphbody::keyOf(Chart which) const {
     const std::string keys[] = {state_.voltageKey, "current", state_.angleKey, state_.powerKey};
-    return {panels_[which].title->text().toStdString(), keys[which]};
+    return keys[which];
+}
+
+ChartCaption Graphbody::captionOf(Chart which) const {
+    return {panels_[which].title->text().toStdString(), keyOf(which)};
 }
 
 QImage Graphbody::chartImage(Chart which) {

@@ -64,6 +64,8 @@ class Graphbody : public Body {
 
     Panel makePanel(Chart which, const char* const* entries, QWidget* parent);
     void choose(Chart which, const QString& entry);
+    // The record key a chart plots, as the choices stand.
+    std::string keyOf(Chart which) const;
     ChartCaption captionOf(Chart which) const;
     void offerImages(Chart which, QPoint at);
     void choosePhase(int index);
