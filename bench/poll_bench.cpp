@@ -82,7 +82,7 @@ std::string noFrame(std::size_t size) {
 void runPolls(benchmark::State& state, const std::vector<std::string>& reads, double framesDecoded,
               kelvaro::FramesTaken taken = kelvaro::FramesTaken::newest) {
     kelvaro::Phases phases;
-    kelvaro::TempoData trace;
+    kelvaro::TraceText trace;
     // The trace only grows: room for it up front, so that its rare doublings are not counted.
     trace.rawText.reserve(std::size_t{64} << 20);
     trace.timestampedText.reserve(std::size_t{128} << 20);

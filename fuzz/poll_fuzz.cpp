@@ -138,7 +138,7 @@ std::vector<std::span<const std::uint8_t>> splitReads(std::span<const std::uint8
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kelvaro::Phases phases;
-    kelvaro::TempoData trace;
+    kelvaro::TraceText trace;
     const kelvaro::FixedClock clock({2024, 5, 3, 0, 15, 9});
     kelvaro::AcquisitionLoop loop(phases, trace, clock);
     FuzzPort port;

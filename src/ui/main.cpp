@@ -3,9 +3,9 @@
 
 #include "app_environment.h"
 #include "config/app_config.h"
-#include "my_home_page.h"
 #include "text/help_option.h"
 #include "ui_style.h"
+#include "window_run.h"
 
 #include <iostream>
 
@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
                      "Opens the Kelvaro Tool window: choose the serial port of the device on the\n"
                      "Connection screen and press \"Connect\". The line speed comes from\n"
                      "assets/config.json beside the program; LIBSERIALPORT_PATH names another\n"
-                     "serial-port library.\n";
+                     "serial-port library.\n"
+                     "The trace of each run is kept on disk as it comes; a trace that a crash\n"
+                     "left unsaved is offered as a CSV file at the next start.\n";
         return 0;
     }
     QApplication app(argc, argv);
@@ -24,7 +26,5 @@ int main(int argc, char** argv) {
     const kelvaro::SystemClock clock;
     const kelvaro::ui::AppEnvironment environment{kelvaro::SerialportSelected::instance(), backend,
                                                   clock, kelvaro::programDirectory()};
-    kelvaro::ui::MyHomePage page(environment);
-    page.show();
-    return app.exec();
+    return kelvaro::ui::runWindow(app, environment);
 }

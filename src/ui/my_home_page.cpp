@@ -38,7 +38,8 @@ const DrawerEntry& entryOf(BodyKind kind) {
 MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     : QMainWindow(parent),
       environment_(environment),
-      loop_(phases_, TempoData::instance(), environment.clock),
+      trace_(TempoData::instance()),
+      loop_(phases_, trace_, environment.clock),
       driver_(loop_, environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
       statusTimer_(new QTimer(this)),
@@ -70,7 +71,11 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
 
     // The status also changes with no poll at all: silence grows, a connect is made.
-    connect(statusTimer_, &QTimer::timeout, this, &MyHomePage::showStatus);
+    // The journal goes onto the disk once a second, so that a power cut loses a second at most.
+    connect(statusTimer_, &QTimer::timeout, this, [this] {
+        trace_.sync();
+        showStatus();
+    });
     statusTimer_->start(statusRefreshMs);
 
     chooseEntry(BodyKind::connection);
@@ -122,7 +127,12 @@ void MyHomePage::showStatus() {
         text = withNextPoll(std::move(text), driver_.status(), period,
                             laterBy(environment_.clock.now(), secondsToNextPoll));
     }
-    appBar_->showStatus(qtext(text), qtext(statusDetail(driver_.status())));
+    std::string detail = statusDetail(driver_.status());
+    if (trace_.notKept()) {
+        text = withTraceNotKept(std::move(text));
+        detail = withTraceNotKeptDetail(std::move(detail), *trace_.notKept());
+    }
+    appBar_->showStatus(qtext(text), qtext(detail));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
     currentBody_->showNewestReading(driver_.status().lastFrame);
 }
@@ -152,8 +162,7 @@ Body* MyHomePage::makeBody(BodyKind kind) {
         case BodyKind::debug:
             break;
     }
-    auto* debug =
-        new DebugBody(loop_.trameBuffer(), TempoData::instance(), environment_.clock, bodyFrame_);
+    auto* debug = new DebugBody(loop_.trameBuffer(), trace_, environment_.clock, bodyFrame_);
     debug->showRejectedFrom(loop_.rejected());
     return debug;
 }

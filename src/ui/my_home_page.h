@@ -10,6 +10,7 @@
 #include "app_environment.h"
 #include "bodies/body.h"
 #include "classes/phases.h"
+#include "classes/tempo_data.h"
 #include "quit_dialog.h"
 
 class QTimer;
@@ -65,6 +66,7 @@ class MyHomePage : public QMainWindow {
 
     const AppEnvironment& environment_;
     Phases phases_;
+    TempoData& trace_;
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
     QTimer* acquisitionTimer_;

@@ -1,11 +1,18 @@
-// Writes the trace to its CSV file: through a save file, so that a failed write (a full disk, a
-// refused folder) leaves an earlier file of that name as it was, never empty or cut.
+// Writes the trace to its CSV file: through a save file, so that a failed or cancelled write (a
+// full disk, a refused folder, the user's Cancel) leaves an earlier file of that name as it was,
+// never empty or cut.
 #pragma once
 
 #include <QMetaType>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/local_time.h"
 
@@ -14,13 +21,28 @@ namespace kelvaro::ui {
 struct ExportOutcome {
     bool saved = false;
     QString path;     // the file written, or meant to be
-    QString message;  // "Saved 1,204 lines to ..." or "Could not save ...: reason"
+    QString message;  // "Saved 1,204 lines to ...", "Could not save ...: reason", "Save cancelled…"
 };
 
-// Writes text, UTF-8 without a byte-order mark, to documentsKelvaro/kelvaroData-<time>.csv of
-// the Downloads folder, creating the folders. An empty downloads path means the system has
+// What goes into the file: it hands its text to write a piece at a time, and returns the count
+// of lines written, or nothing when it was cancelled. It may throw: the save then fails with
+// the message.
+using TraceContent =
+    std::function<std::optional<std::uint64_t>(const std::function<void(std::string_view)>&)>;
+
+// A text in memory.
+TraceContent textContent(std::string text);
+
+// The timestamped text of a journal's records up to end. done is kept at the bytes of the
+// journal read so far; cancel stops the save.
+TraceContent journalContent(std::filesystem::path journal, std::uint64_t end,
+                            std::atomic<std::uint64_t>* done, const std::atomic<bool>* cancel);
+
+// Writes the content, UTF-8 without a byte-order mark, to documentsKelvaro/kelvaroData-<time>.csv
+// of the Downloads folder, creating the folders. An empty downloads path means the system has
 // none: nothing is written. Safe to run off the user-interface thread.
-ExportOutcome exportTrace(const QString& downloads, const LocalTime& time, const std::string& text);
+ExportOutcome exportTrace(const QString& downloads, const LocalTime& time,
+                          const TraceContent& content);
 
 }  // namespace kelvaro::ui
 

@@ -29,7 +29,7 @@ class AcquisitionDriverTest : public testing::Test {
     Calls& calls() { return backend.log->calls; }
 
     Phases phases;
-    TempoData trace;
+    TraceText trace;
     FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}, 10'000};
     SerialportSelected selected;
     test::ScriptedBackend backend;

@@ -49,7 +49,7 @@ class AcquisitionLoopTest : public testing::Test {
     std::string trameText() const { return {loop.trameBuffer().begin(), loop.trameBuffer().end()}; }
     void dropCarryAndTrace() {
         loop.dropCarry();
-        trace = TempoData{};
+        trace = TraceText{};
     }
     std::vector<std::string> malformed() const {
         std::vector<std::string> messages;
@@ -60,7 +60,7 @@ class AcquisitionLoopTest : public testing::Test {
     }
 
     Phases phases;
-    TempoData trace;
+    TraceText trace;
     FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
     AcquisitionLoop loop{phases, trace, clock};
     ScriptedPort port;
@@ -210,7 +210,7 @@ std::string frameWithFirstLineOf(std::size_t size) {
 
 TEST_P(FrameCutAcrossPolls, IsDecodedOnceWhole) {
     Phases phases;
-    TempoData trace;
+    TraceText trace;
     const FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
     AcquisitionLoop loop{phases, trace, clock};
     ScriptedPort port;
@@ -379,7 +379,7 @@ TEST(SteadyCut, EveryFrameIsStoredWhereverTheReadsEnd) {
     for (const FramesTaken taken : {FramesTaken::newest, FramesTaken::every}) {
         for (std::size_t k = 0; k < length; ++k) {
             Phases phases;
-            TempoData trace;
+            TraceText trace;
             const FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
             AcquisitionLoop loop{phases, trace, clock, taken};
             ScriptedPort port;
@@ -420,7 +420,7 @@ TEST(FramesTaken, EveryWholeFrameOfAReadOrOnlyTheNewest) {
         "~\xFF" + numberedFrame(1) + bad + "\n" + numberedFrame(3) + numberedFrame(4) + "A,S,2";
     for (const FramesTaken taken : {FramesTaken::newest, FramesTaken::every}) {
         Phases phases;
-        TempoData trace;
+        TraceText trace;
         const FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7, 120}};
         AcquisitionLoop loop{phases, trace, clock, taken};
         Listener listener;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/frame_parser.h"
+#include "acquisition/trace.h"
 #include "classes/serialport_selected.h"
 #include "classes/tempo_data.h"
 #include "frames.h"
+#include "temporary_folder.h"
 
 namespace kelvaro {
 namespace {
@@ -76,14 +78,14 @@ TEST(Phases, DepthRuleLeavesAnEmptyListAlone) {
 }
 
 TEST(ProcessWideRecords, EveryRequestReturnsTheSameInstance) {
-    // Whatever ran before in this process: the same trace, grown by what was added, and left as
-    // it was found.
+    // Text appended through one request is read through another.
+    test::TemporaryFolder folder;
     TempoData& trace = TempoData::instance();
-    const std::size_t before = trace.rawText.size();
-    trace.rawText += "A,S\n";
+    trace.keepIn(folder / "run.ktrace", {2024, 5, 2, 14, 3, 7});
+    saveDataIntoTempoClass(trace, test::bytesOf("A,S\n"), {2024, 5, 2, 14, 3, 7});
     EXPECT_EQ(&TempoData::instance(), &trace);
-    EXPECT_EQ(TempoData::instance().rawText.substr(before), "A,S\n");
-    trace.rawText.resize(before);
+    EXPECT_EQ(TempoData::instance().rawText(), "A,S\n");
+    trace.endRun();
     EXPECT_EQ(&SerialportSelected::instance(), &SerialportSelected::instance());
     const auto& selected = SerialportSelected::instance();
     EXPECT_FALSE(selected.port);

@@ -11,7 +11,7 @@ namespace {
 constexpr LocalTime pollTime{2024, 5, 2, 14, 3, 7};
 
 TEST(Trace, StampsEveryLineLetterAndWritesTheSumLetterAsABC) {
-    TempoData trace;
+    TraceText trace;
     saveDataIntoTempoClass(trace, test::bytesOf("A,S,2301\nB,S,2298\nC,S,2305\nT,S,2301\n"),
                            pollTime);
     EXPECT_EQ(trace.rawText, "A,S,2301\nB,S,2298\nC,S,2305\nABC,S,2301\n");
@@ -23,7 +23,9 @@ TEST(Trace, StampsEveryLineLetterAndWritesTheSumLetterAsABC) {
 }
 
 TEST(Trace, OnlyGrows) {
-    TempoData trace{"earlier\n", "stamped earlier\n"};
+    TraceText trace;
+    trace.rawText = "earlier\n";
+    trace.timestampedText = "stamped earlier\n";
     saveDataIntoTempoClass(trace, test::bytesOf("T,D,1\n"), {2024, 5, 3, 0, 15, 9});
     EXPECT_EQ(trace.rawText, "earlier\nABC,D,1\n");
     EXPECT_EQ(trace.timestampedText, "stamped earlier\n2024-05-03 24.15.09, ABC,D,1\n");
@@ -32,7 +34,7 @@ TEST(Trace, OnlyGrows) {
 // A cut-off beginning of the next frame stays out of the trace, so that the next poll's lines
 // are not glued to it.
 TEST(Trace, LeavesOutWhatFollowsTheLastLineFeed) {
-    TempoData trace;
+    TraceText trace;
     saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame + "A,S,23"), pollTime);
     saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), pollTime);
     EXPECT_EQ(trace.rawText.find("23A,S"), std::string::npos);
@@ -43,7 +45,8 @@ TEST(Trace, LeavesOutWhatFollowsTheLastLineFeed) {
 TEST(Trace, RefusesBytesThatAreNotAsciiAndAppendsNothing) {
     std::string frame = test::starFrame;
     frame[frame.find("2298")] = '\xB0';
-    TempoData trace{"kept", "kept"};
+    TraceText trace;
+    trace.rawText = trace.timestampedText = "kept";
     EXPECT_THROW(saveDataIntoTempoClass(trace, test::bytesOf(frame), pollTime), FormatError);
     EXPECT_EQ(trace.rawText, "kept");
     EXPECT_EQ(trace.timestampedText, "kept");
@@ -51,13 +54,13 @@ TEST(Trace, RefusesBytesThatAreNotAsciiAndAppendsNothing) {
 
 // The cut-off start of the next frame is judged with its own frame, at the next poll.
 TEST(Trace, IgnoresAByteAboveAsciiAfterTheLastLineFeed) {
-    TempoData trace;
+    TraceText trace;
     saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame + "A,\xB0"), pollTime);
     EXPECT_EQ(trace.rawText.size(), test::starFrame.size() + 2);
 }
 
 TEST(Trace, KeepsACarriageReturnAsReceived) {
-    TempoData trace;
+    TraceText trace;
     saveDataIntoTempoClass(trace, test::bytesOf("A,S,1\r\n"), pollTime);
     EXPECT_EQ(trace.rawText, "A,S,1\r\n");
 }

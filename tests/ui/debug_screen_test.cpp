@@ -1,6 +1,7 @@
 // The Debug screen: the trace view and its following of the end, and the CSV export.
 #include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
@@ -42,10 +43,17 @@ QString readAll(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+QStringList linesOf(const std::string& text) {
+    QStringList lines = QString::fromStdString(text).split('\n');
+    lines.removeLast();  // after the last line feed
+    return lines;
+}
+
 // A screen over its own trace and frame buffer, saving into a Downloads folder of the test's.
 struct DebugFixture {
     std::vector<std::uint8_t> trameBuffer;
-    TempoData trace;
+    QTemporaryDir journals;
+    TempoData trace{journals.filePath("run.ktrace").toStdString(), pollTime};
     FixedClock clock{LocalTime{2024, 3, 5, 0, 5, 0}};
     test::TestDownloadsFolder downloads;
     DebugBody screen{trameBuffer, trace, clock};
@@ -58,6 +66,17 @@ struct DebugFixture {
             frameArrives();
         }
         return QTest::qWaitForWindowExposed(&screen);
+    }
+
+    // The lines the view paints, shown at 800 × 400 when it was not shown yet.
+    QStringList painted() {
+        if (!screen.isVisible()) {
+            screen.resize(800, 400);
+            screen.show();
+            (void)QTest::qWaitForWindowExposed(&screen);
+        }
+        screen.traceView()->viewport()->repaint();
+        return screen.traceView()->paintedLines();
     }
 
     void frameArrives(std::string_view frame = test::starFrameText) {
@@ -133,7 +152,7 @@ class DebugScreenTest : public QObject {
 
         f.frameArrives();
         f.screen.tick();
-        QVERIFY(!f.screen.traceView()->toPlainText().contains("xF8"));
+        QVERIFY(!f.painted().join('\n').contains("xF8"));
     }
 
     void aFrameShowsTheTimestampedTraceAndNoShowsItPlain() {
@@ -141,10 +160,10 @@ class DebugScreenTest : public QObject {
         f.frameArrives();
         f.screen.tick();
         QVERIFY(!f.screen.traceView()->isHidden());
-        QVERIFY(f.screen.traceView()->toPlainText().startsWith("2024-05-02 14.03.07, A,S,2301"));
+        QVERIFY(f.painted().first().startsWith("2024-05-02 14.03.07, A,S,2301"));
         choice(f.screen, "No")->click();
-        QVERIFY(f.screen.traceView()->toPlainText().startsWith("A,S,2301"));
-        QVERIFY(f.screen.traceView()->toPlainText().contains("ABC,S,2301,150"));
+        QVERIFY(f.painted().first().startsWith("A,S,2301"));
+        QVERIFY(f.painted().last().startsWith("ABC,S,2301,150"));
         f.screen.resize(1280, 664);
         test::saveScreenshot(f.screen, "debug-plain");
     }
@@ -156,15 +175,14 @@ class DebugScreenTest : public QObject {
         f.screen.tick();
         f.frameArrives();
         f.screen.tick();
-        QCOMPARE(f.screen.traceView()->toPlainText(),
-                 QString::fromStdString(f.trace.timestampedText));
+        QCOMPARE(f.painted(), linesOf(f.trace.timestampedText()));
         f.trameBuffer.clear();
         f.screen.tick();
         QVERIFY(f.screen.traceView()->isHidden());
         f.frameArrives();
         f.screen.tick();
         QVERIFY(!f.screen.traceView()->isHidden());
-        QCOMPARE(f.screen.traceView()->blockCount(), 13);  // 12 lines and the empty last one
+        QCOMPARE(f.painted().size(), 12);
     }
 
     // Frames arrive whenever the device sends them: during the 200 ms animation towards the end
@@ -211,9 +229,7 @@ class DebugScreenTest : public QObject {
 
         bar->setValue(50);
         QVERIFY(!f.screen.autoScroll());
-        const auto topLineShown = [&] {
-            return f.screen.traceView()->cursorForPosition(QPoint(2, 2)).block().text();
-        };
+        const auto topLineShown = [&] { return f.painted().first(); };
         const QString topLine = topLineShown();
         choice(f.screen, "Yes")->click();
         QVERIFY(!f.screen.autoScroll());
@@ -263,6 +279,68 @@ class DebugScreenTest : public QObject {
         QVERIFY(!f.screen.autoScroll());
     }
 
+    // A trace longer than the screen: a click, a scroll and a Shift+click select exactly the text
+    // between the two places, whatever lies off screen; Ctrl+C copies it, Ctrl+A all of it. A
+    // drag past the bottom scrolls on, as a user's scroll.
+    void aSelectionAcrossScreensCopiesExactlyItsText() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(100));  // 400 lines
+        f.screen.tick();
+        TraceView* view = f.screen.traceView();
+        QVERIFY(view->linesInView() < 100);
+        const QStringList all = linesOf(f.trace.timestampedText());
+        const QFontMetrics metrics(view->font());
+        const auto pointOf = [&](int row, int column) {
+            return QPoint(4 + column * metrics.horizontalAdvance('M') + 1,
+                          row * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+        };
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(10);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(2, 25));
+        bar->setValue(300);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointOf(5, 7));
+        QString expected = all[12].mid(25);
+        for (int line = 13; line <= 305; ++line) {
+            expected += '\n' + (line == 305 ? all[line].left(7) : all[line]);
+        }
+        QCOMPARE(view->selectedText(), expected);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString::fromStdString(f.trace.timestampedText()));
+
+        bar->setValue(100);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(0, 0));
+        const QPoint below(5, view->viewport()->height() + 5);  // before the first character
+        QMouseEvent drag(QEvent::MouseMove, below, view->viewport()->mapToGlobal(below),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drag);
+        QCOMPARE(bar->value(), 101);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.screen.autoScroll(), test::eventTimeoutMs);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        // From the top line of before to the start of the bottom line of now.
+        QCOMPARE(view->selectedText(), all.mid(100, view->linesInView()).join('\n') + '\n');
+    }
+
+    // More lines than the clipboard takes: the first of them are copied, and the screen says so.
+    void aCopyLargerThanTheClipboardTakesSaysWhatItCopied() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(25'001));  // 100,004 lines
+        f.screen.tick();
+        TraceView* view = f.screen.traceView();
+        view->selectAll();
+        view->copy();
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied.count('\n'), qsizetype{TraceView::copiedLinesAtMost});
+        QVERIFY(QString::fromStdString(f.trace.timestampedText()).startsWith(copied));
+        QCOMPARE(f.screen.outcomeLine()->text(),
+                 QString("Copied the first 100,000 of the 100,004 selected lines; the CSV file "
+                         "holds the whole trace"));
+    }
+
     void aSaveWritesTheTimestampedTraceWhateverTheChoiceAndSaysWhere() {
         DebugFixture f;
         f.screen.resize(1280, 664);
@@ -277,7 +355,7 @@ class DebugScreenTest : public QObject {
         const QString path =
             f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
         QCOMPARE(outcome.path, path);
-        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText));
+        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText()));
         QCOMPARE(f.screen.outcomeLine()->text(), "Saved 4 lines to " + path);
         QVERIFY(!f.screen.openFolderButton()->isHidden());
         f.screen.layout()->activate();
@@ -286,7 +364,7 @@ class DebugScreenTest : public QObject {
 
         f.frameArrives();  // a second save in the same minute replaces the first
         QVERIFY(f.save().saved);
-        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText));
+        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText()));
     }
 
     // A disk that fills up during the write (a file size limit stands in for it, for root too):
@@ -294,7 +372,7 @@ class DebugScreenTest : public QObject {
     void aFailedSaveSaysWhyAndKeepsTheEarlierFile() {
         QTemporaryDir downloads;
         const std::string trace = "2024-05-02 14.03.07, A,S,1\n";
-        QVERIFY(exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, trace).saved);
+        QVERIFY(exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, textContent(trace)).saved);
 
         rlimit before{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -302,8 +380,8 @@ class DebugScreenTest : public QObject {
         rlimit small = before;
         small.rlim_cur = 4096;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const ExportOutcome outcome =
-            exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 30}, std::string(10000, 'x'));
+        const ExportOutcome outcome = exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 30},
+                                                  textContent(std::string(10000, 'x')));
         setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -313,13 +391,34 @@ class DebugScreenTest : public QObject {
         QCOMPARE(readAll(outcome.path), QString::fromStdString(trace));
     }
 
+    // A cancelled save leaves the earlier file of that name as it was.
+    void aCancelledSaveKeepsTheEarlierFile() {
+        DebugFixture f;
+        f.frameArrives();
+        QVERIFY(f.save().saved);
+        const QString path =
+            f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+        const QString before = readAll(path);
+        f.frameArrives();
+        std::atomic<std::uint64_t> done = 0;
+        const std::atomic<bool> cancel = true;
+        const TraceJournal& journal = *f.trace.journal();
+        const ExportOutcome outcome =
+            exportTrace(f.downloads.path(), {2024, 3, 5, 0, 5, 0},
+                        journalContent(journal.path(), journal.end(), &done, &cancel));
+        QVERIFY(!outcome.saved);
+        QCOMPARE(outcome.message, "Save cancelled: " + path + " is as it was");
+        QCOMPARE(readAll(path), before);
+    }
+
     void aSaveBeforeAnyFrameWritesAnEmptyFileAndNoDownloadsWritesNothing() {
         QTemporaryDir downloads;
-        const ExportOutcome empty = exportTrace(downloads.path(), {2024, 3, 5, 14, 5, 0}, "");
+        const ExportOutcome empty =
+            exportTrace(downloads.path(), {2024, 3, 5, 14, 5, 0}, textContent(""));
         QVERIFY(empty.saved);
         QCOMPARE(QFileInfo(empty.path).size(), 0);
         QCOMPARE(empty.message, "Saved 0 lines to " + empty.path);
-        const ExportOutcome none = exportTrace({}, {2024, 3, 5, 14, 5, 0}, "x\n");
+        const ExportOutcome none = exportTrace({}, {2024, 3, 5, 14, 5, 0}, textContent("x\n"));
         QVERIFY(!none.saved);
         QCOMPARE(none.message,
                  QString("Could not save the trace: this system has no Downloads folder"));
@@ -330,7 +429,8 @@ class DebugScreenTest : public QObject {
         QFile blocker(downloads.path() + "/documentsKelvaro");
         QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
         blocker.close();
-        const ExportOutcome outcome = exportTrace(downloads.path(), {2024, 3, 5, 14, 5, 0}, "x\n");
+        const ExportOutcome outcome =
+            exportTrace(downloads.path(), {2024, 3, 5, 14, 5, 0}, textContent("x\n"));
         QVERIFY(!outcome.saved);
         QVERIFY(outcome.message.contains("cannot be created"));
     }

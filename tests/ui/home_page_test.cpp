@@ -5,11 +5,16 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <limits>
 
@@ -18,6 +23,7 @@
 #include "bodies/data_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "classes/tempo_data.h"
 #include "drawer.h"
 #include "frames_text.h"
 #include "my_home_page.h"
@@ -194,6 +200,52 @@ class HomePageTest : public QObject {
         QVERIFY(!page.acquisition().trameBuffer().empty());
     }
 
+    // A disk that fills up (a file size limit stands in for it): the frames go on being read and
+    // shown, the status says that the trace is not kept, and its detail says why.
+    void aFullDiskStopsTheTraceButNotTheAcquisition() {
+        QTemporaryDir journals;
+        auto& trace = TempoData::instance();
+        trace.keepIn(journals.filePath("full.ktrace").toStdString(), {2024, 5, 2, 14, 3, 7});
+        const auto keepOn = qScopeGuard([&] {
+            trace.keepIn(laterJournals_.filePath("next.ktrace").toStdString(),
+                         {2024, 5, 2, 14, 3, 7});
+        });
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+        env.selected.isConnected = true;
+        env.selected.connections = 1;
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(trace.journal()->frames() >= 1, test::eventTimeoutMs);
+
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = before;
+        full.rlim_cur = trace.journal()->end() + 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        {
+            const auto roomAgain = qScopeGuard([&] {
+                setrlimit(RLIMIT_FSIZE, &before);
+                std::signal(SIGXFSZ, oldHandler);
+            });
+            env.backend.log->incoming = test::starFrameText;
+            QTRY_VERIFY_WITH_TIMEOUT(trace.notKept().has_value(), test::eventTimeoutMs);
+        }
+
+        const std::size_t stored = page.phases().phase1.size();
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(page.phases().phase1.size() > stored, test::eventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().endsWith(" · trace not kept"),
+                                 test::eventTimeoutMs);
+        QVERIFY2(page.appBar()->statusLine()->toolTip().contains(
+                     "The trace is not kept: the trace journal " +
+                     journals.filePath("full.ktrace") + " cannot be written: File too large"),
+                 qPrintable(page.appBar()->statusLine()->toolTip()));
+        QCOMPARE(summarizeJournal(trace.journal()->path()).frames, trace.journal()->frames());
+    }
+
     void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = std::numeric_limits<std::int64_t>::max();
@@ -333,6 +385,8 @@ class HomePageTest : public QObject {
         }
         picture.save(path);
     }
+
+    QTemporaryDir laterJournals_;  // the trace of the tests after the full disk
 };
 
 }  // namespace kelvaro::ui

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "app_environment.h"
+#include "classes/tempo_data.h"
 #include "scripted_serial.h"
 #include "ui_style.h"
 
@@ -91,8 +92,14 @@ template <typename ScreenTest>
 int runScreenTest(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::configureMyApp(app);
+    // The window's trace goes to a journal of the test's, removed at the end.
+    QTemporaryDir journals;
+    auto& trace = TempoData::instance();
+    trace.keepIn(journals.filePath("run.ktrace").toStdString(), LocalTime{2024, 5, 2, 14, 3, 7});
     ScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    const int failed = QTest::qExec(&test, argc, argv);
+    trace.endRun();
+    return failed;
 }
 
 }  // namespace kelvaro::test

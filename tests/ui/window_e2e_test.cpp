@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,6 +26,7 @@
 #include "child_process.h"
 #include "errors.h"
 #include "my_home_page.h"
+#include "run_journal.h"
 #include "ui_style.h"
 #include "ui_test_environment.h"
 #include "views/connection_controller.h"
@@ -184,7 +187,8 @@ class WindowEndToEndTest : public QObject {
     // after the time of the poll that took it, as the recorder writes its CSV.
     void aSavedTraceHoldsTheLinesTheSimulatorSent() {
         // The trace is the process's: what earlier tests left in it comes first.
-        const std::size_t earlier = TempoData::instance().timestampedText.size();
+        const std::size_t earlier = TempoData::instance().timestampedText().size();
+        const std::uint64_t journalEnd = TempoData::instance().journal()->end();
         const auto sim = startSimulator({"--period-ms", "300", "--count", "4", "--baud", "921600"});
         VirtualPortEnvironment env;
         MyHomePage page(env.environment);
@@ -193,7 +197,7 @@ class WindowEndToEndTest : public QObject {
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), test::eventTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(TempoData::instance().timestampedText.size() > earlier,
+        QTRY_VERIFY_WITH_TIMEOUT(TempoData::instance().journal()->end() > journalEnd,
                                  test::eventTimeoutMs);
         test::TestDownloadsFolder downloads;
         page.chooseEntry(BodyKind::debug);
@@ -208,23 +212,76 @@ class WindowEndToEndTest : public QObject {
         QFile file(outcome.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
-        QCOMPARE(written.toStdString(), TempoData::instance().timestampedText);
+        QCOMPARE(written.toStdString(), TempoData::instance().timestampedText());
         const QStringList lines = QString::fromUtf8(written.mid(static_cast<qsizetype>(earlier)))
                                       .split('\n', Qt::SkipEmptyParts);
-        QStringList sent;
-        std::istringstream log(test::readFile(logPath()));
-        for (std::string entry; std::getline(log, entry);) {
-            const std::string frame = nlohmann::json::parse(entry)["text"];
-            for (const QString& line :
-                 QString::fromStdString(frame).split('\n', Qt::SkipEmptyParts)) {
-                sent << (line.startsWith('T') ? "ABC" + line.mid(1) : line);
-            }
-        }
+        const QStringList sent = linesSent();
         QVERIFY(!lines.isEmpty());
         for (const QString& line : lines) {
             QCOMPARE(line.left(21), QString("2024-05-02 14.03.07, "));
             QVERIFY2(sent.contains(line.mid(21)), qPrintable(line));
         }
+    }
+
+    // A window killed at the bench leaves its journal: the next start offers it, and the CSV file
+    // holds every frame that was kept, each line after the time of its poll. A window that quits
+    // normally leaves nothing behind.
+    void aKilledRunsTraceIsOfferedAtTheNextStart() {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder_ / "data").string()));
+        const auto restore = qScopeGuard([&] {
+            dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+        });
+        const auto journals = journalFolder();
+        const auto sim = startSimulator({"--period-ms", "100", "--baud", "921600"});
+        const auto framesKept = [&] {
+            std::uint64_t frames = 0;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(journals, error)) {
+                frames += summarizeJournal(entry.path()).frames;
+            }
+            return frames;
+        };
+        {
+            test::ChildProcess window("kelvaro_trace_child", {link_}, childOutput("killed.out"),
+                                      childOutput("killed.err"));
+            QTRY_VERIFY_WITH_TIMEOUT(framesKept() >= 3, test::eventTimeoutMs);
+            window.signal(SIGKILL);
+            QCOMPARE(window.waitFor(test::childWaitSeconds), std::optional<int>(-SIGKILL));
+        }
+
+        test::TestDownloadsFolder downloads;
+        QStringList offers;
+        const auto outcomes =
+            offerUnsavedTraces(journals, downloads.path(), [&](const QString& text) {
+                offers << text;
+                return UnsavedChoice::save;
+            });
+        QCOMPARE(offers.size(), 1);
+        const QRegularExpression offer(R"(^The trace of the run of \d{4}-\d\d-\d\d \d\d:\d\d )"
+                                       R"(\(([\d,]+) frames\) was not saved\.$)");
+        const auto match = offer.match(offers.first());
+        QVERIFY2(match.hasMatch(), qPrintable(offers.first()));
+        const int frames = match.captured(1).remove(',').toInt();
+        QVERIFY(frames >= 3);
+        QCOMPARE(outcomes.size(), std::size_t{1});
+        QVERIFY2(outcomes.front().saved, qPrintable(outcomes.front().message));
+        QFile file(outcomes.front().path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4 * frames);
+        const QStringList sent = linesSent();
+        const QRegularExpression pollTime(R"(^\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, )");
+        for (const QString& line : lines) {
+            QVERIFY2(pollTime.match(line).hasMatch(), qPrintable(line));
+            QVERIFY2(sent.contains(line.mid(21)), qPrintable(line));
+        }
+        QVERIFY(std::filesystem::is_empty(journals));  // saved, so removed
+
+        test::ChildProcess quitting("kelvaro_trace_child", {link_, "3"}, childOutput("quit.out"),
+                                    childOutput("quit.err"));
+        QCOMPARE(quitting.waitFor(test::childWaitSeconds), std::optional<int>(0));
+        QVERIFY(std::filesystem::is_empty(journals));
     }
 
     // What the app bar says through a connect, a silent device, a device gone, the device back
@@ -391,6 +448,22 @@ class WindowEndToEndTest : public QObject {
         }
         return sim;
     }
+
+    // The lines the simulator logged, as the trace writes them (the sum line's letter as ABC).
+    QStringList linesSent() const {
+        QStringList sent;
+        std::istringstream log(test::readFile(logPath()));
+        for (std::string entry; std::getline(log, entry);) {
+            const std::string frame = nlohmann::json::parse(entry)["text"];
+            for (const QString& line :
+                 QString::fromStdString(frame).split('\n', Qt::SkipEmptyParts)) {
+                sent << (line.startsWith('T') ? "ABC" + line.mid(1) : line);
+            }
+        }
+        return sent;
+    }
+
+    std::string childOutput(const std::string& name) const { return (folder_ / name).string(); }
 
     // The page reads its configuration as its first event, and builds once more: called before
     // the page has seen an event.

@@ -22,7 +22,7 @@ std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in)
 // malformed frames met, as [{"poll": 1, "message": "..."}].
 struct CapturedPolls {
     Phases phases;
-    TempoData trace;
+    TraceText trace;
     std::vector<std::uint8_t> trameBuffer;
     nlohmann::ordered_json errors;
 };

@@ -47,7 +47,7 @@ class Recorder : public FrameListener {
     std::unique_ptr<AppendedFile> csv_;
     SerialportSelected selected_;
     Phases phases_;
-    TempoData trace_;
+    TraceText trace_;
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
 };

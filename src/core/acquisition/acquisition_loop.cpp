@@ -41,13 +41,12 @@ void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
         const Span newest = frames_.front();
         trameBuffer_.assign(pending_.begin() + static_cast<std::ptrdiff_t>(newest.begin),
                             pending_.begin() + static_cast<std::ptrdiff_t>(newest.end));
-        const std::string_view stamp = stamp_.at(now);
         if (taken_ == FramesTaken::every) {
             for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
-                take(*frame, stamp, now);
+                take(*frame, now);
             }
         } else {
-            take(newest, stamp, now);
+            take(newest, now);
         }
     }
     rejectGapsBetweenFrames(carryFrom, now);
@@ -105,11 +104,11 @@ void AcquisitionLoop::rejectGapsBetweenFrames(std::size_t carryFrom, const Local
 
 // A frame is traced as it came (so a user sees what was wrong with it), and stored only when
 // all of it decodes.
-void AcquisitionLoop::take(Span frame, std::string_view stamp, const LocalTime& now) {
+void AcquisitionLoop::take(Span frame, const LocalTime& now) {
     const auto bytes =
         std::span<const std::uint8_t>(pending_).subspan(frame.begin, frame.end - frame.begin);
     try {
-        saveDataIntoTempoClass(trace_, bytes, stamp);
+        saveDataIntoTempoClass(trace_, bytes, now);
         decodeFrame(bytes, records_);
         saveFrame(phases_, records_);
         ++framesStored_;

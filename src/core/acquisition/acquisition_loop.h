@@ -11,7 +11,6 @@
 #include "acquisition/trace.h"
 #include "classes/phases.h"
 #include "classes/serialport_selected.h"
-#include "classes/tempo_data.h"
 #include "errors.h"
 #include "serial/poll_port.h"
 #include "text/local_time.h"
@@ -50,7 +49,7 @@ class AcquisitionLoop {
     // The longest cut-off frame start kept for the next poll; a device frame is under 300 bytes.
     static constexpr std::size_t maxCarry = 4096;
 
-    AcquisitionLoop(Phases& phases, TempoData& trace, const Clock& clock,
+    AcquisitionLoop(Phases& phases, TraceSink& trace, const Clock& clock,
                     FramesTaken taken = FramesTaken::newest)
         : phases_(phases), trace_(trace), clock_(clock), taken_(taken) {}
 
@@ -88,15 +87,14 @@ class AcquisitionLoop {
     void readAfterCarry(PollPort& port, int waiting);
     void findWholeFrames(std::size_t newestStart, std::size_t newestEnd);
     void rejectGapsBetweenFrames(std::size_t carryStart, const LocalTime& now);
-    void take(Span frame, std::string_view stamp, const LocalTime& now);
+    void take(Span frame, const LocalTime& now);
     std::size_t carryStart(std::ptrdiff_t cutOff) const;
 
     Phases& phases_;
-    TempoData& trace_;
+    TraceSink& trace_;
     const Clock& clock_;
     FramesTaken taken_;
     FrameListener* listener_ = nullptr;
-    TraceStamp stamp_;
     std::int64_t bytesWaiting_ = 0;
     std::uint64_t connectionsSeen_ = 0;
     std::uint64_t framesStored_ = 0;

@@ -144,4 +144,16 @@ std::string statusDetail(const AcquisitionStatus& status) {
            status.newestMalformed->message;
 }
 
+std::string withTraceNotKept(std::string text) {
+    return text + " · trace not kept";
+}
+
+std::string withTraceNotKeptDetail(std::string detail, const std::string& reason) {
+    if (!detail.empty()) {
+        detail += "\n";
+    }
+    return detail + "The trace is not kept: " + reason +
+           ". The screens go on; what was kept before stays.";
+}
+
 }  // namespace kelvaro

@@ -62,4 +62,9 @@ std::string withNextPoll(std::string text, const AcquisitionStatus& status,
 // when there was none since the connect.
 std::string statusDetail(const AcquisitionStatus& status);
 
+// When the trace is not kept (its journal cannot be made or written, as on a full disk), the
+// status says so, "… · trace not kept", and its detail says why.
+std::string withTraceNotKept(std::string text);
+std::string withTraceNotKeptDetail(std::string detail, const std::string& reason);
+
 }  // namespace kelvaro

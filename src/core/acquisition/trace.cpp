@@ -60,35 +60,37 @@ FormatError notAscii(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
-                            std::string_view stamp) {
+std::span<const std::uint8_t> tracedLines(std::span<const std::uint8_t> trameBuffer) {
     const auto lines = completeLines(trameBuffer);
     if (!allAscii(lines)) {
         throw notAscii(lines);
     }
-    std::string& raw = trace.rawText;
-    std::string& stamped = trace.timestampedText;
+    return lines;
+}
+
+void appendTraceLines(std::string& text, std::span<const std::uint8_t> lines,
+                      std::string_view stamp) {
     const char* next = reinterpret_cast<const char*>(lines.data());
     const char* const end = next + lines.size();
     while (next != end) {
         const char* letter = findLineLetter(next, end);
-        raw.append(next, letter);
-        stamped.append(next, letter);
+        text.append(next, letter);
         if (letter == end) {
             break;
         }
-        const std::string_view text = *letter == 'T' ? "ABC" : std::string_view(letter, 1);
-        raw += text;
-        stamped += stamp;
-        stamped += text;
+        text += stamp;
+        if (*letter == 'T') {
+            text += "ABC";
+        } else {
+            text += *letter;
+        }
         next = letter + 1;
     }
 }
 
-void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
+void saveDataIntoTempoClass(TraceSink& trace, std::span<const std::uint8_t> trameBuffer,
                             const LocalTime& pollTime) {
-    TraceStamp stamp;
-    saveDataIntoTempoClass(trace, trameBuffer, stamp.at(pollTime));
+    trace.append(tracedLines(trameBuffer), pollTime);
 }
 
 std::string_view TraceStamp::at(const LocalTime& time) {

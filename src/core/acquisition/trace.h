@@ -1,4 +1,5 @@
-// Appends the text of a frame buffer to the trace, plainly and with the poll's timestamp.
+// The trace of the text received from the device: where the loop puts the frames it takes in,
+// and the rule that turns their bytes into the plain and the timestamped text.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +8,30 @@
 #include <string>
 #include <string_view>
 
-#include "classes/tempo_data.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
 
-// Appends the buffer's complete lines (up to and including its last line feed): a cut-off
-// beginning of the next frame would otherwise run on into the next poll's first line. Each
-// "T" is written "ABC", and stamp (the poll's timestamp and ", ") goes in front of every line
-// letter of the timestamped text. Throws FormatError, appending nothing, when a byte of those
-// lines is not ASCII.
-void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
-                            std::string_view stamp);
+// Takes in the complete ASCII lines of a frame, as the poll at pollTime read them.
+class TraceSink {
+  public:
+    virtual ~TraceSink() = default;
+    virtual void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) = 0;
+};
 
-// The same, stamped with the trace timestamp of pollTime.
-void saveDataIntoTempoClass(TempoData& trace, std::span<const std::uint8_t> trameBuffer,
+// The lines of a frame buffer that go into the trace: its complete lines, up to and including
+// its last line feed, since a cut-off beginning of the next frame would otherwise run on into
+// the next poll's first line. Throws FormatError when a byte of those lines is not ASCII.
+std::span<const std::uint8_t> tracedLines(std::span<const std::uint8_t> trameBuffer);
+
+// Appends the trace text of checked lines: each "T" written "ABC", and stamp (the poll's
+// timestamp and ", ") in front of every line letter. The plain text is the same with no stamp.
+void appendTraceLines(std::string& text, std::span<const std::uint8_t> lines,
+                      std::string_view stamp);
+
+// Checks and appends the frame buffer's lines to the trace; appends nothing when they are not
+// ASCII (FormatError).
+void saveDataIntoTempoClass(TraceSink& trace, std::span<const std::uint8_t> trameBuffer,
                             const LocalTime& pollTime);
 
 // The text written in front of each line letter: the trace timestamp and ", ". It is made again
@@ -34,6 +44,20 @@ class TraceStamp {
   private:
     std::optional<LocalTime> time_;
     std::string text_;
+};
+
+// Both texts in memory: the trace of a bounded run of reads (a capture, a poll of the recorder).
+struct TraceText : TraceSink {
+    std::string rawText;
+    std::string timestampedText;
+
+    void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) override {
+        appendTraceLines(rawText, lines, {});
+        appendTraceLines(timestampedText, lines, stamp_.at(pollTime));
+    }
+
+  private:
+    TraceStamp stamp_;
 };
 
 }  // namespace kelvaro

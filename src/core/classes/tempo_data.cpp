@@ -2,9 +2,74 @@
 
 namespace kelvaro {
 
+TempoData::TempoData(const std::filesystem::path& journalPath, const LocalTime& runStart) {
+    keepIn(journalPath, runStart);
+}
+
+TempoData::~TempoData() = default;
+
 TempoData& TempoData::instance() {
     static TempoData trace;
     return trace;
+}
+
+void TempoData::keepIn(const std::filesystem::path& journalPath, const LocalTime& runStart) {
+    journal_.reset();
+    try {
+        journal_ = std::make_unique<TraceJournal>(journalPath, runStart);
+        notKept_.reset();
+    } catch (const TraceJournalError& e) {
+        notKept_ = e.what();
+        throw;
+    }
+}
+
+void TempoData::endRun() {
+    if (!journal_) {
+        return;
+    }
+    const std::filesystem::path path = journal_->path();
+    journal_.reset();
+    std::error_code ignored;  // a journal that cannot be removed is offered at the next start
+    std::filesystem::remove(path, ignored);
+    notKept_ = "the run has ended";
+}
+
+void TempoData::stopKeeping(const TraceJournalError& why) {
+    if (!notKept_) {
+        notKept_ = why.what();
+    }
+}
+
+void TempoData::append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) {
+    if (!journal_ || notKept_) {
+        return;
+    }
+    try {
+        journal_->append(lines, pollTime);
+    } catch (const TraceJournalError& e) {
+        stopKeeping(e);
+    }
+}
+
+void TempoData::sync() {
+    if (!journal_ || notKept_) {
+        return;
+    }
+    try {
+        journal_->sync();
+    } catch (const TraceJournalError& e) {
+        stopKeeping(e);
+    }
+}
+
+std::string TempoData::text(TraceForm form) const {
+    return journal_ ? journal_->text(form) : std::string();
+}
+
+std::vector<std::string> TempoData::lines(std::uint64_t first, std::size_t count,
+                                          TraceForm form) const {
+    return journal_ ? journal_->lines(first, count, form) : std::vector<std::string>();
 }
 
 }  // namespace kelvaro

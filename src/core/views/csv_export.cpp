@@ -31,4 +31,13 @@ std::string notSavedText(const std::string& path, const std::string& reason) {
     return "Could not save " + path + ": " + reason;
 }
 
+std::string cancelledText(const std::string& path) {
+    return "Save cancelled: " + path + " is as it was";
+}
+
+std::string copyCutText(std::uint64_t copied, std::uint64_t selected) {
+    return "Copied the first " + groupedCount(copied) + " of the " + groupedCount(selected) +
+           " selected lines; the CSV file holds the whole trace";
+}
+
 }  // namespace kelvaro

@@ -30,6 +30,13 @@ std::string savedText(std::uint64_t lines, const std::string& path);
 // "Could not save PATH: REASON".
 std::string notSavedText(const std::string& path, const std::string& reason);
 
+// "Save cancelled: PATH is as it was".
+std::string cancelledText(const std::string& path);
+
+// Said when a selection is larger than the clipboard takes: "Copied the first 100,000 of the
+// 2,600,000 selected lines; the CSV file holds the whole trace".
+std::string copyCutText(std::uint64_t copied, std::uint64_t selected);
+
 // Said when the platform knows of no Downloads folder: nothing is written.
 inline constexpr std::string_view noDownloadsText =
     "Could not save the trace: this system has no Downloads folder";

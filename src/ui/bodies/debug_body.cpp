@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,12 +63,15 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
       clock_(clock),
       timer_(new QTimer(this)),
       choices_(new QButtonGroup(this)),
-      view_(new QPlainTextEdit(this)),
+      view_(new TraceView(trace, this)),
       follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
       rejectedLine_(new QPlainTextEdit(this)),
-      openFolder_(new QPushButton("Open folder", this)) {
+      openFolder_(new QPushButton("Open folder", this)),
+      progress_(new QProgressBar(this)),
+      cancelSaveButton_(new QPushButton("Cancel", this)),
+      progressTimer_(new QTimer(this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
     for (const char* entry : {"Yes", "No"}) {
@@ -82,12 +86,10 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
         showOtherText();
     });
 
-    // Laid out a block at a time, so that a day of trace costs no more to extend than a minute.
-    view_->setReadOnly(true);
-    view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->hide();
+    connect(view_, &TraceView::copyCut, this, [this](std::uint64_t copied, std::uint64_t all) {
+        showMessage(qtext(copyCutText(copied, all)), false);
+    });
     follow_->setDuration(followMs);
     QEasingCurve easeInOut(QEasingCurve::BezierSpline);
     easeInOut.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
@@ -119,8 +121,18 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
         const QString path = openFolder_->property("folder").toString();
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     });
-    connect(&watcher_, &QFutureWatcher<ExportOutcome>::finished, this,
-            [this] { showOutcome(watcher_.result()); });
+    connect(&watcher_, &QFutureWatcher<ExportOutcome>::finished, this, [this] {
+        progressTimer_->stop();
+        progress_->hide();
+        cancelSaveButton_->hide();
+        showOutcome(watcher_.result());
+    });
+    progress_->setRange(0, 1000);
+    progress_->hide();
+    cancelSaveButton_->hide();
+    connect(cancelSaveButton_, &QPushButton::clicked, this, &DebugBody::cancelSave);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &DebugBody::showSaveProgress);
 
     // Escaped noise has no spaces to break at: it wraps anywhere, in a few lines of its own, so
     // that it never widens the window.
@@ -141,6 +153,8 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     // The content is left-aligned: the button first, so that the outcome shown after a save
     // never moves it.
     bottom->addWidget(saveButton_);
+    bottom->addWidget(progress_, 1);
+    bottom->addWidget(cancelSaveButton_);
     bottom->addWidget(outcome_, 1);
     bottom->addWidget(openFolder_);
     bottom->addStretch(0);  // takes the room while the outcome is hidden
@@ -163,11 +177,8 @@ DebugBody::~DebugBody() {
     disposed_ = true;
     timer_->stop();
     follow_->stop();
-    watcher_.waitForFinished();  // the text it writes is its own copy; only the wait is left
-}
-
-const std::string& DebugBody::shownText() const {
-    return timestampChoice_ == "Yes" ? trace_.timestampedText : trace_.rawText;
+    cancelSave_ = true;  // a screen that goes does not hold up the quit with a long save
+    watcher_.waitForFinished();
 }
 
 void DebugBody::tick() {
@@ -180,8 +191,8 @@ void DebugBody::tick() {
     redraw();
 }
 
-// Only what arrived since the last refresh is appended: the view never takes the whole trace
-// again, whatever its length.
+// The view takes in the lines that came since the last refresh and paints only those in view,
+// whatever the length of the trace.
 void DebugBody::redraw() {
     showRejected();
     const bool shown = !trameBuffer_.empty();
@@ -189,20 +200,10 @@ void DebugBody::redraw() {
     if (!shown) {
         return;
     }
-    const std::string& text = shownText();
-    if (text.size() > shownLength_) {
-        const QString added = QString::fromUtf8(text.data() + shownLength_,
-                                                static_cast<qsizetype>(text.size() - shownLength_));
-        QTextCursor end(view_->document());
-        end.movePosition(QTextCursor::End);
-        const int keep = view_->verticalScrollBar()->value();
-        const bool wasMoving = movingItself_;
-        movingItself_ = true;
-        end.insertText(added);
-        view_->verticalScrollBar()->setValue(keep);  // the following is the tick's to do
-        movingItself_ = wasMoving;
-        shownLength_ = text.size();
-    }
+    const bool wasMoving = movingItself_;
+    movingItself_ = true;  // the following is the tick's to do
+    view_->refresh();
+    movingItself_ = wasMoving;
 }
 
 void DebugBody::showRejectedFrom(const RejectedBytes& rejected) {
@@ -271,33 +272,60 @@ void DebugBody::showOtherText() {
     const bool following = autoScroll_;
     follow_->stop();
     movingItself_ = true;
-    shownLength_ = 0;
-    view_->clear();
+    view_->setForm(timestampChoice_ == "Yes" ? TraceForm::timestamped : TraceForm::raw);
     redraw();
     bar->setValue(following ? bar->maximum() : top);
     movingItself_ = false;
     autoScroll_ = following;
 }
 
+// The file is written from the journal as it stands when the save starts, off the
+// user-interface thread; acquisition goes on meanwhile.
 void DebugBody::saveCSVFile() {
     if (watcher_.isRunning()) {
-        return;  // one save at a time: the next press saves again with the newer text
+        return;  // one save at a time: the next press saves again with the newer trace
     }
     // Looked up at each save: the folder may be made or moved while the screen is open.
     const QString downloads = downloadsFolder();
     const LocalTime now = clock_.now();
-    std::string text = trace_.timestampedText;  // as it stands when the save starts
-    watcher_.setFuture(QtConcurrent::run(
-        [downloads, now, text = std::move(text)] { return exportTrace(downloads, now, text); }));
+    const TraceJournal* journal = trace_.journal();
+    saveDone_ = 0;
+    saveTotal_ = journal ? journal->end() : 0;
+    cancelSave_ = false;
+    TraceContent content =
+        journal ? journalContent(journal->path(), journal->end(), &saveDone_, &cancelSave_)
+                : textContent({});
+    saveStarted_.start();
+    progressTimer_->start();
+    watcher_.setFuture(QtConcurrent::run([downloads, now, content = std::move(content)] {
+        return exportTrace(downloads, now, content);
+    }));
+}
+
+// Shown once a save has taken a second: a short one flashes nothing.
+void DebugBody::showSaveProgress() {
+    if (saveStarted_.elapsed() < progressAfterMs && progress_->isHidden()) {
+        return;
+    }
+    outcome_->hide();
+    openFolder_->hide();
+    progress_->show();
+    cancelSaveButton_->show();
+    const double share = saveTotal_ == 0 ? 1.0 : static_cast<double>(saveDone_) / saveTotal_;
+    progress_->setValue(static_cast<int>(1000 * std::min(1.0, share)));
+}
+
+void DebugBody::showMessage(const QString& message, bool good) {
+    outcome_->setText(message);
+    outcome_->show();
+    QPalette colors = outcome_->palette();
+    colors.setColor(QPalette::WindowText, good ? QColor(Qt::black) : QColor(0xC6, 0x28, 0x28));
+    outcome_->setPalette(colors);
+    openFolder_->hide();
 }
 
 void DebugBody::showOutcome(const ExportOutcome& outcome) {
-    outcome_->setText(outcome.message);
-    outcome_->show();
-    QPalette colors = outcome_->palette();
-    colors.setColor(QPalette::WindowText,
-                    outcome.saved ? QColor(Qt::black) : QColor(0xC6, 0x28, 0x28));
-    outcome_->setPalette(colors);
+    showMessage(outcome.message, outcome.saved);
     openFolder_->setProperty("folder", QFileInfo(outcome.path).absolutePath());
     openFolder_->setVisible(outcome.saved);
     emit saved(outcome);

@@ -2,8 +2,10 @@
 // following its end while the user does not scroll away, and its export as a CSV file.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "acquisition/rejected_bytes.h"
 #include "bodies/body.h"
+#include "bodies/trace_view.h"
 #include "classes/tempo_data.h"
 #include "text/local_time.h"
 #include "trace_export.h"
@@ -18,6 +21,7 @@
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPropertyAnimation;
 class QPushButton;
 class QTimer;
@@ -30,13 +34,15 @@ class DebugBody : public Body {
   public:
     static constexpr int refreshMs = 1000;
     static constexpr int followMs = 200;
+    // A save that takes longer shows its progress, and can be cancelled.
+    static constexpr int progressAfterMs = 1000;
 
     DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoData& trace,
               const Clock& clock, QWidget* parent = nullptr);
     ~DebugBody() override;
     BodyKind kind() const override { return BodyKind::debug; }
 
-    QPlainTextEdit* traceView() const { return view_; }
+    TraceView* traceView() const { return view_; }
     QButtonGroup* timestampChoices() const { return choices_; }
     QToolButton* saveButton() const { return saveButton_; }
     QLabel* outcomeLine() const { return outcome_; }
@@ -55,6 +61,10 @@ class DebugBody : public Body {
     void saveCSVFile();
     // Whether a save is being written.
     bool saving() const { return watcher_.isRunning(); }
+    // Stops the save under way; the earlier file of that name stays as it was.
+    void cancelSave() { cancelSave_ = true; }
+    QProgressBar* saveProgress() const { return progress_; }
+    QPushButton* cancelSaveButton() const { return cancelSaveButton_; }
 
   signals:
     void saved(const ExportOutcome& outcome);
@@ -63,7 +73,6 @@ class DebugBody : public Body {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    const std::string& shownText() const;
     void redraw();
     void showRejected();
     void followEnd();
@@ -71,6 +80,8 @@ class DebugBody : public Body {
     void userScrolls();
     void showOtherText();
     void showOutcome(const ExportOutcome& outcome);
+    void showMessage(const QString& message, bool good);
+    void showSaveProgress();
 
     const std::vector<std::uint8_t>& trameBuffer_;
     const TempoData& trace_;
@@ -80,11 +91,9 @@ class DebugBody : public Body {
     bool movingItself_ = false;  // the screen appends text or shows the other text
     bool userMoving_ = false;    // a user's scroll is being handled
     bool disposed_ = false;
-    // How much of the shown text the view holds: a refresh appends only what came since.
-    std::size_t shownLength_ = 0;
     QTimer* timer_;
     QButtonGroup* choices_;
-    QPlainTextEdit* view_;
+    TraceView* view_;
     QPropertyAnimation* follow_;
     QToolButton* saveButton_;
     QLabel* outcome_;
@@ -92,6 +101,13 @@ class DebugBody : public Body {
     const RejectedBytes* rejected_ = nullptr;
     std::uint64_t rejectedShown_ = 0;  // the total of rejected bytes the line shows
     QPushButton* openFolder_;
+    QProgressBar* progress_;
+    QPushButton* cancelSaveButton_;
+    QTimer* progressTimer_;
+    QElapsedTimer saveStarted_;
+    std::atomic<std::uint64_t> saveDone_ = 0;
+    std::uint64_t saveTotal_ = 0;
+    std::atomic<bool> cancelSave_ = false;
     QFutureWatcher<ExportOutcome> watcher_;
 };
 

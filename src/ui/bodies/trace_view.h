@@ -1,0 +1,83 @@
+// The trace, shown a screen at a time: it lays out and paints only the lines in view, read from
+// the journal, so that it opens and refreshes as fast on a month of trace as on a minute. Lines
+// are one height; the vertical scroll bar counts lines. Any range can be selected (mouse, Shift
+// and a click, Ctrl+A) and copied.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+#include "classes/tempo_data.h"
+
+namespace kelvaro::ui {
+
+class TraceView : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    // More is not put on the clipboard: a month of trace is gigabytes; the CSV file holds it.
+    static constexpr std::uint64_t copiedLinesAtMost = 100'000;
+
+    explicit TraceView(const TempoData& trace, QWidget* parent = nullptr);
+
+    void setForm(TraceForm form);
+    TraceForm form() const { return form_; }
+    // Takes in the lines that came since: the scroll range grows, the place stays.
+    void refresh();
+
+    // A place in the text: a line, and a character of it.
+    struct Place {
+        std::uint64_t line = 0;
+        int column = 0;
+        auto operator<=>(const Place&) const = default;
+    };
+    void select(Place from, Place to);
+    void selectAll();
+    bool hasSelection() const { return anchor_ != cursor_; }
+    // The selected text, lines joined by line feeds; at most copiedLinesAtMost lines.
+    QString selectedText() const;
+    void copy();
+
+    // The lines painted last, top first: what the user sees.
+    const QStringList& paintedLines() const { return painted_; }
+    std::uint64_t topLine() const;
+    int linesInView() const;
+
+  signals:
+    // A copy of a selection larger than the clipboard takes: its first lines were copied.
+    void copyCut(std::uint64_t copied, std::uint64_t selected);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void updateRanges();
+    const std::vector<std::string>& linesFrom(std::uint64_t first, std::size_t count) const;
+    Place placeAt(QPoint point) const;
+    int lineHeight() const;
+    int charWidth() const;
+
+    const TempoData& trace_;
+    TraceForm form_ = TraceForm::timestamped;
+    Place anchor_;
+    Place cursor_;
+    QStringList painted_;
+    // The lines last read, so that a repaint of the same place reads nothing again.
+    struct Window {
+        TraceForm form;
+        std::uint64_t first = 0;
+        std::uint64_t linesInTrace = 0;
+        std::size_t count = 0;
+        std::vector<std::string> lines;
+    };
+    mutable Window window_;
+};
+
+}  // namespace kelvaro::ui

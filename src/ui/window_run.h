@@ -1,0 +1,19 @@
+// A run of the window, as the tool makes it: the offer of a trace that an earlier run left
+// unsaved, this run's journal, the window, and the removal of the journal at a normal end.
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+#include "app_environment.h"
+
+namespace kelvaro::ui {
+
+class MyHomePage;
+
+// Returns the application's exit code. started is called once the window shows.
+int runWindow(QApplication& app, const AppEnvironment& environment,
+              const std::function<void(MyHomePage&)>& started = {});
+
+}  // namespace kelvaro::ui
