@@ -289,10 +289,10 @@ class DebugScreenTest : public QObject {
         TraceView* view = f.screen.traceView();
         QVERIFY(view->linesInView() < 100);
         const QStringList all = linesOf(f.trace.timestampedText());
-        const QFontMetrics metrics(view->font());
+        const QFontMetricsF metrics(view->font());
         const auto pointOf = [&](int row, int column) {
-            return QPoint(4 + column * metrics.horizontalAdvance('M') + 1,
-                          row * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+            return QPoint(static_cast<int>(4 + column * metrics.horizontalAdvance('M') + 1),
+                          static_cast<int>((row + 0.5) * metrics.lineSpacing()));
         };
         QScrollBar* bar = view->verticalScrollBar();
         bar->setValue(10);
@@ -323,6 +323,10 @@ class DebugScreenTest : public QObject {
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, below);
         // From the top line of before to the start of the bottom line of now.
         QCOMPARE(view->selectedText(), all.mid(100, view->linesInView()).join('\n') + '\n');
+
+        bar->setValue(0);
+        view->select({1, 21}, {3, 30});
+        test::saveScreenshot(f.screen, "debug-selection");
     }
 
     // More lines than the clipboard takes: the first of them are copied, and the screen says so.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace kelvaro::ui {
 
@@ -42,8 +43,9 @@ int TraceView::lineHeight() const {
     return std::max(1, fontMetrics().lineSpacing());
 }
 
-int TraceView::charWidth() const {
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+// A fixed font's advance may fall between pixels: columns are placed with its fraction.
+qreal TraceView::charWidth() const {
+    return std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
 }
 
 int TraceView::linesInView() const {
@@ -82,7 +84,7 @@ void TraceView::updateRanges() {
         2 * padding;
     const int room = viewport()->width();
     horizontalScrollBar()->setPageStep(room);
-    horizontalScrollBar()->setSingleStep(charWidth());
+    horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(charWidth())));
     horizontalScrollBar()->setRange(
         0, static_cast<int>(std::clamp<std::int64_t>(width - room, 0, INT_MAX)));
 }
@@ -99,7 +101,7 @@ const std::vector<std::string>& TraceView::linesFrom(std::uint64_t first, std::s
 void TraceView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const int height = lineHeight();
-    const int width = charWidth();
+    const qreal width = charWidth();
     const int left = padding - horizontalScrollBar()->value();
     const std::uint64_t top = topLine();
     const auto& lines = linesFrom(top, static_cast<std::size_t>(linesInView()) + 1);
@@ -111,14 +113,21 @@ void TraceView::paintEvent(QPaintEvent*) {
         const std::uint64_t line = top + i;
         const int y = static_cast<int>(i) * height;
         const QString text = shown(lines[i]);
+        const QPoint baseline(left, y + fontMetrics().ascent());
+        painter.setPen(colors.color(QPalette::Text));
+        painter.drawText(baseline, text);
         if (hasSelection() && from.line <= line && line <= to.line) {
+            // The line feed of a line selected through its end shows as one more cell.
             const int first = line == from.line ? from.column : 0;
             const int last = line == to.line ? to.column : static_cast<int>(text.size()) + 1;
-            painter.fillRect(left + first * width, y, (last - first) * width, height,
-                             colors.brush(QPalette::Highlight));
+            const QRectF selected(left + first * width, y, (last - first) * width, height);
+            painter.fillRect(selected, colors.brush(QPalette::Highlight));
+            painter.save();
+            painter.setClipRect(selected);
+            painter.setPen(colors.color(QPalette::HighlightedText));
+            painter.drawText(baseline, text);
+            painter.restore();
         }
-        painter.setPen(colors.color(QPalette::Text));
-        painter.drawText(left, y + fontMetrics().ascent(), text);
         if (y < viewport()->height()) {
             painted_ << text;
         }
@@ -141,7 +150,7 @@ TraceView::Place TraceView::placeAt(QPoint point) const {
     const std::uint64_t at = line - topLine();
     const int length = at < shownLines.size() ? static_cast<int>(shown(shownLines[at]).size()) : 0;
     const int x = point.x() + horizontalScrollBar()->value() - padding;
-    const int column = (x + charWidth() / 2) / charWidth();
+    const int column = static_cast<int>(std::floor(x / charWidth() + 0.5));
     return {line, std::clamp(column, 0, length)};
 }
 

@@ -62,7 +62,7 @@ class TraceView : public QAbstractScrollArea {
     const std::vector<std::string>& linesFrom(std::uint64_t first, std::size_t count) const;
     Place placeAt(QPoint point) const;
     int lineHeight() const;
-    int charWidth() const;
+    qreal charWidth() const;
 
     const TempoData& trace_;
     TraceForm form_ = TraceForm::timestamped;
@@ -71,7 +71,7 @@ class TraceView : public QAbstractScrollArea {
     QStringList painted_;
     // The lines last read, so that a repaint of the same place reads nothing again.
     struct Window {
-        TraceForm form;
+        TraceForm form = TraceForm::raw;
         std::uint64_t first = 0;
         std::uint64_t linesInTrace = 0;
         std::size_t count = 0;
