@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "acquisition/journal_export.h"
 #include "acquisition/trace_journals.h"
 #include "classes/tempo_data.h"
+#include "file_size_limit.h"
 #include "frames.h"
 #include "temporary_folder.h"
 
@@ -176,16 +174,12 @@ TEST(TraceJournal, AFullDiskStopsTheKeepingAndKeepsWhatWasWritten) {
     saveDataIntoTempoClass(trace, frame, runStart);
     const std::string kept = trace.timestampedText();
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = trace.journal()->end() + 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_NO_THROW(saveDataIntoTempoClass(trace, frame, runStart));
-    EXPECT_NO_THROW(saveDataIntoTempoClass(trace, frame, runStart));
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const test::FileSizeLimit full(trace.journal()->end() + 100);
+        ASSERT_TRUE(full.set());
+        EXPECT_NO_THROW(saveDataIntoTempoClass(trace, frame, runStart));
+        EXPECT_NO_THROW(saveDataIntoTempoClass(trace, frame, runStart));
+    }
 
     ASSERT_TRUE(trace.notKept());
     EXPECT_NE(trace.notKept()->find("cannot be written: File too large"), std::string::npos)

@@ -17,12 +17,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "acquisition/trace.h"
 #include "bodies/debug_body.h"
+#include "file_size_limit.h"
 #include "frames_text.h"
 #include "trace_export.h"
 #include "ui_test_environment.h"
@@ -378,16 +375,13 @@ class DebugScreenTest : public QObject {
         const std::string trace = "2024-05-02 14.03.07, A,S,1\n";
         QVERIFY(exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, textContent(trace)).saved);
 
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const ExportOutcome outcome = exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 30},
-                                                  textContent(std::string(10000, 'x')));
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldHandler);
+        ExportOutcome outcome;
+        {
+            const test::FileSizeLimit full(4096);
+            QVERIFY(full.set());
+            outcome = exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 30},
+                                  textContent(std::string(10000, 'x')));
+        }
 
         QVERIFY2(!outcome.saved, qPrintable(outcome.message));
         QVERIFY2(outcome.message.startsWith("Could not save " + outcome.path + ": "),

@@ -12,10 +12,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <limits>
 
 #include "app_bar.h"
@@ -25,6 +21,7 @@
 #include "bodies/graph_body.h"
 #include "classes/tempo_data.h"
 #include "drawer.h"
+#include "file_size_limit.h"
 #include "frames_text.h"
 #include "my_home_page.h"
 #include "ui_style.h"
@@ -219,17 +216,9 @@ class HomePageTest : public QObject {
         env.backend.log->incoming = test::starFrameText;
         QTRY_VERIFY_WITH_TIMEOUT(trace.journal()->frames() >= 1, test::eventTimeoutMs);
 
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = before;
-        full.rlim_cur = trace.journal()->end() + 100;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
         {
-            const auto roomAgain = qScopeGuard([&] {
-                setrlimit(RLIMIT_FSIZE, &before);
-                std::signal(SIGXFSZ, oldHandler);
-            });
+            const test::FileSizeLimit full(trace.journal()->end() + 100);
+            QVERIFY(full.set());
             env.backend.log->incoming = test::starFrameText;
             QTRY_VERIFY_WITH_TIMEOUT(trace.notKept().has_value(), test::eventTimeoutMs);
         }
