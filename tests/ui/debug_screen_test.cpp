@@ -6,15 +6,19 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include "acquisition/trace.h"
@@ -407,6 +411,42 @@ class DebugScreenTest : public QObject {
         QVERIFY(!outcome.saved);
         QCOMPARE(outcome.message, "Save cancelled: " + path + " is as it was");
         QCOMPARE(readAll(path), before);
+    }
+
+    // A save still under way after a second shows its progress and a Cancel, which leaves the
+    // earlier file as it was. (The save waits behind a task of the test's on its one thread.)
+    void aLongSaveShowsItsProgressAndCanBeCancelled() {
+        DebugFixture f;
+        f.screen.resize(1280, 664);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        f.frameArrives();
+        QVERIFY(f.save().saved);
+        QVERIFY(f.screen.saveProgress()->isHidden());  // a short save flashes nothing
+        const QString path =
+            f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+        const QString before = readAll(path);
+        f.frameArrives();
+
+        QSemaphore go;
+        QThreadPool* pool = f.screen.savePool();
+        const auto blocker = QtConcurrent::run(pool, [&go] { go.acquire(); });
+        QSignalSpy done(&f.screen, &DebugBody::saved);
+        f.screen.saveCSVFile();
+        QTest::qWait(2 * 100);  // two looks at the progress, within the first second
+        QVERIFY(f.screen.saveProgress()->isHidden());
+        f.clock.set(LocalTime{2024, 3, 5, 0, 5, 1}, DebugBody::progressAfterMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen.saveProgress()->isVisible(), test::eventTimeoutMs);
+        QVERIFY(f.screen.cancelSaveButton()->isVisible());
+        f.screen.cancelSaveButton()->click();
+        go.release();
+        QVERIFY(done.wait(test::eventTimeoutMs));
+        const auto outcome = done.first().first().value<ExportOutcome>();
+        QVERIFY(!outcome.saved);
+        QCOMPARE(f.screen.outcomeLine()->text(), "Save cancelled: " + path + " is as it was");
+        QCOMPARE(readAll(path), before);
+        QVERIFY(f.screen.saveProgress()->isHidden());
+        QVERIFY(f.screen.cancelSaveButton()->isHidden());
     }
 
     void aSaveBeforeAnyFrameWritesAnEmptyFileAndNoDownloadsWritesNothing() {

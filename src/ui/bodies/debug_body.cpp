@@ -127,6 +127,7 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
         cancelSaveButton_->hide();
         showOutcome(watcher_.result());
     });
+    savePool_.setMaxThreadCount(1);
     progress_->setRange(0, 1000);
     progress_->hide();
     cancelSaveButton_->hide();
@@ -295,16 +296,17 @@ void DebugBody::saveCSVFile() {
     TraceContent content =
         journal ? journalContent(journal->path(), journal->end(), &saveDone_, &cancelSave_)
                 : textContent({});
-    saveStarted_.start();
+    saveStartedMs_ = clock_.steadyMs();
     progressTimer_->start();
-    watcher_.setFuture(QtConcurrent::run([downloads, now, content = std::move(content)] {
-        return exportTrace(downloads, now, content);
-    }));
+    watcher_.setFuture(
+        QtConcurrent::run(&savePool_, [downloads, now, content = std::move(content)] {
+            return exportTrace(downloads, now, content);
+        }));
 }
 
 // Shown once a save has taken a second: a short one flashes nothing.
 void DebugBody::showSaveProgress() {
-    if (saveStarted_.elapsed() < progressAfterMs && progress_->isHidden()) {
+    if (clock_.steadyMs() - saveStartedMs_ < progressAfterMs && progress_->isHidden()) {
         return;
     }
     outcome_->hide();

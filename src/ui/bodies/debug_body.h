@@ -2,8 +2,8 @@
 // following its end while the user does not scroll away, and its export as a CSV file.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cstdint>
@@ -64,6 +64,8 @@ class DebugBody : public Body {
     // Stops the save under way; the earlier file of that name stays as it was.
     void cancelSave() { cancelSave_ = true; }
     QProgressBar* saveProgress() const { return progress_; }
+    // The one thread that writes saves.
+    QThreadPool* savePool() { return &savePool_; }
     QPushButton* cancelSaveButton() const { return cancelSaveButton_; }
 
   signals:
@@ -104,10 +106,11 @@ class DebugBody : public Body {
     QProgressBar* progress_;
     QPushButton* cancelSaveButton_;
     QTimer* progressTimer_;
-    QElapsedTimer saveStarted_;
+    std::int64_t saveStartedMs_ = 0;  // on the clock's steady time
     std::atomic<std::uint64_t> saveDone_ = 0;
     std::uint64_t saveTotal_ = 0;
     std::atomic<bool> cancelSave_ = false;
+    QThreadPool savePool_;
     QFutureWatcher<ExportOutcome> watcher_;
 };
 
