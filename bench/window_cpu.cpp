@@ -3,6 +3,7 @@
 // under a real display (Xvfb) with bench/window-cpu.sh, which starts the simulated device.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "bodies/connection.h"
 #include "config/app_config.h"
 #include "my_home_page.h"
+#include "run_journal.h"
 #include "text/help_option.h"
 #include "ui_style.h"
 #include "views/connection_controller.h"
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
     auto& selected = kelvaro::SerialportSelected::instance();
     const kelvaro::ui::AppEnvironment environment{selected, backend, clock,
                                                   kelvaro::programDirectory()};
+    // The trace goes to a journal, as in the tool, in a folder of the run's.
+    QTemporaryDir journals;
+    auto& trace = kelvaro::TempoData::instance();
+    kelvaro::ui::startRunJournal(trace, journals.path().toStdString(), clock.now());
     kelvaro::ui::MyHomePage page(environment);
     page.show();
 
@@ -98,5 +104,7 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);  // quit() would ask the window, which asks the user
         });
     });
-    return app.exec();
+    const int code = app.exec();
+    trace.endRun();
+    return code;
 }
