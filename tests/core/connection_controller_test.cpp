@@ -55,6 +55,36 @@ TEST_F(ConnectionControllerTest, ConnectOpensAndConfiguresAtTheConfiguredSpeed) 
     EXPECT_EQ(calls().size(), 3u) << "a second Connect does nothing";
 }
 
+// The speed shown is the one used: the file's until the user chooses one, which a connected
+// port takes at once, and which a later screen (a new controller) shows again.
+TEST_F(ConnectionControllerTest, AChosenSpeedIsTheOneUsed) {
+    auto screen = controller();
+    EXPECT_EQ(screen.shownBaudRate(), 115200);
+    screen.connectToPortCom();
+    calls().clear();
+    screen.chooseBaudRate(9600);
+    EXPECT_TRUE(selected.isConnected);
+    EXPECT_EQ(calls(),
+              (Calls{"close /dev/ttyUSB0", "open /dev/ttyUSB0", "configure /dev/ttyUSB0 9600"}));
+    EXPECT_EQ(controller().shownBaudRate(), 9600);
+    ConnectionController noFile(selected, backend);
+    EXPECT_EQ(noFile.shownBaudRate(), 9600);
+    selected.chosenBaudRate.reset();
+    EXPECT_EQ(noFile.shownBaudRate(), std::nullopt);
+}
+
+TEST_F(ConnectionControllerTest, DisconnectClosesThePortAndConnectOpensItAgain) {
+    auto screen = controller();
+    screen.connectToPortCom();
+    calls().clear();
+    screen.disconnect();
+    EXPECT_FALSE(selected.isConnected);
+    EXPECT_TRUE(screen.connectEnabled());
+    screen.connectToPortCom();
+    EXPECT_EQ(calls(),
+              (Calls{"close /dev/ttyUSB0", "open /dev/ttyUSB0", "configure /dev/ttyUSB0 115200"}));
+}
+
 TEST_F(ConnectionControllerTest, ChoosingANameClosesTheConnectedPortAndFreesItsHandle) {
     auto screen = controller();
     screen.connectToPortCom();
@@ -225,6 +255,22 @@ TEST(ConnectionConfig, SpeedMustBeAnIntegerUnderConfigSerialPort) {
         EXPECT_THROW(configObject(text), ConfigError) << text;
     }
     EXPECT_EQ(baudRate(configObject(R"({"config": {"serialPort": {"baudRate": 9600}}})")), 9600);
+}
+
+TEST(ConnectionConfig, ATypedSpeedFollowsTheFilesRule) {
+    EXPECT_EQ(baudRateFromText("9600"), 9600);
+    EXPECT_EQ(baudRateFromText("4000000"), 4000000);
+    for (const char* text :
+         {"", "0", "-9600", "4000001", "96OO", " 9600", "99999999999999999999"}) {
+        try {
+            baudRateFromText(text);
+            ADD_FAILURE() << text << " taken";
+        } catch (const ConfigError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "the line speed must be a whole number from 1 to 4000000, not \"" +
+                          std::string(text) + "\"");
+        }
+    }
 }
 
 TEST(ConnectionConfig, AFolderInPlaceOfTheFileIsNamed) {

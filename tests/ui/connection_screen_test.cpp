@@ -47,6 +47,50 @@ class ConnectionScreenTest : public QObject {
         QVERIFY(screen.connectButton()->isEnabled());
     }
 
+    // The line speed starts at the configuration file's; a speed chosen from the list or typed
+    // is the one "Connect" uses, and a connected port takes it at once. A speed that breaks the
+    // file's rule is refused with its words, and the speed in use comes back.
+    void theSpeedShownIsTheSpeedUsed() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        QTest::qWait(0);
+        QCOMPARE(screen.speedList()->currentText(), QString("115200"));
+        screen.speedList()->setCurrentText("9600");
+        emit screen.speedList()->activated(screen.speedList()->findText("9600"));
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QCOMPARE(env.backend.log->calls.back(), std::string("configure /dev/ttyUSB0 9600"));
+
+        QTest::mouseClick(screen.disconnectButton(), Qt::LeftButton);
+        screen.speedList()->setEditText("250000");  // typed, and "Connect" pressed at once
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QCOMPARE(env.backend.log->calls.back(), std::string("configure /dev/ttyUSB0 250000"));
+
+        screen.speedList()->setEditText("0");
+        emit screen.speedList()->lineEdit()->editingFinished();
+        QCOMPARE(screen.errorLine()->text(),
+                 QString("Cannot use this speed: the line speed must be a whole number from 1 to "
+                         "4000000, not \"0\""));
+        QCOMPARE(screen.speedList()->currentText(), QString("250000"));
+        QVERIFY(env.selected.isConnected);
+
+        Connection later(env.environment);  // the screen shown again
+        QCOMPARE(later.speedList()->currentText(), QString("250000"));
+    }
+
+    void disconnectShowsWhileConnectedAndClosesThePort() {
+        test::UiTestEnvironment env;
+        Connection screen(env.environment);
+        QTest::qWait(0);
+        QVERIFY(screen.disconnectButton()->isHidden());
+        QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
+        QVERIFY(!screen.disconnectButton()->isHidden());
+        QTest::mouseClick(screen.disconnectButton(), Qt::LeftButton);
+        QVERIFY(!env.selected.isConnected);
+        QCOMPARE(env.backend.log->calls.back(), std::string("close /dev/ttyUSB0"));
+        QVERIFY(screen.disconnectButton()->isHidden());
+        QVERIFY(screen.connectButton()->isEnabled());
+    }
+
     void aNameGoneAfterARescanStaysChosenWithNoEntryShown() {
         test::UiTestEnvironment env;
         Connection screen(env.environment);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "serial/port.h"
 
@@ -19,6 +20,8 @@ struct SerialportSelected {
     // Raised at every successful connect: the bytes read from then on are a new stream, not the
     // continuation of what an earlier connection left cut off.
     std::uint64_t connections = 0;
+    // The line speed the user chose in the window; the configuration file's until then.
+    std::optional<int> chosenBaudRate;
     // The settings of the last connect, to reopen the port with after an unplug.
     LineSettings lineSettings;
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "errors.h"
+#include "text/whole_number.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -97,6 +98,15 @@ int baudRate(const nlohmann::json& config) {
             speed->dump());
     }
     return speed->get<int>();
+}
+
+int baudRateFromText(std::string_view text) {
+    const auto speed = parseWholeNumber<std::uint64_t>(text);
+    if (!speed || *speed < 1 || *speed > highestBaudRate) {
+        throw ConfigError("the line speed must be a whole number from 1 to 4000000, not " +
+                          nlohmann::json(std::string(text)).dump());
+    }
+    return static_cast<int>(*speed);
 }
 
 int configuredBaudRate() {

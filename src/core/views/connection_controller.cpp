@@ -61,7 +61,8 @@ void ConnectionController::connectToPortCom() {
     }
     // A port left open after a failure would answer every later attempt with "busy".
     try {
-        portConfig_.baudRate = baudRate(configMap_);
+        portConfig_.baudRate =
+            selected_.chosenBaudRate ? *selected_.chosenBaudRate : baudRate(configMap_);
         port.configure(portConfig_);
     } catch (const SerialPortError& e) {
         port.close();
@@ -74,6 +75,32 @@ void ConnectionController::connectToPortCom() {
     selected_.lineSettings = portConfig_;
     selected_.isConnected = true;
     ++selected_.connections;
+}
+
+void ConnectionController::disconnect() {
+    if (selected_.port) {
+        selected_.port->close();
+    }
+    selected_.isConnected = false;
+}
+
+void ConnectionController::chooseBaudRate(int baudRate) {
+    selected_.chosenBaudRate = baudRate;
+    if (selected_.isConnected) {
+        disconnect();
+        connectToPortCom();
+    }
+}
+
+std::optional<int> ConnectionController::shownBaudRate() const {
+    if (selected_.chosenBaudRate) {
+        return selected_.chosenBaudRate;
+    }
+    try {
+        return baudRate(configMap_);
+    } catch (const ConfigError&) {
+        return std::nullopt;  // "Connect" says why, with the file's name
+    }
 }
 
 bool ConnectionController::enterPeriod(std::string_view text) {

@@ -37,6 +37,16 @@ class ConnectionController {
     // no speed; after a failure the port is closed again.
     void connectToPortCom();
 
+    // Closes the port: not connected, and "Connect" opens the same port again.
+    void disconnect();
+
+    // The line speed that "Connect" uses from now on. A port connected is connected again at
+    // that speed (throws as connectToPortCom).
+    void chooseBaudRate(int baudRate);
+    // The speed shown, and used by "Connect": the one chosen, else the configuration file's,
+    // else nothing (the file has none).
+    std::optional<int> shownBaudRate() const;
+
     // Takes the period typed (digits only); an empty text or one too large for 64 bits leaves
     // it unchanged. Answers whether it changed.
     bool enterPeriod(std::string_view text);
@@ -48,6 +58,7 @@ class ConnectionController {
     bool connectEnabled() const {
         return !selected_.isConnected && selected_.port != nullptr && !portNames_.empty();
     }
+    bool isConnected() const { return selected_.isConnected; }
     std::string periodHint() const;
 
   private:

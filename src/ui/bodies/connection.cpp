@@ -36,12 +36,26 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     : Body(parent),
       environment_(environment),
       portList_(new QComboBox(this)),
+      speedList_(new QComboBox(this)),
       connectButton_(new QPushButton("Connect", this)),
+      disconnectButton_(new QPushButton("Disconnect", this)),
       rescanButton_(new QPushButton("Rescan", this)),
       errorLine_(new QLabel(this)),
       periodField_(new QLineEdit(this)) {
     portList_->setMinimumSize(300, 36);
     makeOrange(*connectButton_);
+    makeOrange(*disconnectButton_);
+    disconnectButton_->hide();
+    // The common speeds, and any other typed.
+    speedList_->setEditable(true);
+    speedList_->setInsertPolicy(QComboBox::NoInsert);
+    for (const int speed : commonBaudRates) {
+        speedList_->addItem(QString::number(speed));
+    }
+    speedList_->setCurrentIndex(-1);
+    speedList_->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]{0,7}"), speedList_));
+    speedList_->setMinimumWidth(120);
     makeOrange(*rescanButton_);
     errorLine_->setStyleSheet("color: #C62828;");
     errorLine_->setAlignment(Qt::AlignCenter);
@@ -58,6 +72,7 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(connectButton_);
+    buttons->addWidget(disconnectButton_);
     buttons->addSpacing(16);
     buttons->addWidget(rescanButton_);
     buttons->addStretch();
@@ -67,6 +82,14 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     layout->addWidget(heading("Select the Port Coms on wich the Kelvaro is connected :", this));
     layout->addSpacing(16);
     layout->addWidget(portList_, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    auto* speedRow = new QHBoxLayout;
+    speedRow->addStretch();
+    speedRow->addWidget(new QLabel("Line speed :", this));
+    speedRow->addWidget(speedList_);
+    speedRow->addWidget(new QLabel("baud", this));
+    speedRow->addStretch();
+    layout->addLayout(speedRow);
     layout->addSpacing(16);
     layout->addLayout(buttons);
     layout->addSpacing(8);
@@ -79,6 +102,9 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
 
     connect(portList_, &QComboBox::activated, this, &Connection::choosePort);
     connect(connectButton_, &QPushButton::clicked, this, &Connection::connectToPort);
+    connect(disconnectButton_, &QPushButton::clicked, this, &Connection::disconnectPort);
+    connect(speedList_, &QComboBox::activated, this, &Connection::chooseSpeed);
+    connect(speedList_->lineEdit(), &QLineEdit::editingFinished, this, &Connection::chooseSpeed);
     connect(rescanButton_, &QPushButton::clicked, this, &Connection::rescan);
     // A period typed is applied on Enter and when the user goes elsewhere, so the field never
     // shows a period that is not in effect.
@@ -140,6 +166,13 @@ void Connection::connectToPort() {
     if (!controller_) {
         return;
     }
+    // The speed used is the one shown, even when its editing has not finished.
+    if (speedList_->currentText() != speedShown()) {
+        chooseSpeed();
+        if (errorLine_->isVisible()) {
+            return;
+        }
+    }
     const QString port = text(controller_->selectedPortName());
     try {
         controller_->connectToPortCom();
@@ -154,6 +187,36 @@ void Connection::connectToPort() {
         showError(QString("Cannot connect to %1: %2").arg(port, QString::fromUtf8(e.what())));
     }
     redraw();
+}
+
+void Connection::disconnectPort() {
+    showError({});
+    if (controller_) {
+        controller_->disconnect();
+    }
+    redraw();
+}
+
+// A speed that breaks the rule of the configuration file is refused with its words, and the
+// speed in use comes back.
+void Connection::chooseSpeed() {
+    if (!controller_ || speedList_->currentText() == speedShown()) {
+        return;
+    }
+    showError({});
+    try {
+        controller_->chooseBaudRate(baudRateFromText(speedList_->currentText().toStdString()));
+    } catch (const ConfigError& e) {
+        showError(QString("Cannot use this speed: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const ConnectError& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    redraw();
+}
+
+QString Connection::speedShown() const {
+    const auto speed = controller_ ? controller_->shownBaudRate() : std::nullopt;
+    return speed ? QString::number(*speed) : QString();
 }
 
 void Connection::rescan() {
@@ -214,6 +277,12 @@ void Connection::redraw() {
     portList_->setPlaceholderText(controller_->portNames().empty() ? "No serial port found" : "");
     portList_->setCurrentIndex(portList_->findText(text(controller_->selectedPortName())));
     connectButton_->setEnabled(controller_->connectEnabled());
+    disconnectButton_->setVisible(controller_->isConnected());
+    if (!speedList_->lineEdit()->hasFocus() || errorLine_->isVisible()) {
+        const QSignalBlocker quietSpeed(speedList_);
+        speedList_->setCurrentIndex(speedList_->findText(speedShown()));
+        speedList_->setEditText(speedShown());
+    }
     periodField_->setPlaceholderText(text(controller_->periodHint()));
 }
 

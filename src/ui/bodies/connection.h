@@ -25,6 +25,8 @@ class Connection : public Body {
 
     QComboBox* portList() const { return portList_; }
     QPushButton* connectButton() const { return connectButton_; }
+    QPushButton* disconnectButton() const { return disconnectButton_; }
+    QComboBox* speedList() const { return speedList_; }
     QPushButton* rescanButton() const { return rescanButton_; }
     QLineEdit* periodField() const { return periodField_; }
     QLabel* errorLine() const { return errorLine_; }
@@ -37,8 +39,11 @@ class Connection : public Body {
     void createController();
     void readJson();
     QString configPath() const;
+    QString speedShown() const;
     void choosePort(int index);
     void connectToPort();
+    void disconnectPort();
+    void chooseSpeed();
     void rescan();
     void enterPeriod();
     void showError(const QString& text);
@@ -47,7 +52,9 @@ class Connection : public Body {
     const AppEnvironment& environment_;
     std::optional<ConnectionController> controller_;
     QComboBox* portList_;
+    QComboBox* speedList_;
     QPushButton* connectButton_;
+    QPushButton* disconnectButton_;
     QPushButton* rescanButton_;
     QLabel* errorLine_;
     QLineEdit* periodField_;
