@@ -229,6 +229,8 @@ class WindowEndToEndTest : public QObject {
     void aKilledRunsTraceIsOfferedAtTheNextStart() {
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder_ / "data").string()));
+        // The windows leave their settings in the test's folder (the user's stay untouched).
+        test::TestDownloadsFolder settingsHome;
         const auto restore = qScopeGuard([&] {
             dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
         });
@@ -282,6 +284,7 @@ class WindowEndToEndTest : public QObject {
                                     childOutput("quit.err"));
         QCOMPARE(quitting.waitFor(test::childWaitSeconds), std::optional<int>(0));
         QVERIFY(std::filesystem::is_empty(journals));
+        sim->stop();  // it removes its link
     }
 
     // What the app bar says through a connect, a silent device, a device gone, the device back
@@ -440,6 +443,9 @@ class WindowEndToEndTest : public QObject {
 
     std::unique_ptr<test::ChildProcess> startSimulator(std::vector<std::string> args) {
         args.insert(args.end(), {"--pty", "--link", link_, "--log", logPath()});
+        // A simulator killed by an earlier test left its link to a terminal that is gone: the
+        // wait below would end on it at once, and a connect meet the dead terminal.
+        std::filesystem::remove(link_);
         auto sim = std::make_unique<test::ChildProcess>(
             "kelvaro-sim", args, (folder_ / "sim.out").string(), (folder_ / "sim.err").string());
         if (!test::waitForPath(link_, test::childWaitSeconds)) {
