@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "my_home_page.h"
+#include "remembered_settings.h"
 #include "run_journal.h"
 
 namespace kelvaro::ui {
@@ -19,14 +20,20 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
     }
     auto& trace = TempoData::instance();
     startRunJournal(trace, journals, environment.clock.now());
+    const auto settings = userSettings();
+    const RememberedSettings remembered = readSettings(*settings);
+    applyBeforeWindow(remembered, environment.selected, FresnelShowFlags::instance());
     int code = 0;
     {
         MyHomePage page(environment);
+        applyToWindow(remembered, page);
         page.show();
         if (started) {
             started(page);
         }
         code = app.exec();
+        writeSettings(*settings,
+                      settingsOf(environment.selected, FresnelShowFlags::instance(), page));
     }
     trace.endRun();  // a normal end: saving the trace was the user's choice
     return code;

@@ -85,6 +85,21 @@ TEST_F(ConnectionControllerTest, DisconnectClosesThePortAndConnectOpensItAgain) 
               (Calls{"close /dev/ttyUSB0", "open /dev/ttyUSB0", "configure /dev/ttyUSB0 115200"}));
 }
 
+// The port connected last is chosen first when it is there; when it is not, the first found is,
+// and the screen is told so. A connect makes the connected port the one remembered.
+TEST_F(ConnectionControllerTest, ThePortConnectedLastIsChosenFirst) {
+    selected.rememberedPortName = "/dev/ttyUSB1";
+    EXPECT_EQ(controller().selectedPortName(), "/dev/ttyUSB1");
+    EXPECT_EQ(controller().rememberedPortMissing(), "");
+    selected.rememberedPortName = "/dev/ttyACM0";
+    auto screen = controller();
+    EXPECT_EQ(screen.selectedPortName(), "/dev/ttyUSB0");
+    EXPECT_EQ(screen.rememberedPortMissing(),
+              "/dev/ttyACM0, the port used last time, is not there");
+    screen.connectToPortCom();
+    EXPECT_EQ(selected.rememberedPortName, "/dev/ttyUSB0");
+}
+
 TEST_F(ConnectionControllerTest, ChoosingANameClosesTheConnectedPortAndFreesItsHandle) {
     auto screen = controller();
     screen.connectToPortCom();

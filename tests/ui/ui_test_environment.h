@@ -92,7 +92,10 @@ template <typename ScreenTest>
 int runScreenTest(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::configureMyApp(app);
-    // The window's trace goes to a journal of the test's, removed at the end.
+    // The window's trace goes to a journal of the test's, removed at the end, and what a run
+    // leaves for the next to a configuration folder of the test's, never the user's.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
     QTemporaryDir journals;
     auto& trace = TempoData::instance();
     trace.keepIn(journals.filePath("run.ktrace").toStdString(), LocalTime{2024, 5, 2, 14, 3, 7});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "serial/port.h"
 
@@ -20,6 +21,8 @@ struct SerialportSelected {
     // Raised at every successful connect: the bytes read from then on are a new stream, not the
     // continuation of what an earlier connection left cut off.
     std::uint64_t connections = 0;
+    // The port connected last, this run or the one before: chosen first when it is there.
+    std::optional<std::string> rememberedPortName;
     // The line speed the user chose in the window; the configuration file's until then.
     std::optional<int> chosenBaudRate;
     // The settings of the last connect, to reopen the port with after an unplug.

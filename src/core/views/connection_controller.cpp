@@ -16,7 +16,13 @@ ConnectionController::ConnectionController(SerialportSelected& selected, SerialB
     if (selected_.isConnected && selected_.port) {
         selectedPortName_ = selected_.port->name();
     } else if (!portNames_.empty()) {
-        selectedPortName_ = portNames_.front();
+        const auto& remembered = selected_.rememberedPortName;
+        const bool found = remembered && std::find(portNames_.begin(), portNames_.end(),
+                                                   *remembered) != portNames_.end();
+        if (remembered && !found) {
+            rememberedPortMissing_ = *remembered + ", the port used last time, is not there";
+        }
+        selectedPortName_ = found ? *remembered : portNames_.front();
         replacePort(selectedPortName_);
     }
 }
@@ -73,6 +79,7 @@ void ConnectionController::connectToPortCom() {
         throw;
     }
     selected_.lineSettings = portConfig_;
+    selected_.rememberedPortName = selectedPortName_;
     selected_.isConnected = true;
     ++selected_.connections;
 }

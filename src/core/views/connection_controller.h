@@ -60,6 +60,9 @@ class ConnectionController {
     }
     bool isConnected() const { return selected_.isConnected; }
     std::string periodHint() const;
+    // "/dev/ttyUSB3, the port used last time, is not there": said when the port remembered is
+    // not among those found, and another was chosen; empty otherwise.
+    const std::string& rememberedPortMissing() const { return rememberedPortMissing_; }
 
   private:
     // Puts a new handle in place of the chosen one, which is closed and freed first, so that a
@@ -72,6 +75,7 @@ class ConnectionController {
     std::string selectedPortName_;
     LineSettings portConfig_;
     nlohmann::json configMap_ = nlohmann::json::object();
+    std::string rememberedPortMissing_;
 };
 
 }  // namespace kelvaro

@@ -111,6 +111,9 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     connect(periodField_, &QLineEdit::editingFinished, this, &Connection::enterPeriod);
 
     createController();
+    if (controller_ && !controller_->rememberedPortMissing().empty()) {
+        showError(text(controller_->rememberedPortMissing()));
+    }
     redraw();
     // The configuration is read after the screen is shown, as its own event.
     QTimer::singleShot(0, this, &Connection::readJson);

@@ -1,0 +1,135 @@
+#include "remembered_settings.h"
+
+#include <algorithm>
+
+#include "config/app_config.h"
+#include "my_home_page.h"
+#include "text/whole_number.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+std::optional<std::string> textAt(const QSettings& settings, const char* key) {
+    const QString value = settings.value(key).toString();
+    return value.isEmpty() ? std::nullopt : std::optional(value.toStdString());
+}
+
+std::optional<BodyKind> screenNamed(const std::string& name) {
+    const auto entry = std::find_if(drawerEntries.begin(), drawerEntries.end(),
+                                    [&](const DrawerEntry& e) { return e.text == name; });
+    return entry == drawerEntries.end() ? std::nullopt : std::optional(entry->kind);
+}
+
+std::string screenName(BodyKind kind) {
+    return std::string(std::find_if(drawerEntries.begin(), drawerEntries.end(), [&](const auto& e) {
+                           return e.kind == kind;
+                       })->text);
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> userSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Kelvaro",
+                                       "Kelvaro Tool");
+}
+
+RememberedSettings readSettings(QSettings& settings) {
+    RememberedSettings remembered;
+    remembered.port = textAt(settings, "port");
+    if (const auto speed = textAt(settings, "baudRate")) {
+        try {
+            remembered.baudRate = baudRateFromText(*speed);
+        } catch (const ConfigError&) {
+            // Not a speed the window takes: the configuration file's stands.
+        }
+    }
+    if (const auto period = textAt(settings, "periodSeconds")) {
+        const auto seconds = parseWholeNumber<std::int64_t>(*period);
+        if (seconds && *seconds >= 0) {
+            remembered.periodSeconds = seconds;
+        }
+    }
+    if (const auto screen = textAt(settings, "screen")) {
+        remembered.screen = screenNamed(*screen);
+    }
+    const QString shown = settings.value("fresnelShown").toString();
+    if (shown.size() == 3 &&
+        std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == '0' || c == '1'; })) {
+        remembered.fresnelShown = {shown[0] == '1', shown[1] == '1', shown[2] == '1'};
+    }
+    remembered.geometry = settings.value("geometry").toByteArray();
+    return remembered;
+}
+
+void writeSettings(QSettings& settings, const RememberedSettings& remembered) {
+    const auto put = [&](const char* key, const std::optional<QString>& value) {
+        if (value) {
+            settings.setValue(key, *value);
+        } else {
+            settings.remove(key);
+        }
+    };
+    const auto text = [](const auto& value) -> std::optional<QString> {
+        if (!value) {
+            return std::nullopt;
+        }
+        if constexpr (std::is_same_v<std::decay_t<decltype(*value)>, std::string>) {
+            return QString::fromStdString(*value);
+        } else {
+            return QString::number(*value);
+        }
+    };
+    put("port", text(remembered.port));
+    put("baudRate", text(remembered.baudRate));
+    put("periodSeconds", text(remembered.periodSeconds));
+    put("screen", remembered.screen
+                      ? std::optional(QString::fromStdString(screenName(*remembered.screen)))
+                      : std::nullopt);
+    if (remembered.fresnelShown) {
+        const auto& shown = *remembered.fresnelShown;
+        settings.setValue("fresnelShown",
+                          QString("%1%2%3").arg(shown[0]).arg(shown[1]).arg(shown[2]));
+    }
+    settings.setValue("geometry", remembered.geometry);
+    settings.sync();
+}
+
+void applyBeforeWindow(const RememberedSettings& remembered, SerialportSelected& selected,
+                       FresnelShowFlags& flags) {
+    selected.rememberedPortName = remembered.port;
+    selected.chosenBaudRate = remembered.baudRate;
+    if (remembered.periodSeconds) {
+        selected.periodSeconds = *remembered.periodSeconds;
+    }
+    if (remembered.fresnelShown) {
+        flags.showPhase1 = (*remembered.fresnelShown)[0];
+        flags.showPhase2 = (*remembered.fresnelShown)[1];
+        flags.showPhase3 = (*remembered.fresnelShown)[2];
+    }
+}
+
+void applyToWindow(const RememberedSettings& remembered, MyHomePage& page) {
+    if (!remembered.geometry.isEmpty()) {
+        page.restoreGeometry(remembered.geometry);
+    }
+    if (remembered.screen) {
+        page.chooseEntry(*remembered.screen);
+    }
+}
+
+RememberedSettings settingsOf(const SerialportSelected& selected, const FresnelShowFlags& flags,
+                              const MyHomePage& page) {
+    RememberedSettings remembered;
+    remembered.port = selected.rememberedPortName;
+    remembered.baudRate = selected.chosenBaudRate;
+    remembered.periodSeconds = selected.periodSeconds;
+    if (page.currentBody() != nullptr) {
+        remembered.screen = page.currentBody()->kind();
+    }
+    remembered.fresnelShown = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
+    remembered.geometry = page.saveGeometry();
+    return remembered;
+}
+
+}  // namespace kelvaro::ui

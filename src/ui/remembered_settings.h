@@ -1,0 +1,47 @@
+// What one run leaves for the next: the port connected last, the line speed, the period, the
+// screen shown, the Fresnel show flags and the window's geometry, in the platform's usual place
+// for settings. A value that cannot be read back is left out: its default stands.
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "classes/serialport_selected.h"
+#include "views/drawer_entries.h"
+#include "views/fresnel_diagram.h"
+
+namespace kelvaro::ui {
+
+class MyHomePage;
+
+struct RememberedSettings {
+    std::optional<std::string> port;
+    std::optional<int> baudRate;
+    std::optional<std::int64_t> periodSeconds;
+    std::optional<BodyKind> screen;
+    std::optional<std::array<bool, 3>> fresnelShown;
+    QByteArray geometry;
+};
+
+// The user's settings of the tool, the same file whatever its version.
+std::unique_ptr<QSettings> userSettings();
+
+RememberedSettings readSettings(QSettings& settings);
+void writeSettings(QSettings& settings, const RememberedSettings& remembered);
+
+// Before the window: the port to choose first, the speed, the period and the show flags.
+void applyBeforeWindow(const RememberedSettings& remembered, SerialportSelected& selected,
+                       FresnelShowFlags& flags);
+// Once the window is made: the screen and the geometry.
+void applyToWindow(const RememberedSettings& remembered, MyHomePage& page);
+// What the run ends with.
+RememberedSettings settingsOf(const SerialportSelected& selected, const FresnelShowFlags& flags,
+                              const MyHomePage& page);
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,109 @@
+// What a run leaves for the next: read back as written, a value that cannot be read back left
+// out, and applied to the connection, the Fresnel flags and the window.
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bodies/connection.h"
+#include "my_home_page.h"
+#include "remembered_settings.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+class RememberedSettingsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void whatIsWrittenIsReadBack() {
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        const RememberedSettings written{
+            "/dev/ttyUSB1",     9600, 5, BodyKind::fresnel, std::array{true, false, true},
+            QByteArray("shape")};
+        writeSettings(settings, written);
+        QSettings again(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        const RememberedSettings read = readSettings(again);
+        QCOMPARE(read.port, written.port);
+        QCOMPARE(read.baudRate, written.baudRate);
+        QCOMPARE(read.periodSeconds, written.periodSeconds);
+        QCOMPARE(read.screen, written.screen);
+        QCOMPARE(read.fresnelShown, written.fresnelShown);
+        QCOMPARE(read.geometry, written.geometry);
+    }
+
+    void aValueThatCannotBeReadBackIsLeftOut_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        for (const char* speed : {"0", "fast", "4000001"}) {
+            QTest::addRow("speed %s", speed) << "baudRate" << speed;
+        }
+        for (const char* period : {"-1", "1.5", "x"}) {
+            QTest::addRow("period %s", period) << "periodSeconds" << period;
+        }
+        QTest::addRow("screen") << "screen"
+                                << "Nowhere";
+        for (const char* flags : {"12", "1101", "1x1"}) {
+            QTest::addRow("flags %s", flags) << "fresnelShown" << flags;
+        }
+    }
+
+    void aValueThatCannotBeReadBackIsLeftOut() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        settings.setValue(key, value);
+        const RememberedSettings read = readSettings(settings);
+        QVERIFY(!read.baudRate && !read.periodSeconds && !read.screen && !read.fresnelShown);
+    }
+
+    // The next run starts where this one ended: the port chosen first, the speed, the period,
+    // the flags, the screen and the window's geometry.
+    void theNextRunStartsWhereThisOneEnded() {
+        FresnelShowFlags flags;
+        test::UiTestEnvironment ending;
+        ending.selected.rememberedPortName = "/dev/ttyUSB1";
+        ending.selected.chosenBaudRate = 9600;
+        ending.selected.periodSeconds = 7;
+        flags.showPhase2 = false;
+        MyHomePage page(ending.environment);
+        page.chooseEntry(BodyKind::graphs);
+        page.setGeometry(40, 50, 1100, 700);
+        const RememberedSettings left = settingsOf(ending.selected, flags, page);
+
+        FresnelShowFlags nextFlags;
+        test::UiTestEnvironment next;
+        applyBeforeWindow(left, next.selected, nextFlags);
+        QCOMPARE(next.selected.chosenBaudRate, std::optional(9600));
+        QCOMPARE(next.selected.periodSeconds, std::int64_t{7});
+        QVERIFY(nextFlags.showPhase1 && !nextFlags.showPhase2 && nextFlags.showPhase3);
+        MyHomePage nextPage(next.environment);
+        applyToWindow(left, nextPage);
+        QCOMPARE(nextPage.currentBody()->kind(), BodyKind::graphs);
+        QCOMPARE(nextPage.size(), QSize(1100, 700));
+        nextPage.chooseEntry(BodyKind::connection);
+        const auto* connection = qobject_cast<Connection*>(nextPage.currentBody());
+        QCOMPARE(connection->portList()->currentText(), QString("/dev/ttyUSB1"));
+        QVERIFY(connection->errorLine()->isHidden());
+    }
+
+    void aRememberedPortThatIsNotThereIsSaid() {
+        test::UiTestEnvironment env;
+        env.selected.rememberedPortName = "/dev/ttyACM0";
+        Connection screen(env.environment);
+        QCOMPARE(screen.portList()->currentText(), QString("/dev/ttyUSB0"));
+        QCOMPARE(screen.errorLine()->text(),
+                 QString("/dev/ttyACM0, the port used last time, is not there"));
+        QVERIFY(!screen.errorLine()->isHidden());
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    return kelvaro::test::runScreenTest<kelvaro::ui::RememberedSettingsTest>(argc, argv);
+}
+
+#include "remembered_settings_test.moc"
