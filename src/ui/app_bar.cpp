@@ -28,7 +28,10 @@ QIcon drawerIcon() {
 }  // namespace
 
 AppBar::AppBar(const QString& title, QWidget* parent)
-    : QWidget(parent), drawerButton_(new QToolButton(this)), status_(new QLabel(this)) {
+    : QWidget(parent),
+      drawerButton_(new QToolButton(this)),
+      status_(new QLabel(this)),
+      pauseButton_(new QToolButton(this)) {
     setAutoFillBackground(true);
     QPalette colors = palette();
     colors.setColor(QPalette::Window, appBarColor);
@@ -60,7 +63,21 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     // Port names and library messages are outside text: shown as they are, never as markup.
     status_->setTextFormat(Qt::PlainText);
     layout->addWidget(status_);
+    pauseButton_->setFocusPolicy(Qt::NoFocus);
+    pauseButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    pauseButton_->setStyleSheet(
+        "QToolButton { color: white; border: 1px solid rgba(255,255,255,120); border-radius: 4px;"
+        " padding: 4px 10px; }"
+        "QToolButton:hover { background: rgba(255,255,255,40); }"
+        "QToolButton:checked { background: white; color: black; }");
+    pauseButton_->hide();
+    layout->addWidget(pauseButton_);
     connect(drawerButton_, &QToolButton::clicked, this, &AppBar::drawerRequested);
+}
+
+void AppBar::showPauseAction(QAction* pause) {
+    pauseButton_->setDefaultAction(pause);
+    pauseButton_->show();
 }
 
 // Set only when it changes, so that the bar is not laid out again every second for nothing.

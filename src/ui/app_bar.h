@@ -15,6 +15,9 @@ class AppBar : public QWidget {
     explicit AppBar(const QString& title, QWidget* parent = nullptr);
     QToolButton* drawerButton() const { return drawerButton_; }
     QLabel* statusLine() const { return status_; }
+    QToolButton* pauseButton() const { return pauseButton_; }
+    // The button of the window's pause action, left of the status.
+    void showPauseAction(QAction* pause);
     // The detail (the newest malformed frame) is the status line's tooltip.
     void showStatus(const QString& text, const QString& detail = {});
 
@@ -24,6 +27,7 @@ class AppBar : public QWidget {
   private:
     QToolButton* drawerButton_;
     QLabel* status_;
+    QToolButton* pauseButton_;
 };
 
 }  // namespace kelvaro::ui

@@ -1,5 +1,6 @@
 #include "my_home_page.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,6 +43,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       loop_(phases_, trace_, environment.clock),
       driver_(loop_, environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
+      pauseAction_(new QAction("Pause", this)),
       statusTimer_(new QTimer(this)),
       buildRequest_(new QTimer(this)),
       appBar_(new AppBar(qtext(appTitle), this)),
@@ -61,6 +63,13 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     setCentralWidget(central);
     drawer_ = new Drawer(
         QString::fromStdString(environment_.asset("images/logoNorbelle.png").string()), central);
+
+    pauseAction_->setCheckable(true);
+    pauseAction_->setShortcut(Qt::Key_Space);
+    pauseAction_->setToolTip("Pause the screens (Space): acquisition and the trace go on");
+    addAction(pauseAction_);
+    appBar_->showPauseAction(pauseAction_);
+    connect(pauseAction_, &QAction::toggled, this, &MyHomePage::setPaused);
 
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
@@ -132,9 +141,19 @@ void MyHomePage::showStatus() {
         text = withTraceNotKept(std::move(text));
         detail = withTraceNotKeptDetail(std::move(detail), *trace_.notKept());
     }
+    if (pauseAction_->isChecked()) {
+        text = withPaused(std::move(text), loop_.framesStored() - framesAtPause_);
+    }
     appBar_->showStatus(qtext(text), qtext(detail));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
     currentBody_->showNewestReading(driver_.status().lastFrame);
+}
+
+void MyHomePage::setPaused(bool paused) {
+    framesAtPause_ = loop_.framesStored();
+    pauseAction_->setText(paused ? "Resume" : "Pause");
+    currentBody_->setPaused(paused);
+    showStatus();
 }
 
 void MyHomePage::readJson() {
@@ -175,6 +194,10 @@ void MyHomePage::chooseEntry(BodyKind kind) {
             delete currentBody_;
         }
         currentBody_ = makeBody(kind);
+        // A screen chosen while paused shows the newest once, and keeps it.
+        if (pauseAction_->isChecked()) {
+            currentBody_->setPaused(true);
+        }
         bodyFrame_->layout()->addWidget(currentBody_);
         showStatus();
     }

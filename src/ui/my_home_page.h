@@ -43,6 +43,8 @@ class MyHomePage : public QMainWindow {
     Drawer* drawer() const { return drawer_; }
     AppBar* appBar() const { return appBar_; }
     QuitDialog* quitDialog() const { return quitDialog_; }
+    // Freezes what the screens show, acquisition and the trace going on (Space).
+    QAction* pauseAction() const { return pauseAction_; }
 
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
@@ -63,6 +65,7 @@ class MyHomePage : public QMainWindow {
     void readJson();
     Body* makeBody(BodyKind kind);
     void answerQuit(bool yes);
+    void setPaused(bool paused);
 
     const AppEnvironment& environment_;
     Phases phases_;
@@ -70,6 +73,8 @@ class MyHomePage : public QMainWindow {
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
     QTimer* acquisitionTimer_;
+    QAction* pauseAction_;
+    std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;
     QTimer* buildRequest_;
     AppBar* appBar_;

@@ -235,6 +235,44 @@ class HomePageTest : public QObject {
         QCOMPARE(summarizeJournal(trace.journal()->path()).frames, trace.journal()->frames());
     }
 
+    // Space freezes what the screen shows while frames go on being stored; the status counts
+    // them; Space again shows the newest at once.
+    void pauseFreezesTheScreenAndResumeShowsTheNewest() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+        env.selected.isConnected = true;
+        env.selected.connections = 1;
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), std::size_t{1},
+                                  test::eventTimeoutMs);
+        page.chooseEntry(BodyKind::data);
+        auto* data = qobject_cast<DataBody*>(page.currentBody());
+        data->tick();
+        const QString star = data->modeLine()->text();
+        QVERIFY(star.endsWith("Star"));
+
+        QTest::keyClick(&page, Qt::Key_Space);
+        QVERIFY(page.pauseAction()->isChecked());
+        QCOMPARE(page.appBar()->pauseButton()->text(), QString("Resume"));
+        env.backend.log->incoming = test::deltaFrameText;
+        QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), std::size_t{2},
+                                  test::eventTimeoutMs);
+        data->tick();
+        QCOMPARE(data->modeLine()->text(), star);
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().startsWith(
+                                     "Paused · 1 frame since · Connected to /dev/ttyUSB0"),
+                                 test::eventTimeoutMs);
+
+        QTest::keyClick(&page, Qt::Key_Space);
+        QVERIFY(!page.pauseAction()->isChecked());
+        QVERIFY(data->modeLine()->text().endsWith("Delta"));
+        QVERIFY(!page.appBar()->statusLine()->text().startsWith("Paused"));
+    }
+
     void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = std::numeric_limits<std::int64_t>::max();

@@ -144,6 +144,11 @@ std::string statusDetail(const AcquisitionStatus& status) {
            status.newestMalformed->message;
 }
 
+std::string withPaused(std::string text, std::uint64_t framesSince) {
+    return "Paused · " + groupedCount(framesSince) + (framesSince == 1 ? " frame" : " frames") +
+           " since · " + text;
+}
+
 std::string withTraceNotKept(std::string text) {
     return text + " · trace not kept";
 }

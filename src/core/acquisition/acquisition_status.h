@@ -62,6 +62,9 @@ std::string withNextPoll(std::string text, const AcquisitionStatus& status,
 // when there was none since the connect.
 std::string statusDetail(const AcquisitionStatus& status);
 
+// While the screens are paused: "Paused · 12 frames since · " and the status.
+std::string withPaused(std::string text, std::uint64_t framesSince);
+
 // When the trace is not kept (its journal cannot be made or written, as on a full disk), the
 // status says so, "… · trace not kept", and its detail says why.
 std::string withTraceNotKept(std::string text);

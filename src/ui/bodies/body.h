@@ -20,6 +20,18 @@ class Body : public QWidget {
     virtual void showStale(bool /*stale*/) {}
     // The screen is about to be replaced: what the user typed and left takes effect.
     virtual void aboutToLeave() {}
+    // One refresh from the history or the trace, as the screen's timer makes it; nothing while
+    // paused.
+    virtual void tick() {}
+    // Paused, the screen keeps what it shows while acquisition goes on; resumed, it shows the
+    // newest at once.
+    void setPaused(bool paused) {
+        paused_ = paused;
+        if (!paused) {
+            tick();
+        }
+    }
+    bool paused() const { return paused_; }
     // When the newest reading was taken: what a saved picture says of its values.
     void showNewestReading(const std::optional<LocalTime>& time) { newestReading_ = time; }
 
@@ -28,6 +40,7 @@ class Body : public QWidget {
 
   private:
     std::optional<LocalTime> newestReading_;
+    bool paused_ = false;
 };
 
 }  // namespace kelvaro::ui

@@ -40,6 +40,9 @@ DataBody::~DataBody() {
 }
 
 void DataBody::tick() {
+    if (paused()) {
+        return;
+    }
     try {
         if (state_.refresh(phases_)) {
             redraw();

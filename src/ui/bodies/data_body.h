@@ -34,7 +34,7 @@ class DataBody : public Body {
     bool stale() const { return stale_; }
 
     // One refresh tick, as the timer makes it.
-    void tick();
+    void tick() override;
 
   private:
     void choose(int index);

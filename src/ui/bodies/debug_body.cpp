@@ -183,6 +183,9 @@ DebugBody::~DebugBody() {
 }
 
 void DebugBody::tick() {
+    if (paused()) {
+        return;
+    }
     if (disposed_) {
         return;
     }

@@ -56,7 +56,7 @@ class DebugBody : public Body {
     QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
 
     // One refresh tick, as the timer makes it.
-    void tick();
+    void tick() override;
     // The save button's action: the text is taken now and written off the user-interface thread.
     void saveCSVFile();
     // Whether a save is being written.

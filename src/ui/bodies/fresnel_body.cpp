@@ -153,6 +153,9 @@ Fresnelbody::~Fresnelbody() {
 }
 
 void Fresnelbody::tick() {
+    if (paused()) {
+        return;
+    }
     if (disposed_) {
         return;
     }

@@ -43,7 +43,7 @@ class Fresnelbody : public Body {
     const std::string& modeLetter() const { return modeLetter_; }
 
     // One refresh tick, as the timer makes it.
-    void tick();
+    void tick() override;
 
     // The picture a right click offers to save, under its caption, and its offered name.
     QImage image();

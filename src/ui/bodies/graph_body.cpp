@@ -112,6 +112,9 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
 }
 
 void Graphbody::tick() {
+    if (paused()) {
+        return;
+    }
     try {
         state_.refresh(phases_);
         redraw();

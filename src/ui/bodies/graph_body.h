@@ -44,7 +44,7 @@ class Graphbody : public Body {
     QWidget* choiceRow(Chart which) const { return panels_[which].choiceRow; }
 
     // One refresh tick, as the timer makes it.
-    void tick();
+    void tick() override;
 
     // The pictures a right click on a chart offers to save, each under its caption, and the
     // names they are offered under: that chart, and all the charts shown.
