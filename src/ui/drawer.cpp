@@ -68,6 +68,19 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
         entries_[i] = button;
     }
     layout->addStretch();
+    // Not a screen: a box with what a bug report needs.
+    about_ = new QPushButton("About", panel_);
+    about_->setFlat(true);
+    about_->setCursor(Qt::PointingHandCursor);
+    about_->setStyleSheet(
+        "QPushButton { text-align: left; padding: 14px 24px; border: none; font-size: 13px;"
+        " color: #555555; }"
+        "QPushButton:hover { background: #FFF1E0; }");
+    connect(about_, &QPushButton::clicked, this, [this] {
+        close();
+        emit aboutAsked();
+    });
+    layout->addWidget(about_);
     parent->installEventFilter(this);
     hide();
 }

@@ -22,9 +22,11 @@ class Drawer : public QWidget {
     void open(BodyKind shown);
     void close();
     QPushButton* entryButton(BodyKind kind) const;
+    QPushButton* aboutButton() const { return about_; }
 
   signals:
     void entryChosen(BodyKind kind);
+    void aboutAsked();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +37,7 @@ class Drawer : public QWidget {
   private:
     QWidget* panel_;
     std::array<QPushButton*, drawerEntries.size()> entries_{};
+    QPushButton* about_ = nullptr;
 };
 
 }  // namespace kelvaro::ui

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "about_box.h"
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_body.h"
@@ -74,6 +75,13 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
     connect(drawer_, &Drawer::entryChosen, this, &MyHomePage::chooseEntry);
+    connect(drawer_, &Drawer::aboutAsked, this, [this] {
+        if (!aboutBox_) {
+            aboutBox_ = new AboutBox(environment_, this);
+            aboutBox_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        aboutBox_->open();
+    });
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
     buildRequest_->setSingleShot(true);
     buildRequest_->setInterval(displayFrameMs);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "about_box.h"
 #include "acquisition/acquisition_driver.h"
 #include "acquisition/acquisition_loop.h"
 #include "app_environment.h"
@@ -43,6 +44,7 @@ class MyHomePage : public QMainWindow {
     Drawer* drawer() const { return drawer_; }
     AppBar* appBar() const { return appBar_; }
     QuitDialog* quitDialog() const { return quitDialog_; }
+    AboutBox* aboutBox() const { return aboutBox_; }
     // Freezes what the screens show, acquisition and the trace going on (Space).
     QAction* pauseAction() const { return pauseAction_; }
 
@@ -83,6 +85,7 @@ class MyHomePage : public QMainWindow {
     QString bodyName_;
     Drawer* drawer_;
     QPointer<QuitDialog> quitDialog_;
+    QPointer<AboutBox> aboutBox_;
     bool quitConfirmed_ = false;
 };
 

@@ -29,6 +29,10 @@ TEST(SerialLibrary, LoadsByPlatformNameAsAFileAndFromAFolder) {
         const auto library = SerialLibrary::locate(given);
         ASSERT_TRUE(library);
         EXPECT_NE(library->path().find("libserialport.so"), std::string::npos);
+        // What "About" names: the very file, wherever the search found it.
+        const std::filesystem::path loaded = library->loadedFile();
+        EXPECT_TRUE(loaded.is_absolute()) << loaded;
+        EXPECT_TRUE(std::filesystem::exists(loaded)) << loaded;
     }
 }
 

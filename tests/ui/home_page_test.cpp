@@ -1,4 +1,5 @@
 // The window: screen switching, the acquisition timer, the drawer and the quit confirmation.
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +272,28 @@ class HomePageTest : public QObject {
         QVERIFY(!page.pauseAction()->isChecked());
         QVERIFY(data->modeLine()->text().endsWith("Delta"));
         QVERIFY(!page.appBar()->statusLine()->text().startsWith("Paused"));
+    }
+
+    // "About" in the drawer: what a bug report needs, selectable and copied with a button.
+    void aboutSaysTheVersionsAndTheConfigurationInUse() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        page.drawer()->open(BodyKind::connection);
+        QTest::mouseClick(page.drawer()->aboutButton(), Qt::LeftButton);
+        QVERIFY(page.aboutBox());
+        QTRY_VERIFY_WITH_TIMEOUT(page.aboutBox()->isVisible(), test::eventTimeoutMs);
+        const QStringList lines = page.aboutBox()->text().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith("Kelvaro Tool 1.1 (built "));
+        QCOMPARE(lines[1], "Qt " + QString(qVersion()));
+        QVERIFY(lines[2].startsWith("libserialport: "));
+        QCOMPARE(lines[3],
+                 QString("Configuration: " KELVARO_BIN_DIR "/assets/config.json (115200 baud)"));
+        test::saveImageIfAsked(page.aboutBox()->grab().toImage(), "about");
+        page.aboutBox()->copyButton()->click();
+        QCOMPARE(QApplication::clipboard()->text(), page.aboutBox()->text());
+        QVERIFY(page.aboutBox()->isVisible());
     }
 
     void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {

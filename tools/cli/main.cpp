@@ -12,6 +12,7 @@
 #include "record_options.h"
 #include "show_command.h"
 #include "text/help_option.h"
+#include "text/version_option.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr const char* usage =
     "       kelvaro-cli ports\n"
     "       kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
     "       kelvaro-cli show graphs|fresnel [choices] FILE...\n"
+    "       kelvaro-cli --version\n"
     "  decode  run the acquisition pipeline on captured reads (one file a poll, - for standard\n"
     "          input) and print the history, the trace and the frame buffer as JSON\n"
     "  ports   list the serial ports, one name a line\n"
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
     if (words.empty() || words[0] == "--help" || words[0] == "-h") {
         (words.empty() ? std::cerr : std::cout) << usage;
         return words.empty() ? 2 : 0;
+    }
+    if (words[0] == "--version") {
+        std::cout << kelvaro::versionLine("kelvaro-cli") << "\n";
+        return 0;
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     if (kelvaro::asksForHelp(rest)) {

@@ -12,6 +12,7 @@
 #include "output_port.h"
 #include "sim_options.h"
 #include "text/help_option.h"
+#include "text/version_option.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
     SimOptions options;
     if (kelvaro::asksForHelp({argv + 1, argv + argc})) {
         std::cout << simUsage;
+        return 0;
+    }
+    if (kelvaro::asksForVersion({argv + 1, argv + argc})) {
+        std::cout << kelvaro::versionLine("kelvaro-sim") << "\n";
         return 0;
     }
     try {

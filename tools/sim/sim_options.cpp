@@ -11,6 +11,7 @@ const char* const simUsage =
     "usage: kelvaro-sim [--mode star|delta|mono] [--period-ms MS] [--count N] [--seed S]\n"
     "                   [--pty [--link PATH] | --device PATH | --stdout] [--baud N]\n"
     "                   [--faults NAME[=RATE],...] [--log FILE]\n"
+    "       kelvaro-sim --version\n"
     "  faults: garbage, high-byte, bad-number, cr, split, burst (rate per frame, 0 to 1)\n";
 
 namespace {

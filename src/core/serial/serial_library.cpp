@@ -49,6 +49,20 @@ void* symbol(void* handle, const char* name) {
 #endif
 }
 
+// The file the system loaded for a name: "libserialport.so.0" is found on a search path.
+std::string fileOf(void* handle, void* function, const std::string& name) {
+#ifdef _WIN32
+    (void)function;
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(handle), path, MAX_PATH);
+    return length > 0 ? std::string(path, length) : name;
+#else
+    (void)handle;
+    Dl_info info{};
+    return dladdr(function, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : name;
+#endif
+}
+
 void closeLibrary(void* handle) {
 #ifdef _WIN32
     FreeLibrary(static_cast<HMODULE>(handle));
@@ -175,6 +189,10 @@ void SerialLibrary::require(int result, const char* call) const {
     if (result < 0) {
         throw failure(result, call);
     }
+}
+
+std::string SerialLibrary::loadedFile() const {
+    return fileOf(handle_, reinterpret_cast<void*>(api_.listPorts), path_);
 }
 
 }  // namespace kelvaro

@@ -30,6 +30,8 @@ class SerialLibrary {
 
     const sp::Api& api() const { return api_; }
     const std::string& path() const { return path_; }
+    // The file the system loaded: path() as found on the library search path.
+    std::string loadedFile() const;
 
     // A negative result becomes a SerialPortError carrying the library's last error message
     // and code, unless that code is 0; every other result is handed back.
