@@ -34,6 +34,34 @@ INSTANTIATE_TEST_SUITE_P(Programs, Help,
                                          std::vector<std::string>{"kelvaro-sim", "--help"},
                                          std::vector<std::string>{"kelvaro-tool", "--help"}));
 
+// A verb's help says what each option does, how to stop when it runs on, and shows an example.
+TEST(Help, EachVerbExplainsItselfWithAnExample) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string out =
+        (dir / ("kelvaro-verb-" + std::to_string(::getpid()) + ".out")).string();
+    const std::string err =
+        (dir / ("kelvaro-verb-" + std::to_string(::getpid()) + ".err")).string();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> verbs = {
+        {"record",
+         {"--port NAME", "--baud N", "assets/config.json", "--period S", "0 reads as", "--csv FILE",
+          "--jsonl", "Ctrl-C"}},
+        {"decode", {"--time T", "standard input", "Exits 0"}},
+        {"show", {"--phase P", "--hide L", "--time T"}},
+        {"ports", {"one name a line"}},
+    };
+    for (const auto& [verb, says] : verbs) {
+        ChildProcess program("kelvaro-cli", {verb, "--help"}, out, err);
+        EXPECT_EQ(program.waitFor(childWaitSeconds), std::optional<int>(0));
+        const std::string help = readFile(out);
+        for (const auto& words : says) {
+            EXPECT_NE(help.find(words), std::string::npos) << verb << ": " << words;
+        }
+        EXPECT_NE(help.find("\nExample:\n  kelvaro-cli " + verb), std::string::npos) << help;
+    }
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+}
+
 class Version : public testing::TestWithParam<std::string> {};
 
 // What a bug report starts with: the program, its version, the day it was built.

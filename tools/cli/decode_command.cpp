@@ -51,6 +51,21 @@ DecodeOptions parseOptions(const std::vector<std::string>& args) {
 
 const char* const decodeUsage = "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n";
 
+const char* const decodeHelp =
+    "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
+    "\n"
+    "Runs the window's acquisition on captured reads of a port, one FILE a poll in the order\n"
+    "given (- reads standard input), and prints one JSON document on standard output: the\n"
+    "history (\"phases\"), the trace (\"rawText\", \"timestampedText\"), the last frame buffer\n"
+    "and the malformed frames met (\"errors\"). A file of more than 64 MiB is refused.\n"
+    "\n"
+    "  --time T   stamps the trace with this local time instead of the clock's, so that\n"
+    "             the output is the same at every run\n"
+    "Exits 0 when every file could be read, 2 otherwise.\n"
+    "\n"
+    "Example:\n"
+    "  kelvaro-cli decode --time 2024-05-02T14:03:07 samples/star-frame.txt | jq .phases\n";
+
 int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err, const Clock& clock) {
     DecodeOptions options;

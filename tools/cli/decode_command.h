@@ -11,6 +11,8 @@
 namespace kelvaro::cli {
 
 extern const char* const decodeUsage;
+// What --help prints: what is read, what is written, the options, an example.
+extern const char* const decodeHelp;
 
 // args are the words after "decode". Returns the exit code: 0 when every file could be read
 // (malformed frames are reported in "errors"), 2 otherwise, with a message on err.

@@ -71,10 +71,17 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     if (kelvaro::asksForHelp(rest)) {
         const std::pair<const char*, const char*> verbs[] = {
-            {"decode", kelvaro::cli::decodeUsage},
-            {"ports", "usage: kelvaro-cli ports\n"},
-            {"record", kelvaro::cli::recordUsage},
-            {"show", kelvaro::cli::showUsage}};
+            {"decode", kelvaro::cli::decodeHelp},
+            {"ports",
+             "usage: kelvaro-cli ports\n"
+             "\n"
+             "Lists the serial ports that libserialport finds, one name a line, on\n"
+             "standard output; the names are those --port takes.\n"
+             "\n"
+             "Example:\n"
+             "  kelvaro-cli ports\n"},
+            {"record", kelvaro::cli::recordHelp},
+            {"show", kelvaro::cli::showHelp}};
         for (const auto& [verb, verbUsage] : verbs) {
             if (words[0] == verb) {
                 std::cout << verbUsage;

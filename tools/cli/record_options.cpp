@@ -11,6 +11,30 @@ namespace kelvaro::cli {
 const char* const recordUsage =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n";
 
+const char* const recordHelp =
+    "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
+    "\n"
+    "Reads the device on a serial port until stopped, and keeps every frame it sends.\n"
+    "\n"
+    "  --port NAME   the serial port: /dev/ttyUSB0 on Linux, COM3 on Windows\n"
+    "                (kelvaro-cli ports lists them)\n"
+    "  --baud N      the line speed, 1 to 4000000; by default the one of\n"
+    "                assets/config.json beside the program (\"config\" -> \"serialPort\"\n"
+    "                -> \"baudRate\")\n"
+    "  --period S    seconds between two reads of the port (1 by default); 0 reads as\n"
+    "                often as a display frame, about 60 times a second\n"
+    "  --csv FILE    appends the timestamped trace to FILE, as the window's Debug screen\n"
+    "                saves it (\"2024-05-02 14.03.07, A,S,2301,...\"), flushed at each read\n"
+    "  --jsonl       writes each decoded line to standard output as one JSON object:\n"
+    "                {\"time\": ISO 8601 local time, \"line\": \"phase1\"..\"sum\", \"record\": "
+    "{...}}\n"
+    "At least one of --csv and --jsonl is needed. Malformed frames, a lost port and its\n"
+    "return are told on standard error; a lost port is tried again once a second.\n"
+    "Stop with Ctrl-C (or SIGTERM): what was read is written whole before the exit.\n"
+    "\n"
+    "Example:\n"
+    "  kelvaro-cli record --port /dev/ttyUSB0 --period 1 --csv bench.csv --jsonl > bench.jsonl\n";
+
 RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
     RecordOptions options;
     OptionWords words(args);

@@ -17,6 +17,8 @@ struct RecordOptions {
 };
 
 extern const char* const recordUsage;
+// What --help prints: every option, how to stop, and an example.
+extern const char* const recordHelp;
 
 // Throws std::invalid_argument with a message for a word it does not take.
 RecordOptions parseRecordOptions(const std::vector<std::string>& args);

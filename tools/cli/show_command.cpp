@@ -22,6 +22,25 @@ const char* const showUsage =
     "                               [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
     "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n";
 
+const char* const showHelp =
+    "usage: kelvaro-cli show graphs [--phase \"Phase 1|2|3\"] [--voltage V|U]\n"
+    "                               [--angle \"(I,V)\"|\"(I,U)\"] [--power Actif|Reactif]\n"
+    "                               [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
+    "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n"
+    "\n"
+    "Runs the polls of captured reads (one FILE a poll, - for standard input) and prints, as\n"
+    "JSON on standard output, what the Graphs or the Fresnel Diagram screen would show.\n"
+    "\n"
+    "  --phase P     the phase charted (\"Phase 1\" by default)\n"
+    "  --voltage V   the voltage shown: V (phase) or U (line to line, delta wiring only)\n"
+    "  --angle A     the angle charted: \"(I,V)\" or \"(I,U)\" (delta wiring only)\n"
+    "  --power P     the power charted: Actif or Reactif\n"
+    "  --hide L      the phases the diagram hides, as 1,2,3\n"
+    "  --time T      the local time the polls are stamped with, instead of the clock's\n"
+    "\n"
+    "Example:\n"
+    "  kelvaro-cli show fresnel --hide 3 samples/delta-frame-cut-next.txt\n";
+
 namespace {
 
 struct ShowOptions {

@@ -11,6 +11,8 @@
 namespace kelvaro::cli {
 
 extern const char* const showUsage;
+// What --help prints: what is read, what is written, the options, an example.
+extern const char* const showHelp;
 
 // args are the words after "show". Returns 0, or 2 with a message on err.
 int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
