@@ -1,6 +1,9 @@
 #include "drawer.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -67,6 +70,10 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
         layout->addWidget(button);
         entries_[i] = button;
     }
+    commands_ = new QVBoxLayout;
+    commands_->setContentsMargins(0, 8, 0, 0);
+    commands_->setSpacing(0);
+    layout->addLayout(commands_);
     layout->addStretch();
     // Not a screen: a box with what a bug report needs.
     about_ = new QPushButton("About", panel_);
@@ -135,6 +142,74 @@ void Drawer::mousePressEvent(QMouseEvent* event) {
 void Drawer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 0x66));
+}
+
+namespace {
+
+QLabel* shortcutLabel(const QAction& action, QWidget* parent) {
+    auto* label = new QLabel(action.shortcut().toString(QKeySequence::NativeText), parent);
+    label->setStyleSheet("color: #777777; font-size: 12px; background: transparent;");
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+}  // namespace
+
+void Drawer::showShortcuts(const QList<QAction*>& screens) {
+    for (qsizetype i = 0; i < screens.size() && i < static_cast<qsizetype>(entries_.size()); ++i) {
+        QPushButton* entry = entries_[static_cast<std::size_t>(i)];
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 16, 0);
+        row->addStretch();
+        QLabel* label = shortcutLabel(*screens[i], entry);
+        row->addWidget(label);
+        shortcuts_ << label;
+        entry->setAccessibleName(screens[i]->text());
+        entry->setToolTip(screens[i]->toolTip() + " (" + label->text() + ")");
+    }
+}
+
+void Drawer::showCommands(const QList<QAction*>& commands) {
+    auto* line = new QFrame(panel_);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet("color: #E0E0E0;");
+    commands_->addWidget(line);
+    for (QAction* action : commands) {
+        // A push button, as the entries: it lays its text out from the left.
+        auto* button = new QPushButton(panel_);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            "QPushButton { text-align: left; padding: 10px 24px; border: none; font-size: 14px;"
+            " color: black; }"
+            "QPushButton:hover { background: #FFF1E0; }"
+            "QPushButton:disabled { color: #AAAAAA; }");
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        const auto follow = [button, action] {
+            button->setText(action->text());
+            button->setEnabled(action->isEnabled());
+            button->setToolTip(action->toolTip());
+        };
+        connect(action, &QAction::changed, button, follow);
+        follow();
+        button->setAccessibleName(action->text());
+        auto* row = new QHBoxLayout(button);
+        row->setContentsMargins(0, 0, 16, 0);
+        row->addStretch();
+        QLabel* label = shortcutLabel(*action, button);
+        row->addWidget(label);
+        shortcuts_ << label;
+        connect(action, &QAction::triggered, this, [this] { close(); });
+        commands_->addWidget(button);
+    }
+}
+
+QStringList Drawer::shortcutTexts() const {
+    QStringList texts;
+    for (const QLabel* label : shortcuts_) {
+        texts << label->text();
+    }
+    return texts;
 }
 
 }  // namespace kelvaro::ui

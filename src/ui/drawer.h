@@ -8,7 +8,10 @@
 
 #include "views/drawer_entries.h"
 
+class QAction;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kelvaro::ui {
 
@@ -23,6 +26,12 @@ class Drawer : public QWidget {
     void close();
     QPushButton* entryButton(BodyKind kind) const;
     QPushButton* aboutButton() const { return about_; }
+    // The shortcut of each screen's action beside its entry, in the drawer's order.
+    void showShortcuts(const QList<QAction*>& screens);
+    // The window's commands, each with its shortcut, under the entries.
+    void showCommands(const QList<QAction*>& commands);
+    // The shortcut texts shown, for the entries and then the commands.
+    QStringList shortcutTexts() const;
 
   signals:
     void entryChosen(BodyKind kind);
@@ -38,6 +47,8 @@ class Drawer : public QWidget {
     QWidget* panel_;
     std::array<QPushButton*, drawerEntries.size()> entries_{};
     QPushButton* about_ = nullptr;
+    QVBoxLayout* commands_ = nullptr;
+    QList<QLabel*> shortcuts_;
 };
 
 }  // namespace kelvaro::ui

@@ -45,6 +45,9 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       driver_(loop_, environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
       pauseAction_(new QAction("Pause", this)),
+      saveTraceAction_(new QAction("Save trace CSV", this)),
+      saveImageAction_(new QAction("Save image…", this)),
+      quitAction_(new QAction("Quit", this)),
       statusTimer_(new QTimer(this)),
       buildRequest_(new QTimer(this)),
       appBar_(new AppBar(qtext(appTitle), this)),
@@ -65,12 +68,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     drawer_ = new Drawer(
         QString::fromStdString(environment_.asset("images/logoNorbelle.png").string()), central);
 
-    pauseAction_->setCheckable(true);
-    pauseAction_->setShortcut(Qt::Key_Space);
-    pauseAction_->setToolTip("Pause the screens (Space): acquisition and the trace go on");
-    addAction(pauseAction_);
-    appBar_->showPauseAction(pauseAction_);
-    connect(pauseAction_, &QAction::toggled, this, &MyHomePage::setPaused);
+    makeActions();
 
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
@@ -157,6 +155,50 @@ void MyHomePage::showStatus() {
     currentBody_->showNewestReading(driver_.status().lastFrame);
 }
 
+// Every command is an action with its shortcut, shown in the app bar or the drawer.
+void MyHomePage::makeActions() {
+    for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
+        const DrawerEntry& entry = drawerEntries[i];
+        auto* action = new QAction(qtext(entry.text), this);
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+        action->setToolTip("Show the " + qtext(entry.text) + " screen");
+        connect(action, &QAction::triggered, this,
+                [this, kind = entry.kind] { chooseEntry(kind); });
+        screenActions_[i] = action;
+    }
+    pauseAction_->setCheckable(true);
+    pauseAction_->setShortcut(Qt::Key_Space);
+    pauseAction_->setToolTip("Pause the screens: acquisition and the trace go on");
+    connect(pauseAction_, &QAction::toggled, this, &MyHomePage::setPaused);
+    saveTraceAction_->setShortcut(QKeySequence::Save);
+    saveTraceAction_->setToolTip("Save the timestamped trace as a CSV file in Downloads");
+    connect(saveTraceAction_, &QAction::triggered, this, &MyHomePage::saveTrace);
+    saveImageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveImageAction_->setToolTip("Save the charts or the diagram shown as a picture");
+    connect(saveImageAction_, &QAction::triggered, this, [this] { currentBody_->saveImage(); });
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitAction_->setToolTip("Quit, after a confirmation");
+    connect(quitAction_, &QAction::triggered, this, &QWidget::close);
+    QList<QAction*> all(screenActions_.begin(), screenActions_.end());
+    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << quitAction_;
+    addActions(all);
+    appBar_->showPauseAction(pauseAction_);
+    drawer_->showShortcuts(QList<QAction*>(screenActions_.begin(), screenActions_.end()));
+    drawer_->showCommands({saveTraceAction_, saveImageAction_, pauseAction_, quitAction_});
+}
+
+QAction* MyHomePage::screenAction(BodyKind kind) const {
+    return *std::find_if(screenActions_.begin(), screenActions_.end(), [kind](QAction* action) {
+        return action->text() == qtext(entryOf(kind).text);
+    });
+}
+
+// The save of the Debug screen, from any screen: the outcome is said there.
+void MyHomePage::saveTrace() {
+    chooseEntry(BodyKind::debug);
+    qobject_cast<DebugBody*>(currentBody_)->saveCSVFile();
+}
+
 void MyHomePage::setPaused(bool paused) {
     framesAtPause_ = loop_.framesStored();
     pauseAction_->setText(paused ? "Resume" : "Pause");
@@ -202,6 +244,7 @@ void MyHomePage::chooseEntry(BodyKind kind) {
             delete currentBody_;
         }
         currentBody_ = makeBody(kind);
+        saveImageAction_->setEnabled(currentBody_->savesImage());
         // A screen chosen while paused shows the newest once, and keeps it.
         if (pauseAction_->isChecked()) {
             currentBody_->setPaused(true);

@@ -47,6 +47,11 @@ class MyHomePage : public QMainWindow {
     AboutBox* aboutBox() const { return aboutBox_; }
     // Freezes what the screens show, acquisition and the trace going on (Space).
     QAction* pauseAction() const { return pauseAction_; }
+    // Ctrl+1 … Ctrl+5: the screens, in the drawer's order.
+    QAction* screenAction(BodyKind kind) const;
+    QAction* saveTraceAction() const { return saveTraceAction_; }
+    QAction* saveImageAction() const { return saveImageAction_; }
+    QAction* quitAction() const { return quitAction_; }
 
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
@@ -68,6 +73,8 @@ class MyHomePage : public QMainWindow {
     Body* makeBody(BodyKind kind);
     void answerQuit(bool yes);
     void setPaused(bool paused);
+    void makeActions();
+    void saveTrace();
 
     const AppEnvironment& environment_;
     Phases phases_;
@@ -76,6 +83,10 @@ class MyHomePage : public QMainWindow {
     AcquisitionDriver driver_;
     QTimer* acquisitionTimer_;
     QAction* pauseAction_;
+    std::array<QAction*, drawerEntries.size()> screenActions_{};
+    QAction* saveTraceAction_;
+    QAction* saveImageAction_;
+    QAction* quitAction_;
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;
     QTimer* buildRequest_;

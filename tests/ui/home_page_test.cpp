@@ -18,6 +18,7 @@
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_body.h"
+#include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
 #include "classes/tempo_data.h"
@@ -294,6 +295,44 @@ class HomePageTest : public QObject {
         page.aboutBox()->copyButton()->click();
         QCOMPARE(QApplication::clipboard()->text(), page.aboutBox()->text());
         QVERIFY(page.aboutBox()->isVisible());
+    }
+
+    // Every command has its shortcut: Ctrl+1 … Ctrl+5 the screens, Ctrl+S the trace's save from
+    // any screen (said on the Debug screen), Ctrl+Shift+S only where there is a picture, Ctrl+Q
+    // the quit confirmation. The drawer shows them all.
+    void everyCommandHasItsShortcut() {
+        test::UiTestEnvironment env;
+        test::TestDownloadsFolder downloads;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const std::pair<Qt::Key, BodyKind> screens[] = {{Qt::Key_1, BodyKind::data},
+                                                        {Qt::Key_2, BodyKind::graphs},
+                                                        {Qt::Key_3, BodyKind::fresnel},
+                                                        {Qt::Key_4, BodyKind::debug},
+                                                        {Qt::Key_5, BodyKind::connection}};
+        for (const auto& [key, kind] : screens) {
+            QTest::keyClick(&page, key, Qt::ControlModifier);
+            QCOMPARE(page.currentBody()->kind(), kind);
+            QCOMPARE(page.saveImageAction()->isEnabled(),
+                     kind == BodyKind::graphs || kind == BodyKind::fresnel);
+        }
+        QCOMPARE(page.drawer()->shortcutTexts(),
+                 QStringList({"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+S",
+                              "Ctrl+Shift+S", "Space", "Ctrl+Q"}));
+
+        QTest::keyClick(&page, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);
+        const auto* debug = qobject_cast<DebugBody*>(page.currentBody());
+        QVERIFY(debug);
+        QTRY_VERIFY_WITH_TIMEOUT(debug->outcomeLine()->text().startsWith("Saved "),
+                                 test::eventTimeoutMs);
+        QVERIFY(debug->outcomeLine()->text().contains(downloads.path()));
+
+        QTest::keyClick(&page, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(page.quitDialog());
+        QVERIFY(page.isVisible());
+        page.quitDialog()->reject();
     }
 
     void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {

@@ -32,6 +32,9 @@ class Body : public QWidget {
         }
     }
     bool paused() const { return paused_; }
+    // Whether the screen has a picture to save (charts, the diagram), and the asking for it.
+    virtual bool savesImage() const { return false; }
+    virtual void saveImage() {}
     // When the newest reading was taken: what a saved picture says of its values.
     void showNewestReading(const std::optional<LocalTime>& time) { newestReading_ = time; }
 

@@ -232,4 +232,8 @@ void Fresnelbody::showStale(bool stale) {
     }
 }
 
+void Fresnelbody::saveImage() {
+    askAndSaveImage(*this, image(), imageName());
+}
+
 }  // namespace kelvaro::ui

@@ -47,6 +47,8 @@ class Fresnelbody : public Body {
 
     // The picture a right click offers to save, under its caption, and its offered name.
     QImage image();
+    bool savesImage() const override { return true; }
+    void saveImage() override;
     QString imageName() const;
 
   private:

@@ -229,4 +229,8 @@ void Graphbody::showStale(bool stale) {
     }
 }
 
+void Graphbody::saveImage() {
+    askAndSaveImage(*this, chartsImage(), chartsImageName());
+}
+
 }  // namespace kelvaro::ui

@@ -51,6 +51,9 @@ class Graphbody : public Body {
     QImage chartImage(Chart which);
     QString chartImageName(Chart which) const;
     QImage chartsImage();
+    bool savesImage() const override { return true; }
+    // The charts shown, as one picture.
+    void saveImage() override;
     QString chartsImageName() const;
 
   private:
