@@ -2,6 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,6 +53,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       saveTraceAction_(new QAction("Save trace CSV", this)),
       saveImageAction_(new QAction("Save image…", this)),
       quitAction_(new QAction("Quit", this)),
+      recordAction_(new QAction("Record…", this)),
       statusTimer_(new QTimer(this)),
       buildRequest_(new QTimer(this)),
       appBar_(new AppBar(qtext(appTitle), this)),
@@ -69,6 +75,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
         QString::fromStdString(environment_.asset("images/logoNorbelle.png").string()), central);
 
     makeActions();
+    loop_.setListener(&recording_);
 
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
@@ -147,6 +154,12 @@ void MyHomePage::showStatus() {
         text = withTraceNotKept(std::move(text));
         detail = withTraceNotKeptDetail(std::move(detail), *trace_.notKept());
     }
+    if (recording_.recording()) {
+        text = withRecording(std::move(text), recording_.statusText());
+    } else if (recording_.failure()) {
+        text = withRecordingStopped(std::move(text), *recording_.failure());
+        recordAction_->setText("Record…");
+    }
     if (pauseAction_->isChecked()) {
         text = withPaused(std::move(text), loop_.framesStored() - framesAtPause_);
     }
@@ -176,15 +189,19 @@ void MyHomePage::makeActions() {
     saveImageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     saveImageAction_->setToolTip("Save the charts or the diagram shown as a picture");
     connect(saveImageAction_, &QAction::triggered, this, [this] { currentBody_->saveImage(); });
+    recordAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    recordAction_->setToolTip("Write every reading to a CSV file as it arrives, until stopped");
+    connect(recordAction_, &QAction::triggered, this, &MyHomePage::toggleRecording);
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitAction_->setToolTip("Quit, after a confirmation");
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     QList<QAction*> all(screenActions_.begin(), screenActions_.end());
-    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << quitAction_;
+    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << recordAction_ << quitAction_;
     addActions(all);
     appBar_->showPauseAction(pauseAction_);
     drawer_->showShortcuts(QList<QAction*>(screenActions_.begin(), screenActions_.end()));
-    drawer_->showCommands({saveTraceAction_, saveImageAction_, pauseAction_, quitAction_});
+    drawer_->showCommands(
+        {saveTraceAction_, saveImageAction_, recordAction_, pauseAction_, quitAction_});
 }
 
 QAction* MyHomePage::screenAction(BodyKind kind) const {
@@ -197,6 +214,42 @@ QAction* MyHomePage::screenAction(BodyKind kind) const {
 void MyHomePage::saveTrace() {
     chooseEntry(BodyKind::debug);
     qobject_cast<DebugBody*>(currentBody_)->saveCSVFile();
+}
+
+void MyHomePage::toggleRecording() {
+    if (recording_.recording()) {
+        stopRecording();
+        return;
+    }
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString path = QFileDialog::getSaveFileName(
+        this, "Record the readings to", defaultRecordingPath(downloads, environment_.clock.now()),
+        "CSV files (*.csv)");
+    if (!path.isEmpty()) {
+        startRecording(path);
+    }
+}
+
+bool MyHomePage::startRecording(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        recording_.start(path.toStdString());
+    } catch (const ReadingsFileError& e) {
+        auto* box = new QMessageBox(QMessageBox::Warning, "Record", QString::fromUtf8(e.what()),
+                                    QMessageBox::Close, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return false;
+    }
+    recordAction_->setText("Stop recording");
+    showStatus();
+    return true;
+}
+
+void MyHomePage::stopRecording() {
+    recording_.stop();
+    recordAction_->setText("Record…");
+    showStatus();
 }
 
 void MyHomePage::setPaused(bool paused) {

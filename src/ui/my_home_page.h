@@ -13,6 +13,7 @@
 #include "classes/phases.h"
 #include "classes/tempo_data.h"
 #include "quit_dialog.h"
+#include "window_recording.h"
 
 class QTimer;
 
@@ -52,6 +53,12 @@ class MyHomePage : public QMainWindow {
     QAction* saveTraceAction() const { return saveTraceAction_; }
     QAction* saveImageAction() const { return saveImageAction_; }
     QAction* quitAction() const { return quitAction_; }
+    QAction* recordAction() const { return recordAction_; }
+    // Every reading stored goes to the readings CSV at path from now on; false, said in a box,
+    // when the file cannot be opened.
+    bool startRecording(const QString& path);
+    void stopRecording();
+    const WindowRecording& recording() const { return recording_; }
 
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
@@ -75,6 +82,7 @@ class MyHomePage : public QMainWindow {
     void setPaused(bool paused);
     void makeActions();
     void saveTrace();
+    void toggleRecording();
 
     const AppEnvironment& environment_;
     Phases phases_;
@@ -87,6 +95,8 @@ class MyHomePage : public QMainWindow {
     QAction* saveTraceAction_;
     QAction* saveImageAction_;
     QAction* quitAction_;
+    QAction* recordAction_;
+    WindowRecording recording_;
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;
     QTimer* buildRequest_;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "iso_time.h"
+#include "text/iso_time.h"
 
 namespace kelvaro::cli {
 namespace {

@@ -18,6 +18,7 @@
 #include "child_process.h"
 #include "errors.h"
 #include "json_lines.h"
+#include "views/readings_csv.h"
 
 namespace kelvaro::test {
 namespace {
@@ -49,6 +50,18 @@ std::vector<nlohmann::json> recordsOf(const std::string& frame) {
         }
     }
     return records;
+}
+
+// The readings rows of a frame without their time, which is the poll's.
+std::string readingsOf(const std::string& frame) {
+    FrameRecords records;
+    decodeFrame(std::vector<std::uint8_t>(frame.begin(), frame.end()), records);
+    return readingsRows(records, {});
+}
+
+std::string withoutTimes(const std::string& rows) {
+    static const std::regex time(R"(^[^,\n]*,)", std::regex::multiline);
+    return std::regex_replace(rows, time, "");
 }
 
 // What the device meant by each line it sent, by list: the lines of every logged frame decoded
@@ -110,7 +123,8 @@ class RecordEndToEnd : public testing::Test {
         return std::make_unique<ChildProcess>(
             "kelvaro-cli",
             std::vector<std::string>{"record", "--port", path("port"), "--period", period, "--csv",
-                                     path("trace.csv"), "--jsonl"},
+                                     path("trace.csv"), "--jsonl", "--readings",
+                                     path("readings.csv")},
             path("records.jsonl"), path("record.err"));
     }
 
@@ -151,6 +165,15 @@ TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
         expected.insert(expected.end(), frame->begin(), frame->end());
     }
     EXPECT_EQ(decoded, expected);
+    // The readings CSV holds the same frames, a row a line, each after its poll's time.
+    std::string readings;
+    const auto frames = loggedFrames();
+    for (auto frame = frames.begin() + (first - sent.begin()); frame != frames.end(); ++frame) {
+        readings += readingsOf(latin1Bytes((*frame)["text"]));
+    }
+    const std::string written = readFile(path("readings.csv"));
+    ASSERT_EQ(written.rfind(std::string(readingsHeader), 0), 0u) << written;
+    EXPECT_EQ(withoutTimes(written.substr(readingsHeader.size())), withoutTimes(readings));
     EXPECT_EQ(expected.front()["mode"],
               std::string(1, static_cast<char>(std::toupper(GetParam()[0]))));
 }

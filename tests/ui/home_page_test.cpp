@@ -15,12 +15,14 @@
 
 #include <limits>
 
+#include "acquisition/frame_parser.h"
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_body.h"
 #include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "child_process.h"
 #include "classes/tempo_data.h"
 #include "drawer.h"
 #include "file_size_limit.h"
@@ -28,6 +30,7 @@
 #include "my_home_page.h"
 #include "ui_style.h"
 #include "ui_test_environment.h"
+#include "views/readings_csv.h"
 
 namespace kelvaro::ui {
 
@@ -319,7 +322,7 @@ class HomePageTest : public QObject {
         }
         QCOMPARE(page.drawer()->shortcutTexts(),
                  QStringList({"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+S",
-                              "Ctrl+Shift+S", "Space", "Ctrl+Q"}));
+                              "Ctrl+Shift+S", "Ctrl+R", "Space", "Ctrl+Q"}));
 
         QTest::keyClick(&page, Qt::Key_1, Qt::ControlModifier);
         QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);
@@ -333,6 +336,58 @@ class HomePageTest : public QObject {
         QVERIFY(page.quitDialog());
         QVERIFY(page.isVisible());
         page.quitDialog()->reject();
+    }
+
+    // "Record…": every reading stored goes to the readings CSV and the status counts the rows;
+    // "Stop recording" ends it; a write that fails ends it too, with the rows before whole, and
+    // the status says why.
+    void recordingWritesEveryReadingUntilStoppedOrAWriteFails() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("readings.csv");
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
+        env.selected.isConnected = true;
+        env.selected.connections = 1;
+        QVERIFY(page.startRecording(path));
+        QCOMPARE(page.recordAction()->text(), QString("Stop recording"));
+        std::string expected(readingsHeader);
+        for (const char* frame : {test::starFrameText, test::deltaFrameText}) {
+            const std::size_t stored = page.phases().phase1.size();
+            env.backend.log->incoming = frame;
+            QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), stored + 1,
+                                      test::eventTimeoutMs);
+            FrameRecords records;
+            decodeFrame(std::span(reinterpret_cast<const std::uint8_t*>(frame),
+                                  std::string_view(frame).size()),
+                        records);
+            expected += readingsRows(records, env.clock.now());
+        }
+        QCOMPARE(test::readFile(path.toStdString()), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.appBar()->statusLine()->text().endsWith(" · recording readings.csv (8 rows)"),
+            test::eventTimeoutMs);
+        page.stopRecording();
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), std::size_t{3},
+                                  test::eventTimeoutMs);
+        QCOMPARE(test::readFile(path.toStdString()), expected);
+
+        QVERIFY(page.startRecording(path));
+        {
+            const test::FileSizeLimit full(expected.size() + 100);
+            QVERIFY(full.set());
+            env.backend.log->incoming = test::starFrameText;
+            QTRY_VERIFY_WITH_TIMEOUT(page.recording().failure().has_value(), test::eventTimeoutMs);
+        }
+        QCOMPARE(test::readFile(path.toStdString()), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().contains(
+                                     " · recording stopped: the readings file " + path +
+                                     " cannot be written: File too large"),
+                                 test::eventTimeoutMs);
+        QCOMPARE(page.recordAction()->text(), QString("Record…"));
+        QCOMPARE(page.phases().phase1.size(), std::size_t{4});  // the poll stored its frame
     }
 
     void aPeriodTooLongForTheTimerIsHeldAtTheLongest() {

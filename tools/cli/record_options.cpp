@@ -9,10 +9,12 @@
 namespace kelvaro::cli {
 
 const char* const recordUsage =
-    "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n";
+    "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
+    "                          [--readings FILE]\n";
 
 const char* const recordHelp =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
+    "                          [--readings FILE]\n"
     "\n"
     "Reads the device on a serial port until stopped, and keeps every frame it sends.\n"
     "\n"
@@ -28,7 +30,12 @@ const char* const recordHelp =
     "  --jsonl       writes each decoded line to standard output as one JSON object:\n"
     "                {\"time\": ISO 8601 local time, \"line\": \"phase1\"..\"sum\", \"record\": "
     "{...}}\n"
-    "At least one of --csv and --jsonl is needed. Malformed frames, a lost port and its\n"
+    "  --readings FILE  appends every decoded line to FILE as a readings CSV: a header\n"
+    "                row, then one row a line (time, line, wiring, each value in its unit),\n"
+    "                the file the window's \"Record…\" writes; a write that fails ends the\n"
+    "                record with the rows before it whole\n"
+    "At least one of --csv, --jsonl and --readings is needed. Malformed frames, a lost port and "
+    "its\n"
     "return are told on standard error; a lost port is tried again once a second.\n"
     "Stop with Ctrl-C (or SIGTERM): what was read is written whole before the exit.\n"
     "\n"
@@ -50,6 +57,8 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
                 option, value(), 0, SerialportSelected::longestPeriodSeconds);
         } else if (option == "--csv") {
             options.csvPath = value();
+        } else if (option == "--readings") {
+            options.readingsPath = value();
         } else if (option == "--jsonl") {
             options.jsonl = true;
         } else {
@@ -59,8 +68,9 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
     if (options.port.empty()) {
         throw std::invalid_argument("--port NAME is needed");
     }
-    if (options.csvPath.empty() && !options.jsonl) {
-        throw std::invalid_argument("nothing to record to: give --csv FILE, --jsonl or both");
+    if (options.csvPath.empty() && !options.jsonl && options.readingsPath.empty()) {
+        throw std::invalid_argument(
+            "nothing to record to: give --csv FILE, --jsonl, --readings FILE or several");
     }
     return options;
 }

@@ -14,6 +14,7 @@ struct RecordOptions {
     std::int64_t periodSeconds = 1;
     std::string csvPath;  // empty: no CSV
     bool jsonl = false;
+    std::string readingsPath;  // empty: no readings CSV
 };
 
 extern const char* const recordUsage;

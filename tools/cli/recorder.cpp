@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "iso_time.h"
 #include "serial/serial_port_error.h"
+#include "text/iso_time.h"
 
 namespace kelvaro::cli {
 
@@ -34,6 +34,9 @@ Recorder::Recorder(const RecordOptions& options, int baud, SerialBackend& backen
 void Recorder::start() {
     if (!options_.csvPath.empty()) {
         csv_ = std::make_unique<AppendedFile>(options_.csvPath);
+    }
+    if (!options_.readingsPath.empty()) {
+        readings_ = std::make_unique<ReadingsFile>(options_.readingsPath);
     }
     const LineSettings settings{.baudRate = baud_};
     try {
@@ -65,6 +68,9 @@ void Recorder::finish() {
 }
 
 void Recorder::frameStored(const FrameRecords& records, const LocalTime& pollTime) {
+    if (readings_) {
+        readings_->append(records, pollTime);  // a failure ends the record, rows before whole
+    }
     if (!options_.jsonl) {
         return;
     }

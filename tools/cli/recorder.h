@@ -13,6 +13,7 @@
 #include "checked_output.h"
 #include "record_options.h"
 #include "serial/serial_backend.h"
+#include "views/readings_csv.h"
 
 namespace kelvaro::cli {
 
@@ -48,6 +49,7 @@ class Recorder : public FrameListener {
     SerialportSelected selected_;
     Phases phases_;
     TraceText trace_;
+    std::unique_ptr<ReadingsFile> readings_;
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
 };

@@ -149,6 +149,14 @@ std::string withPaused(std::string text, std::uint64_t framesSince) {
            " since · " + text;
 }
 
+std::string withRecording(std::string text, const std::string& what) {
+    return text + " · recording " + what;
+}
+
+std::string withRecordingStopped(std::string text, const std::string& reason) {
+    return text + " · recording stopped: " + reason;
+}
+
 std::string withTraceNotKept(std::string text) {
     return text + " · trace not kept";
 }

@@ -65,6 +65,11 @@ std::string statusDetail(const AcquisitionStatus& status);
 // While the screens are paused: "Paused · 12 frames since · " and the status.
 std::string withPaused(std::string text, std::uint64_t framesSince);
 
+// While the window records the readings: "… · recording NAME (1,204 rows)"; once a write
+// failed: "… · recording stopped: REASON".
+std::string withRecording(std::string text, const std::string& what);
+std::string withRecordingStopped(std::string text, const std::string& reason);
+
 // When the trace is not kept (its journal cannot be made or written, as on a full disk), the
 // status says so, "… · trace not kept", and its detail says why.
 std::string withTraceNotKept(std::string text);

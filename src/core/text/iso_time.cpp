@@ -1,9 +1,9 @@
-#include "iso_time.h"
+#include "text/iso_time.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace kelvaro::cli {
+namespace kelvaro {
 
 std::string isoLocalTime(const LocalTime& t) {
     const int offset = std::abs(t.utcOffsetMinutes);
@@ -18,4 +18,4 @@ std::string isoLocalTime(std::time_t moment) {
     return isoLocalTime(localTimeOf(moment));
 }
 
-}  // namespace kelvaro::cli
+}  // namespace kelvaro

@@ -1,4 +1,4 @@
-// ISO 8601 local time with its offset to UTC, as the JSON lines of `record` write it.
+// ISO 8601 local time with its offset to UTC, as the JSON lines and the readings CSV write it.
 #pragma once
 
 #include <ctime>
@@ -6,10 +6,10 @@
 
 #include "text/local_time.h"
 
-namespace kelvaro::cli {
+namespace kelvaro {
 
 // "2024-05-02T14:03:07+02:00"
 std::string isoLocalTime(const LocalTime& time);
 std::string isoLocalTime(std::time_t moment);
 
-}  // namespace kelvaro::cli
+}  // namespace kelvaro
