@@ -8,7 +8,7 @@ with open(sys.argv[1], newline="") as file:
     rows = list(csv.DictReader(file))
 assert rows, "no rows"
 for row in rows:
-    assert row["line"] in ("phase1", "phase2", "phase3", "sum"), row
+    assert row["phase"] in ("phase1", "phase2", "phase3", "sum"), row
     assert row["wiring"] in ("Star", "Delta", "Monophase"), row
     for key, value in row.items():
         if key.endswith(UNITS) and value != "":

@@ -16,7 +16,7 @@
 namespace kelvaro {
 
 inline constexpr std::string_view readingsHeader =
-    "time,line,wiring,voltage_V,current_A,angle_deg,line_voltage_V,line_angle_deg,"
+    "time,phase,wiring,voltage_V,current_A,angle_deg,line_voltage_V,line_angle_deg,"
     "active_power_W,reactive_power_var,active_power_avg_W,reactive_power_avg_var,"
     "active_energy_Wh,reactive_energy_varh,averaging_s\n";
 
