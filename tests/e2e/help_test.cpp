@@ -9,20 +9,37 @@
 namespace kelvaro::test {
 namespace {
 
-class Help : public testing::TestWithParam<std::vector<std::string>> {};
+// What a program of the build printed and how it ended; its output files are removed.
+struct ProgramRun {
+    std::optional<int> exit;
+    std::string out;
+    std::string err;
+};
 
-TEST_P(Help, PrintsTheUsageAndSucceeds) {
+ProgramRun run(const std::string& program, const std::vector<std::string>& args) {
     const auto dir = std::filesystem::temp_directory_path();
     const std::string out =
         (dir / ("kelvaro-help-" + std::to_string(::getpid()) + ".out")).string();
     const std::string err =
         (dir / ("kelvaro-help-" + std::to_string(::getpid()) + ".err")).string();
-    std::vector<std::string> args(GetParam().begin() + 1, GetParam().end());
-    ChildProcess program(GetParam().front(), args, out, err);
-    EXPECT_EQ(program.waitFor(childWaitSeconds), std::optional<int>(0)) << readFile(err);
-    EXPECT_EQ(readFile(out).rfind("usage: " + GetParam().front(), 0), 0u) << readFile(out);
+    ProgramRun ran;
+    {
+        ChildProcess child(program, args, out, err);
+        ran.exit = child.waitFor(childWaitSeconds);
+    }
+    ran.out = readFile(out);
+    ran.err = readFile(err);
     std::filesystem::remove(out);
     std::filesystem::remove(err);
+    return ran;
+}
+
+class Help : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Help, PrintsTheUsageAndSucceeds) {
+    const ProgramRun ran = run(GetParam().front(), {GetParam().begin() + 1, GetParam().end()});
+    EXPECT_EQ(ran.exit, std::optional<int>(0)) << ran.err;
+    EXPECT_EQ(ran.out.rfind("usage: " + GetParam().front(), 0), 0u) << ran.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Help,
@@ -50,34 +67,24 @@ TEST(Help, EachVerbExplainsItselfWithAnExample) {
         {"ports", {"one name a line"}},
     };
     for (const auto& [verb, says] : verbs) {
-        ChildProcess program("kelvaro-cli", {verb, "--help"}, out, err);
-        EXPECT_EQ(program.waitFor(childWaitSeconds), std::optional<int>(0));
-        const std::string help = readFile(out);
+        const ProgramRun ran = run("kelvaro-cli", {verb, "--help"});
+        EXPECT_EQ(ran.exit, std::optional<int>(0));
+        const std::string& help = ran.out;
         for (const auto& words : says) {
             EXPECT_NE(help.find(words), std::string::npos) << verb << ": " << words;
         }
         EXPECT_NE(help.find("\nExample:\n  kelvaro-cli " + verb), std::string::npos) << help;
     }
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
 }
 
 class Version : public testing::TestWithParam<std::string> {};
 
 // What a bug report starts with: the program, its version, the day it was built.
 TEST_P(Version, PrintsTheProgramItsVersionAndBuildDay) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string out =
-        (dir / ("kelvaro-version-" + std::to_string(::getpid()) + ".out")).string();
-    const std::string err =
-        (dir / ("kelvaro-version-" + std::to_string(::getpid()) + ".err")).string();
-    ChildProcess program(GetParam(), {"--version"}, out, err);
-    EXPECT_EQ(program.waitFor(childWaitSeconds), std::optional<int>(0)) << readFile(err);
-    EXPECT_EQ(readFile(out).rfind(GetParam() + " " + std::string(programVersion) + " (built ", 0),
-              0u)
-        << readFile(out);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    const ProgramRun ran = run(GetParam(), {"--version"});
+    EXPECT_EQ(ran.exit, std::optional<int>(0)) << ran.err;
+    EXPECT_EQ(ran.out.rfind(GetParam() + " " + std::string(programVersion) + " (built ", 0), 0u)
+        << ran.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Version,

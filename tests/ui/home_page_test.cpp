@@ -100,9 +100,7 @@ class HomePageTest : public QObject {
         MyHomePage page(env.environment);
         QCOMPARE(page.appBar()->statusLine()->text(), QString("Not connected"));
         QCOMPARE(page.appBar()->statusLine()->textFormat(), Qt::PlainText);
-        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
-        env.selected.isConnected = true;
-        env.selected.connections = 1;
+        env.connectPort();
         env.backend.log->incoming = test::starFrameText;
         QTRY_COMPARE_WITH_TIMEOUT(page.appBar()->statusLine()->text(),
                                   QString("Connected to /dev/ttyUSB0 · last frame 14:03:07"),
@@ -215,9 +213,7 @@ class HomePageTest : public QObject {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = 0;
         MyHomePage page(env.environment);
-        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
-        env.selected.isConnected = true;
-        env.selected.connections = 1;
+        env.connectPort();
         env.backend.log->incoming = test::starFrameText;
         QTRY_VERIFY_WITH_TIMEOUT(trace.journal()->frames() >= 1, test::eventTimeoutMs);
 
@@ -248,9 +244,7 @@ class HomePageTest : public QObject {
         MyHomePage page(env.environment);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
-        env.selected.isConnected = true;
-        env.selected.connections = 1;
+        env.connectPort();
         env.backend.log->incoming = test::starFrameText;
         QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), std::size_t{1},
                                   test::eventTimeoutMs);
@@ -347,9 +341,7 @@ class HomePageTest : public QObject {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = 0;
         MyHomePage page(env.environment);
-        env.selected.port = env.backend.portNamed("/dev/ttyUSB0");
-        env.selected.isConnected = true;
-        env.selected.connections = 1;
+        env.connectPort();
         QVERIFY(page.startRecording(path));
         QCOMPARE(page.recordAction()->text(), QString("Stop recording"));
         std::string expected(readingsHeader);

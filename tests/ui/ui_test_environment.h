@@ -30,6 +30,13 @@ struct UiTestEnvironment {
     ui::AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
 
     UiTestEnvironment() { backend.names = {"/dev/ttyUSB0", "/dev/ttyUSB1"}; }
+
+    // The port connected, as a "Connect" leaves it: the loop reads it from its next tick.
+    void connectPort(const std::string& name = "/dev/ttyUSB0") {
+        selected.port = backend.portNamed(name);
+        selected.isConnected = true;
+        ++selected.connections;
+    }
 };
 
 // The user's Downloads folder, as the desktop names it: a folder of the test's, named in the
