@@ -35,11 +35,6 @@ int timerIntervalMs(std::int64_t periodSeconds) {
         1000);
 }
 
-const DrawerEntry& entryOf(BodyKind kind) {
-    return *std::find_if(drawerEntries.begin(), drawerEntries.end(),
-                         [kind](const DrawerEntry& e) { return e.kind == kind; });
-}
-
 }  // namespace
 
 MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
@@ -205,9 +200,7 @@ void MyHomePage::makeActions() {
 }
 
 QAction* MyHomePage::screenAction(BodyKind kind) const {
-    return *std::find_if(screenActions_.begin(), screenActions_.end(), [kind](QAction* action) {
-        return action->text() == qtext(entryOf(kind).text);
-    });
+    return screenActions_[drawerIndexOf(kind)];
 }
 
 // The save of the Debug screen, from any screen: the outcome is said there.
@@ -305,7 +298,7 @@ void MyHomePage::chooseEntry(BodyKind kind) {
         bodyFrame_->layout()->addWidget(currentBody_);
         showStatus();
     }
-    bodyName_ = qtext(entryOf(kind).key);
+    bodyName_ = qtext(drawerEntryOf(kind).key);
     drawer_->close();
 }
 

@@ -21,12 +21,6 @@ std::optional<BodyKind> screenNamed(const std::string& name) {
     return entry == drawerEntries.end() ? std::nullopt : std::optional(entry->kind);
 }
 
-std::string screenName(BodyKind kind) {
-    return std::string(std::find_if(drawerEntries.begin(), drawerEntries.end(), [&](const auto& e) {
-                           return e.kind == kind;
-                       })->text);
-}
-
 }  // namespace
 
 std::unique_ptr<QSettings> userSettings() {
@@ -83,9 +77,9 @@ void writeSettings(QSettings& settings, const RememberedSettings& remembered) {
     put("port", text(remembered.port));
     put("baudRate", text(remembered.baudRate));
     put("periodSeconds", text(remembered.periodSeconds));
-    put("screen", remembered.screen
-                      ? std::optional(QString::fromStdString(screenName(*remembered.screen)))
-                      : std::nullopt);
+    put("screen", remembered.screen ? std::optional(QString::fromStdString(
+                                          std::string(drawerEntryOf(*remembered.screen).text)))
+                                    : std::nullopt);
     if (remembered.fresnelShown) {
         const auto& shown = *remembered.fresnelShown;
         settings.setValue("fresnelShown",

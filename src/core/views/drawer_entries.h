@@ -22,6 +22,18 @@ inline constexpr std::array<DrawerEntry, 5> drawerEntries = {{
     {BodyKind::connection, "Connection", "Connection"},
 }};
 
+// The entry of a screen, and its place in the drawer.
+inline constexpr std::size_t drawerIndexOf(BodyKind kind) {
+    std::size_t i = 0;
+    while (drawerEntries[i].kind != kind) {
+        ++i;
+    }
+    return i;
+}
+inline constexpr const DrawerEntry& drawerEntryOf(BodyKind kind) {
+    return drawerEntries[drawerIndexOf(kind)];
+}
+
 inline constexpr std::string_view appTitle = "Kelvaro Tool 1.1";
 
 }  // namespace kelvaro
