@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the suite, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the poll fuzzer for a minute.
+# Sets up, builds and runs every test: the suite, the core's and kelvaro-cli's for Windows under
+# Wine, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and the poll fuzzer
+# for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_seconds=${KELVARO_FUZZ_SECONDS:-60}
@@ -10,6 +11,18 @@ fuzz_seconds=${KELVARO_FUZZ_SECONDS:-60}
 echo "== build and test"
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j2)
+
+wine=/usr/lib/wine/wine64
+if [ -x "$wine" ]; then
+    echo "== build for Windows and test under Wine"
+    cmake -S "$root" -B "$root/build-windows" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKELVARO_UI=OFF -DKELVARO_BENCH=OFF -DKELVARO_LINUX_CLI="$root/build/bin/kelvaro-cli" >/dev/null
+    cmake --build "$root/build-windows"
+    # A Windows of its own in the build folder; a zone with summer time for the local time tests.
+    (cd "$root/build-windows" && WINEPREFIX="$root/build-windows/wine" WINEDEBUG=-all \
+        TZ=Europe/Paris ctest --output-on-failure)
+fi
 
 echo "== build under the sanitizers"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-sanitize" -G Ninja \

@@ -196,7 +196,7 @@ std::vector<std::string> byteByByte(const std::string& text) {
 std::string withCarriageReturns(std::string frame) {
     for (std::size_t at = frame.find('\n'); at != std::string::npos;
          at = frame.find('\n', at + 2)) {
-        frame.insert(at, "\r");
+        frame.insert(at, 1, '\r');
     }
     return frame;
 }

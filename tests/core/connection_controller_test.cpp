@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
@@ -194,6 +196,30 @@ TEST_P(ConnectFailure, SaysWhatToDo) {
               GetParam().text);
 }
 
+#ifdef _WIN32
+// libserialport gives GetLastError's numbers and texts there.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectFailure,
+    testing::Values(
+        FailureCase{"busy",
+                    {"Access is denied.", 5},
+                    ConnectStep::open,
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program"},
+        FailureCase{"notASerialPort",
+                    {"Incorrect function.", 1},
+                    ConnectStep::configure,
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is not a serial port"},
+        FailureCase{"speedRefused",
+                    {"The parameter is incorrect.", 87},
+                    ConnectStep::configure,
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 refuses the speed of 250000 baud "
+                    "(The parameter is incorrect.)"},
+        FailureCase{"other",
+                    {"The system cannot find the file specified.", 2},
+                    ConnectStep::open,
+                    "Cannot connect to /dev/ttyUSB0: The system cannot find the file specified."}),
+    [](const auto& info) { return std::string(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFailure,
     testing::Values(
@@ -220,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConnectStep::open,
                     "Cannot connect to /dev/ttyUSB0: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST_F(ConnectionControllerTest, WithoutPortsNothingIsChosenUntilARescanFindsOne) {
     backend.names.clear();
@@ -297,6 +324,8 @@ TEST(ConnectionConfig, AFolderInPlaceOfTheFileIsNamed) {
     }
 }
 
+#ifndef _WIN32
+// Windows keeps its named pipes out of the file system.
 // A named pipe would hold the window before it paints, waiting for a writer that never comes.
 TEST(ConnectionConfig, ANamedPipeInPlaceOfTheFileIsRefusedAtOnce) {
     const std::string pipe =
@@ -310,6 +339,7 @@ TEST(ConnectionConfig, ANamedPipeInPlaceOfTheFileIsRefusedAtOnce) {
     }
     std::remove(pipe.c_str());
 }
+#endif
 
 }  // namespace
 }  // namespace kelvaro

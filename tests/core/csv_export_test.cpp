@@ -9,8 +9,13 @@ TEST(CsvExport, TheFileNameWritesTheHourAfterMidnightAs24) {
     EXPECT_EQ(exportFileName({2024, 3, 5, 0, 5, 59}), "kelvaroData-2024-03-05 24.05.csv");
     EXPECT_EQ(exportFileName({2026, 12, 17, 14, 5, 1}), "kelvaroData-2026-12-17 14.05.csv");
     EXPECT_EQ(exportFolder("/home/ana/Downloads"), "/home/ana/Downloads/documentsKelvaro");
+#ifdef _WIN32
+    EXPECT_EQ(saveButtonTooltip("C:/Users/ana/Downloads"),
+              "save CSV file (C:\\Users\\ana\\Downloads\\documentsKelvaro)");
+#else
     EXPECT_EQ(saveButtonTooltip("/home/ana/Downloads"),
               "save CSV file (/home/ana/Downloads/documentsKelvaro)");
+#endif
 }
 
 TEST(CsvExport, TheOutcomeSaysHowManyLinesAndWhere) {

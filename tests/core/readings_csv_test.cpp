@@ -61,6 +61,8 @@ TEST(ReadingsCsv, AFileGetsItsHeaderOnceAndItsRowsAppended) {
     EXPECT_THROW(ReadingsFile(folder / "missing" / "r.csv"), ReadingsFileError);
 }
 
+#ifndef _WIN32
+// The file size limit that stands for a full disk is a POSIX resource limit.
 // A disk that fills up in the middle of a frame's rows: the file keeps its whole rows only.
 TEST(ReadingsCsv, AFullDiskLeavesOnlyWholeRows) {
     test::TemporaryFolder folder;
@@ -84,7 +86,10 @@ TEST(ReadingsCsv, AFullDiskLeavesOnlyWholeRows) {
     file.append(recordsOf(test::deltaFrame), pollTime);  // room again: it goes on
     EXPECT_EQ(readAll(path), before + readingsRows(recordsOf(test::deltaFrame), pollTime));
 }
+#endif
 
+#ifndef _WIN32
+// Python is on the Linux machine, not in the Windows one that Wine makes.
 // Read as it is by Python's csv module, every value a number.
 TEST(ReadingsCsv, PythonReadsItAsItIs) {
     test::TemporaryFolder folder;
@@ -99,6 +104,7 @@ TEST(ReadingsCsv, PythonReadsItAsItIs) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(readAll(folder / "out"), "8\n");
 }
+#endif
 
 }  // namespace
 }  // namespace kelvaro

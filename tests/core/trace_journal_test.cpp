@@ -147,9 +147,16 @@ TEST(TraceJournal, ACutOffRecordEndsWhatIsRead) {
 }
 
 // A cleaner that empties the folder under a running program takes nothing from the screens.
+// Windows refuses to remove a file that a program holds open.
 TEST(TraceJournal, ReadsOnWhenItsFileIsRemoved) {
     BothTraces traces(3);
-    std::filesystem::remove(traces.journal().path());
+    std::error_code refused;
+    std::filesystem::remove(traces.journal().path(), refused);
+#ifdef _WIN32
+    EXPECT_TRUE(refused);
+#else
+    EXPECT_FALSE(refused) << refused.message();
+#endif
     EXPECT_EQ(traces.journaled.timestampedText(), traces.inMemory.timestampedText);
     EXPECT_EQ(traces.journal().lines(4, 1, TraceForm::raw).front(),
               "A,D,4000,52,20,1150,-300,1140,-310,987,-78,10");
@@ -165,6 +172,8 @@ TEST(TraceJournal, IsNeverMadeOverAnotherFile) {
     EXPECT_NE(trace.notKept()->find("cannot be created"), std::string::npos);
 }
 
+#ifndef _WIN32
+// The file size limit that stands for a full disk is a POSIX resource limit.
 // A disk that fills up (a file size limit stands in for it, for root too): the frames kept stay
 // readable, the later ones are not kept, the trace says why, and nothing throws at the loop.
 TEST(TraceJournal, AFullDiskStopsTheKeepingAndKeepsWhatWasWritten) {
@@ -190,6 +199,7 @@ TEST(TraceJournal, AFullDiskStopsTheKeepingAndKeepsWhatWasWritten) {
     EXPECT_EQ(trace.journal()->frames(), 1u);
     EXPECT_EQ(summarizeJournal(trace.journal()->path()).frames, 1u);
 }
+#endif
 
 TEST(TraceJournals, LeftOversAreThoseNoRunningProgramHolds) {
     test::TemporaryFolder folder;

@@ -2,6 +2,8 @@
 // limit fails ("File too large") instead of raising a signal. Lifted when it goes.
 #pragma once
 
+// Windows has no such limit: the tests of a full disk are built for POSIX systems only.
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
@@ -34,3 +36,5 @@ class FileSizeLimit {
 };
 
 }  // namespace kelvaro::test
+
+#endif

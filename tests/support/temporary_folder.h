@@ -1,8 +1,9 @@
 // A folder of its own for a test, removed with everything in it when the test ends.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace kelvaro::test {
@@ -10,11 +11,16 @@ namespace kelvaro::test {
 class TemporaryFolder {
   public:
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder can be made in " + pattern);
+        const auto parent = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = parent / ("kelvaro-" + std::to_string(random()));
+            // Made here, or another test's: then another name.
+            if (std::filesystem::create_directory(path_)) {
+                return;
+            }
         }
-        path_ = pattern;
+        throw std::runtime_error("no temporary folder can be made in " + parent.string());
     }
     ~TemporaryFolder() {
         std::error_code ignored;

@@ -2,6 +2,7 @@
 
 #include "capture_port.h"
 #include "errors.h"
+#include "text/utf8_path.h"
 
 #include <fstream>
 #include <iterator>
@@ -35,7 +36,7 @@ std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in)
     if (name == "-") {
         return readAll("standard input", in);
     }
-    std::ifstream file(name, std::ios::binary);
+    std::ifstream file(pathFromUtf8(name), std::ios::binary);
     if (!file) {
         throw std::runtime_error("cannot read " + name);
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "text/grouped_count.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro::cli {
 
@@ -19,7 +20,7 @@ std::string lastReason() {
 
 // The line feeds of the file from offset on: the lines of a cut write that made it whole.
 std::uintmax_t lineFeedsFrom(const std::string& path, std::uintmax_t offset) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(pathFromUtf8(path), std::ios::binary);
     file.seekg(static_cast<std::streamoff>(offset));
     return static_cast<std::uintmax_t>(
         std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n'));
@@ -46,13 +47,13 @@ void CheckedStream::flush() {
 
 AppendedFile::AppendedFile(std::string path) : path_(std::move(path)) {
     errno = 0;
-    file_.open(path_, std::ios::binary | std::ios::app);
+    file_.open(pathFromUtf8(path_), std::ios::binary | std::ios::app);
     if (!file_) {
         throw WriteError("cannot write " + path_ + ": " + lastReason());
     }
     std::error_code error;
-    flushedSize_ = std::filesystem::is_regular_file(path_, error)
-                       ? std::filesystem::file_size(path_, error)
+    flushedSize_ = std::filesystem::is_regular_file(pathFromUtf8(path_), error)
+                       ? std::filesystem::file_size(pathFromUtf8(path_), error)
                        : 0;
 }
 
@@ -79,8 +80,9 @@ void AppendedFile::flush() {
     const std::string reason = writeFailure_.empty() ? lastReason() : writeFailure_;
     std::string message = "cannot write " + path_ + ": " + reason;
     std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(path_, error);
-    const std::uintmax_t size = regular ? std::filesystem::file_size(path_, error) : 0;
+    const bool regular = std::filesystem::is_regular_file(pathFromUtf8(path_), error);
+    const std::uintmax_t size =
+        regular ? std::filesystem::file_size(pathFromUtf8(path_), error) : 0;
     if (regular && !error && size > flushedSize_) {
         const std::uintmax_t whole = flushedLines_ + lineFeedsFrom(path_, flushedSize_);
         message += "; it holds " + groupedCount(whole) + " whole " +

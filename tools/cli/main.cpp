@@ -11,7 +11,9 @@
 #include "record_command.h"
 #include "record_options.h"
 #include "show_command.h"
+#include "text/binary_streams.h"
 #include "text/help_option.h"
+#include "text/utf8_path.h"
 #include "text/version_option.h"
 
 namespace {
@@ -60,7 +62,8 @@ int run(const std::string& verb, const std::vector<std::string>& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    kelvaro::useBinaryStandardStreams();
+    const std::vector<std::string> words = kelvaro::argumentsOf(argc, argv);
     if (words.empty() || words[0] == "--help" || words[0] == "-h") {
         (words.empty() ? std::cerr : std::cout) << usage;
         return words.empty() ? 2 : 0;

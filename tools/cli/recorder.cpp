@@ -6,6 +6,7 @@
 
 #include "serial/serial_port_error.h"
 #include "text/iso_time.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro::cli {
 
@@ -36,7 +37,7 @@ void Recorder::start() {
         csv_ = std::make_unique<AppendedFile>(options_.csvPath);
     }
     if (!options_.readingsPath.empty()) {
-        readings_ = std::make_unique<ReadingsFile>(options_.readingsPath);
+        readings_ = std::make_unique<ReadingsFile>(pathFromUtf8(options_.readingsPath));
     }
     const LineSettings settings{.baudRate = baud_};
     try {

@@ -103,7 +103,7 @@ void FaultInjector::breakNumber(std::string& frame) {
     if (uniform(2) == 0) {
         frame.erase(start, end - start);
     } else {
-        frame.insert(end, "-");
+        frame.insert(end, 1, '-');
     }
 }
 
@@ -129,7 +129,7 @@ FramePlan FaultInjector::plan(std::string frame) {
             case Fault::carriageReturn:
                 for (std::size_t i = frame.find('\n'); i != std::string::npos;
                      i = frame.find('\n', i + 2)) {
-                    frame.insert(i, "\r");
+                    frame.insert(i, 1, '\r');
                 }
                 break;
             case Fault::split:

@@ -154,7 +154,7 @@ class FrameDecoder {
                               " differs from line 1's " + asShown(records_[0].mode));
         }
         if (line().mode != raw) {
-            line().mode.assign(raw);
+            line().mode = std::string(raw);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "serial/serial_port_error.h"
+#include "text/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -31,7 +32,7 @@ struct Loaded {
 
 Loaded openLibrary(const std::string& path) {
 #ifdef _WIN32
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryW(pathFromUtf8(path).c_str());
     return {reinterpret_cast<void*>(module),
             module ? "" : "error " + std::to_string(GetLastError())};
 #else
@@ -53,9 +54,9 @@ void* symbol(void* handle, const char* name) {
 std::string fileOf(void* handle, void* function, const std::string& name) {
 #ifdef _WIN32
     (void)function;
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(handle), path, MAX_PATH);
-    return length > 0 ? std::string(path, length) : name;
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(handle), path, MAX_PATH);
+    return length > 0 ? utf8Of(std::wstring(path, length)) : name;
 #else
     (void)handle;
     Dl_info info{};
@@ -116,14 +117,14 @@ std::vector<std::string> SerialLibrary::candidatePaths(const char* libserialport
     if (libserialportPath == nullptr || *libserialportPath == '\0') {
         return platformNames;
     }
-    const std::filesystem::path given(libserialportPath);
+    const std::filesystem::path given = pathFromUtf8(libserialportPath);
     std::error_code ignored;
     if (!std::filesystem::is_directory(given, ignored)) {
-        return {given.string()};
+        return {libserialportPath};
     }
     std::vector<std::string> paths;
     for (const auto& name : platformNames) {
-        paths.push_back((given / name).string());
+        paths.push_back(utf8Of(given / name));
     }
     return paths;
 }
@@ -159,7 +160,8 @@ std::shared_ptr<const SerialLibrary> SerialLibrary::locate(const char* libserial
 std::shared_ptr<const SerialLibrary> SerialLibrary::shared() {
     static std::shared_ptr<const SerialLibrary> library;
     if (!library) {
-        library = locate(std::getenv("LIBSERIALPORT_PATH"));
+        const auto given = environmentVariable("LIBSERIALPORT_PATH");
+        library = locate(given ? given->c_str() : nullptr);
     }
     return library;
 }

@@ -2,19 +2,26 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kelvaro {
 
 namespace {
 
 #ifdef _WIN32
-// libserialport reports the system's own error numbers: on Windows, GetLastError's.
-constexpr int accessDenied = 5;  // ERROR_ACCESS_DENIED: another program holds the port
-constexpr int notASerialPort = 1;
-constexpr int busy = 5;
+// libserialport reports the system's own error numbers: on Windows, GetLastError's. A COM port
+// that another program holds is refused with "Access is denied".
+constexpr int accessDenied = ERROR_ACCESS_DENIED;
+constexpr int notASerialPort = ERROR_INVALID_FUNCTION;
+constexpr int busy = ERROR_ACCESS_DENIED;
+constexpr int badArgument = ERROR_INVALID_PARAMETER;
 #else
 constexpr int accessDenied = EACCES;
 constexpr int notASerialPort = ENOTTY;
 constexpr int busy = EBUSY;
+constexpr int badArgument = EINVAL;
 #endif
 
 std::string reason(const std::string& name, const SerialPortError& error, ConnectStep step,
@@ -34,7 +41,7 @@ std::string reason(const std::string& name, const SerialPortError& error, Connec
     if (error.code() == notASerialPort) {
         return name + " is not a serial port";
     }
-    if (step == ConnectStep::configure && error.code() == EINVAL) {
+    if (step == ConnectStep::configure && error.code() == badArgument) {
         return name + " refuses the speed of " + std::to_string(baudRate) + " baud (" +
                error.what() + ")";
     }

@@ -11,7 +11,8 @@ std::filesystem::path exportFolder(const std::filesystem::path& downloads) {
 }
 
 std::string saveButtonTooltip(const std::filesystem::path& downloads) {
-    return "save CSV file (" + exportFolder(downloads).string() + ")";
+    // In the system's own form: Qt gives "C:/Users/ana/Downloads" on Windows.
+    return "save CSV file (" + exportFolder(downloads).make_preferred().string() + ")";
 }
 
 std::string exportFileName(const LocalTime& time) {

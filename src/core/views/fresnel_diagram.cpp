@@ -118,7 +118,10 @@ std::array<std::string, 3> fresnelLegendLines(const Phases& history, std::string
 }
 
 std::string checkBoxRowText(std::string_view voltageMode, std::string_view label) {
-    return std::string(voltageMode == "U" ? "U" : "V") + std::string(label) + " : ";
+    std::string text(voltageMode == "U" ? "U" : "V");
+    text += label;
+    text += " : ";
+    return text;
 }
 
 std::string colourText(std::uint32_t argb) {

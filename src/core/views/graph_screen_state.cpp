@@ -125,7 +125,7 @@ void GraphScreenState::resetWiringChoices(const Phases& history) {
         return;
     }
     angleMode = "(I,V)";
-    voltageMode = "V";
+    voltageMode = 'V';
     angleKey = changeAngleMode(angleMode);
     voltageKey = changeVoltageMode(voltageMode);
     recomputeBounds(history);

@@ -85,10 +85,14 @@ std::string imageFileName(const std::vector<std::string>& words,
                           const std::optional<LocalTime>& newest) {
     std::string name = "Kelvaro";
     for (const std::string& word : words) {
-        name += " " + word;
+        name += ' ';
+        name += word;
     }
     if (newest) {
-        name += " " + dateText(*newest) + " " + timeText(*newest, '.');
+        name += ' ';
+        name += dateText(*newest);
+        name += ' ';
+        name += timeText(*newest, '.');
     }
     return name + ".png";
 }

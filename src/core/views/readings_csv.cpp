@@ -39,7 +39,10 @@ std::string row(const Phase& phase, std::size_t line, const std::string& time) {
     for (const std::int64_t value :
          {phase.activePowerInst, phase.reactivePowerInst, phase.activePowerAv,
           phase.reactivePowerAv, phase.activeEnergy, phase.reactiveEnergy}) {
-        text += "," + (powers ? whole(value) : "");
+        text += ',';
+        if (powers) {
+            text += whole(value);
+        }
     }
     return text + "," + whole(phase.timingSec) + "\n";
 }
