@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     const kelvaro::SystemClock clock;
     auto& selected = kelvaro::SerialportSelected::instance();
     const kelvaro::ui::AppEnvironment environment{selected, backend, clock,
-                                                  kelvaro::programDirectory()};
+                                                  kelvaro::dataDirectory(), kelvaro::configPath()};
     // The trace goes to a journal, as in the tool, in a folder of the run's.
     QTemporaryDir journals;
     auto& trace = kelvaro::TempoData::instance();
@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     page.show();
 
     kelvaro::ConnectionController controller(selected, backend);
-    controller.setConfigMap(
-        kelvaro::configObject(kelvaro::readTextFile(environment.asset(kelvaro::configAsset))));
+    controller.setConfigMap(kelvaro::configObject(kelvaro::readTextFile(environment.configFile)));
     controller.choosePort(argv[1]);
     controller.connectToPortCom();
     page.chooseEntry(screenNamed(argv[2]));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the suite, the core's and kelvaro-cli's for Windows under
-# Wine, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and the poll fuzzer
-# for a minute.
+# Wine, the Debian package (Release) installed, used and removed, the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the poll fuzzer for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_seconds=${KELVARO_FUZZ_SECONDS:-60}
@@ -23,6 +23,10 @@ if [ -x "$wine" ]; then
     (cd "$root/build-windows" && WINEPREFIX="$root/build-windows/wine" WINEDEBUG=-all \
         TZ=Europe/Paris ctest --output-on-failure)
 fi
+
+echo "== make the Debian package, install it, use it and remove it"
+package=$("$root/scripts/package.sh" | tail -n 1)
+"$root/scripts/package-check.sh" "$package"
 
 echo "== build under the sanitizers"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-sanitize" -G Ninja \

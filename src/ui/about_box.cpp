@@ -6,6 +6,7 @@
 
 #include "config/app_config.h"
 #include "serial/serial_library.h"
+#include "text/utf8_path.h"
 #include "views/about_text.h"
 
 namespace kelvaro::ui {
@@ -19,8 +20,8 @@ QString aboutTextOf(const AppEnvironment& environment) {
     } catch (const std::exception& e) {
         facts.serialLibrary = e.what();
     }
-    const auto config = environment.asset(configAsset);
-    facts.configFile = config.string();
+    const auto config = environment.configFile;
+    facts.configFile = utf8Of(config);
     try {
         facts.configSpeed = std::to_string(baudRate(configObject(readTextFile(config)))) + " baud";
     } catch (const std::exception& e) {

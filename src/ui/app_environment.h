@@ -1,5 +1,6 @@
-// What the window is given from outside: the connection record, the serial ports, the clock and
-// the folder of the files delivered with the program. Tests pass scripted ones.
+// What the window is given from outside: the connection record, the serial ports, the clock, the
+// folder of the files delivered with the program and the configuration file in use. Tests pass
+// scripted ones.
 #pragma once
 
 #include <filesystem>
@@ -14,10 +15,11 @@ struct AppEnvironment {
     SerialportSelected& selected;
     SerialBackend& backend;
     const Clock& clock;
-    std::filesystem::path programDirectory;
+    std::filesystem::path dataDirectory;
+    std::filesystem::path configFile;
 
     std::filesystem::path asset(std::string_view relative) const {
-        return programDirectory / std::filesystem::path(relative);
+        return dataDirectory / std::filesystem::path(relative);
     }
 };
 

@@ -66,8 +66,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     layout->addWidget(bodyFrame_, 1);
     new QVBoxLayout(bodyFrame_);
     setCentralWidget(central);
-    drawer_ = new Drawer(
-        QString::fromStdString(environment_.asset("images/logoNorbelle.png").string()), central);
+    drawer_ = new Drawer(qpath(environment_.asset("images/logoNorbelle.png")), central);
 
     makeActions();
     loop_.setListener(&recording_);
@@ -226,7 +225,7 @@ void MyHomePage::toggleRecording() {
 bool MyHomePage::startRecording(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     try {
-        recording_.start(path.toStdString());
+        recording_.start(pathOf(path));
     } catch (const ReadingsFileError& e) {
         auto* box = new QMessageBox(QMessageBox::Warning, "Record", QString::fromUtf8(e.what()),
                                     QMessageBox::Close, this);
@@ -254,7 +253,7 @@ void MyHomePage::setPaused(bool paused) {
 
 void MyHomePage::readJson() {
     try {
-        configObject(readTextFile(environment_.asset(configAsset)));
+        configObject(readTextFile(environment_.configFile));
         build();
     } catch (const std::exception&) {
         // The Connection screen meets the same file and says what is wrong with it.

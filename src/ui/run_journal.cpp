@@ -17,7 +17,7 @@ namespace kelvaro::ui {
 
 std::filesystem::path journalFolder() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return std::filesystem::path(data.toStdString()) / "traces";
+    return pathOf(data) / "traces";
 }
 
 std::vector<ExportOutcome> offerUnsavedTraces(

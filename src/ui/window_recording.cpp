@@ -2,6 +2,7 @@
 
 #include "text/grouped_count.h"
 #include "text/timestamp.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro::ui {
 
@@ -27,7 +28,7 @@ std::string WindowRecording::statusText() const {
     if (!file_) {
         return {};
     }
-    return file_->path().filename().string() + " (" + groupedCount(file_->rows()) + " rows)";
+    return utf8Of(file_->path().filename()) + " (" + groupedCount(file_->rows()) + " rows)";
 }
 
 QString defaultRecordingPath(const QString& downloads, const LocalTime& now) {

@@ -60,8 +60,8 @@ TEST(Help, EachVerbExplainsItselfWithAnExample) {
         (dir / ("kelvaro-verb-" + std::to_string(::getpid()) + ".err")).string();
     const std::vector<std::pair<std::string, std::vector<std::string>>> verbs = {
         {"record",
-         {"--port NAME", "--baud N", "assets/config.json", "--period S", "0 reads as", "--csv FILE",
-          "--jsonl", "Ctrl-C"}},
+         {"--port NAME", "--baud N", "--config FILE", "~/.config/Kelvaro/config.json", "--period S",
+          "0 reads as", "--csv FILE", "--jsonl", "Ctrl-C"}},
         {"decode", {"--time T", "standard input", "Exits 0"}},
         {"show", {"--phase P", "--hide L", "--time T"}},
         {"ports", {"one name a line"}},
@@ -89,6 +89,24 @@ TEST_P(Version, PrintsTheProgramItsVersionAndBuildDay) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, Version,
                          testing::Values("kelvaro-cli", "kelvaro-sim", "kelvaro-tool"));
+
+// Each program reads the line speed from the file --config names, and says so when it cannot.
+TEST(ConfigOption, EachProgramReadsTheFileGiven) {
+    const std::vector<std::string> stopsAtTheSpeed[] = {
+        {"kelvaro-cli", "record", "--port", "/dev/kelvaro-none", "--jsonl", "--config",
+         "/nonexistent/bench.json"},
+        {"kelvaro-sim", "--stdout", "--count", "1", "--config", "/nonexistent/bench.json"}};
+    for (const auto& command : stopsAtTheSpeed) {
+        const ProgramRun ran = run(command.front(), {command.begin() + 1, command.end()});
+        EXPECT_NE(ran.exit, std::optional<int>(0)) << command.front();
+        EXPECT_NE(ran.err.find("cannot read /nonexistent/bench.json"), std::string::npos)
+            << command.front() << ": " << ran.err;
+    }
+    const ProgramRun without = run("kelvaro-tool", {"--config"});
+    EXPECT_EQ(without.exit, std::optional<int>(2));
+    EXPECT_EQ(without.err.rfind("kelvaro-tool: --config needs a FILE\nusage: kelvaro-tool", 0), 0u)
+        << without.err;
+}
 
 }  // namespace
 }  // namespace kelvaro::test

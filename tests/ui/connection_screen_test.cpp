@@ -123,7 +123,7 @@ class ConnectionScreenTest : public QObject {
 
     void connectWithoutAConfigurationSaysWhy() {
         test::UiTestEnvironment env;
-        env.environment.programDirectory = "/nonexistent";
+        env.environment.configFile = "/nonexistent/assets/config.json";
         Connection screen(env.environment);
         QTest::qWait(0);
         QTest::mouseClick(screen.connectButton(), Qt::LeftButton);

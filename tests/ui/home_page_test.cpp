@@ -121,7 +121,7 @@ class HomePageTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(built.count(), 1, test::eventTimeoutMs);
 
         test::UiTestEnvironment missing;
-        missing.environment.programDirectory = "/nonexistent";
+        missing.environment.configFile = "/nonexistent/assets/config.json";
         MyHomePage without(missing.environment);
         QSignalSpy builtWithout(&without, &MyHomePage::built);
         QTest::qWait(0);  // the configuration is read as its own event

@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
     const kelvaro::SystemClock clock;
     auto& selected = kelvaro::SerialportSelected::instance();
     const kelvaro::ui::AppEnvironment environment{selected, backend, clock,
-                                                  kelvaro::programDirectory()};
+                                                  kelvaro::dataDirectory(), kelvaro::configPath()};
     kelvaro::ConnectionController controller(selected, backend);
     const std::string port = argv[1];
     const std::uint64_t quitAfter = argc == 3 ? std::stoull(argv[2]) : 0;
     return kelvaro::ui::runWindow(app, environment, [&](kelvaro::ui::MyHomePage& page) {
         controller.setConfigMap(
-            kelvaro::configObject(kelvaro::readTextFile(environment.asset(kelvaro::configAsset))));
+            kelvaro::configObject(kelvaro::readTextFile(environment.configFile)));
         controller.choosePort(port);
         controller.connectToPortCom();
         QObject::connect(&page, &kelvaro::ui::MyHomePage::polled, &app, [&page, quitAfter] {

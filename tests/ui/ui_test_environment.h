@@ -27,7 +27,8 @@ struct UiTestEnvironment {
     SerialportSelected selected;
     ScriptedBackend backend;
     FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
-    ui::AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
+    ui::AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR,
+                                   KELVARO_BIN_DIR "/assets/config.json"};
 
     UiTestEnvironment() { backend.names = {"/dev/ttyUSB0", "/dev/ttyUSB1"}; }
 

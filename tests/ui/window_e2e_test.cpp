@@ -41,7 +41,8 @@ struct VirtualPortEnvironment {
     LibSerialBackend backend;
     SerialportSelected selected;
     FixedClock clock{LocalTime{2024, 5, 2, 14, 3, 7}};
-    AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
+    AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR,
+                               KELVARO_BIN_DIR "/assets/config.json"};
 };
 
 // The same on the machine's clock, for what depends on time passing.
@@ -49,7 +50,8 @@ struct RealTimeEnvironment {
     LibSerialBackend backend;
     SerialportSelected selected;
     SystemClock clock;
-    AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR};
+    AppEnvironment environment{selected, backend, clock, KELVARO_BIN_DIR,
+                               KELVARO_BIN_DIR "/assets/config.json"};
 };
 
 // How many pseudo-terminals (the simulated device's ports) the process holds open. Other

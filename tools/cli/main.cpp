@@ -22,7 +22,7 @@ constexpr const char* usage =
     "usage: kelvaro-cli decode [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
     "       kelvaro-cli ports\n"
     "       kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
-    "                          [--readings FILE]\n"
+    "                          [--readings FILE] [--config FILE]\n"
     "       kelvaro-cli show graphs|fresnel [choices] FILE...\n"
     "       kelvaro-cli --version\n"
     "  decode  run the acquisition pipeline on captured reads (one file a poll, - for standard\n"

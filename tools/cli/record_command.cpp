@@ -42,7 +42,8 @@ int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostr
     LibSerialBackend backend;
     const SystemClock clock;
     try {
-        const int baud = options.baud ? *options.baud : configuredBaudRate();
+        const int baud =
+            options.baud ? *options.baud : configuredBaudRate(configPath(options.configPath));
         Recorder recorder(options, baud, backend, clock, out, err);
         recorder.start();
         const auto period = pollPeriod(options.periodSeconds);

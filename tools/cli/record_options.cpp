@@ -10,19 +10,22 @@ namespace kelvaro::cli {
 
 const char* const recordUsage =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
-    "                          [--readings FILE]\n";
+    "                          [--readings FILE] [--config FILE]\n";
 
 const char* const recordHelp =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
-    "                          [--readings FILE]\n"
+    "                          [--readings FILE] [--config FILE]\n"
     "\n"
     "Reads the device on a serial port until stopped, and keeps every frame it sends.\n"
     "\n"
     "  --port NAME   the serial port: /dev/ttyUSB0 on Linux, COM3 on Windows\n"
     "                (kelvaro-cli ports lists them)\n"
-    "  --baud N      the line speed, 1 to 4000000; by default the one of\n"
-    "                assets/config.json beside the program (\"config\" -> \"serialPort\"\n"
-    "                -> \"baudRate\")\n"
+    "  --baud N      the line speed, 1 to 4000000; by default the one of the\n"
+    "                configuration file (\"config\" -> \"serialPort\" -> \"baudRate\")\n"
+    "  --config FILE the configuration file; by default ~/.config/Kelvaro/config.json\n"
+    "                when it exists, otherwise the one installed with the program\n"
+    "                (/usr/share/kelvaro-tool/assets/config.json, or assets/config.json\n"
+    "                beside the program in a build folder and on Windows)\n"
     "  --period S    seconds between two reads of the port (1 by default); 0 reads as\n"
     "                often as a display frame, about 60 times a second\n"
     "  --csv FILE    appends the timestamped trace to FILE, as the window's Debug screen\n"
@@ -61,6 +64,8 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
             options.readingsPath = value();
         } else if (option == "--jsonl") {
             options.jsonl = true;
+        } else if (option == "--config") {
+            options.configPath = value();
         } else {
             throw std::invalid_argument("unknown option " + option);
         }

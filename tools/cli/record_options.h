@@ -15,6 +15,7 @@ struct RecordOptions {
     std::string csvPath;  // empty: no CSV
     bool jsonl = false;
     std::string readingsPath;  // empty: no readings CSV
+    std::string configPath;    // empty: the user's own configuration, or the installed one
 };
 
 extern const char* const recordUsage;

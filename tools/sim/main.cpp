@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, requestStop);
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        const int baud = options.baud ? *options.baud : kelvaro::configuredBaudRate();
+        const int baud = options.baud
+                             ? *options.baud
+                             : kelvaro::configuredBaudRate(kelvaro::configPath(options.configPath));
         const auto output = openOutput(options, baud);
         if (options.output == Output::pty) {
             std::cout << output->path() << std::endl;

@@ -10,8 +10,11 @@ namespace kelvaro::sim {
 const char* const simUsage =
     "usage: kelvaro-sim [--mode star|delta|mono] [--period-ms MS] [--count N] [--seed S]\n"
     "                   [--pty [--link PATH] | --device PATH | --stdout] [--baud N]\n"
-    "                   [--faults NAME[=RATE],...] [--log FILE]\n"
+    "                   [--faults NAME[=RATE],...] [--log FILE] [--config FILE]\n"
     "       kelvaro-sim --version\n"
+    "  --baud N is the pseudo-terminal's or device's speed; by default the one of the\n"
+    "  configuration file (--config FILE, else ~/.config/Kelvaro/config.json when it\n"
+    "  exists, else the one installed with the tools)\n"
     "  faults: garbage, high-byte, bad-number, cr, split, burst (rate per frame, 0 to 1)\n";
 
 namespace {
@@ -62,6 +65,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& args) {
             options.baud = optionNumber<int>(option, value(), 1);
         } else if (option == "--faults") {
             options.faults = parseFaults(value());
+        } else if (option == "--config") {
+            options.configPath = value();
         } else if (option == "--log") {
             options.logPath = value();
         } else {

@@ -24,6 +24,7 @@ struct SimOptions {
     std::optional<int> baud;  // none: the speed of the configuration file
     std::vector<FaultRate> faults;
     std::string logPath;
+    std::string configPath;  // empty: the user's own configuration, or the installed one
 };
 
 extern const char* const simUsage;

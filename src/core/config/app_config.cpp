@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "errors.h"
+#include "text/utf8_path.h"
 #include "text/whole_number.h"
 
 #ifdef _WIN32
@@ -36,8 +37,48 @@ std::filesystem::path programDirectory() {
 #endif
 }
 
+std::filesystem::path dataDirectory() {
+    const auto program = programDirectory();
+    std::error_code error;
+    if (std::filesystem::is_directory(program / "assets", error)) {
+        return program;
+    }
+    return (program.parent_path() / "share" / "kelvaro-tool").lexically_normal();
+}
+
 std::filesystem::path assetPath(std::string_view relative) {
-    return programDirectory() / std::filesystem::path(relative);
+    return dataDirectory() / pathFromUtf8(relative);
+}
+
+std::optional<std::filesystem::path> userConfigPath() {
+#ifdef _WIN32
+    const auto base = environmentVariable("APPDATA");
+    const auto folder = base ? std::optional(pathFromUtf8(*base)) : std::nullopt;
+#else
+    const auto xdg = environmentVariable("XDG_CONFIG_HOME");
+    const auto home = environmentVariable("HOME");
+    // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
+    const auto folder =
+        xdg && !xdg->empty() && xdg->front() == '/' ? std::optional(std::filesystem::path(*xdg))
+        : home && !home->empty() ? std::optional(std::filesystem::path(*home) / ".config")
+                                 : std::nullopt;
+#endif
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder / "Kelvaro" / "config.json";
+}
+
+std::filesystem::path configPath(std::string_view given) {
+    if (!given.empty()) {
+        return pathFromUtf8(given);
+    }
+    const auto own = userConfigPath();
+    std::error_code error;
+    if (own && std::filesystem::exists(*own, error)) {
+        return *own;
+    }
+    return assetPath(configAsset);
 }
 
 std::string readTextFile(const std::filesystem::path& path) {
@@ -109,8 +150,7 @@ int baudRateFromText(std::string_view text) {
     return static_cast<int>(*speed);
 }
 
-int configuredBaudRate() {
-    const auto path = assetPath(configAsset);
+int configuredBaudRate(const std::filesystem::path& path) {
     try {
         return baudRate(configObject(readTextFile(path)));
     } catch (const ConfigError& e) {

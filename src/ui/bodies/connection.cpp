@@ -11,6 +11,7 @@
 
 #include "config/app_config.h"
 #include "errors.h"
+#include "qt_text.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -128,7 +129,7 @@ void Connection::createController() {
 }
 
 QString Connection::configPath() const {
-    return QString::fromStdString(environment_.asset(configAsset).string());
+    return qpath(environment_.configFile);
 }
 
 void Connection::readJson() {
@@ -137,7 +138,7 @@ void Connection::readJson() {
     }
     configProblem_.clear();
     try {
-        const std::string text = readTextFile(environment_.asset(configAsset));
+        const std::string text = readTextFile(environment_.configFile);
         try {
             controller_->setConfigMap(configObject(text));
         } catch (const ConfigError& e) {

@@ -106,7 +106,7 @@ DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoDa
     saveButton_->setIconSize(QSize(28, 28));
     saveButton_->setFixedSize(56, 56);
     // Where the file goes, looked up as the tooltip shows: the folder may move meanwhile.
-    saveButton_->setToolTip(qtext(saveButtonTooltip(downloadsFolder().toStdString())));
+    saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));
     saveButton_->installEventFilter(this);
     saveButton_->setStyleSheet(
         "QToolButton { background: #FF8801; border: none; border-radius: 28px; }"
@@ -263,7 +263,7 @@ bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
         userScrolls();
     }
     if (watched == saveButton_ && event->type() == QEvent::ToolTip) {
-        saveButton_->setToolTip(qtext(saveButtonTooltip(downloadsFolder().toStdString())));
+        saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));
     }
     return Body::eventFilter(watched, event);
 }
