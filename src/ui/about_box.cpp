@@ -20,10 +20,10 @@ QString aboutTextOf(const AppEnvironment& environment) {
     } catch (const std::exception& e) {
         facts.serialLibrary = e.what();
     }
-    const auto config = environment.configFile;
-    facts.configFile = utf8Of(config);
+    facts.configFile = utf8Of(environment.configFile);
     try {
-        facts.configSpeed = std::to_string(baudRate(configObject(readTextFile(config)))) + " baud";
+        facts.configSpeed =
+            std::to_string(baudRate(configObject(readTextFile(environment.configFile)))) + " baud";
     } catch (const std::exception& e) {
         facts.configSpeed = e.what();
     }

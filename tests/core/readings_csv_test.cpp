@@ -61,8 +61,10 @@ TEST(ReadingsCsv, AFileGetsItsHeaderOnceAndItsRowsAppended) {
     EXPECT_THROW(ReadingsFile(folder / "missing" / "r.csv"), ReadingsFileError);
 }
 
+// For POSIX systems only: the file size limit that stands for a full disk is a POSIX resource
+// limit, and Python is on the Linux machine, not in the Windows one that Wine makes.
 #ifndef _WIN32
-// The file size limit that stands for a full disk is a POSIX resource limit.
+
 // A disk that fills up in the middle of a frame's rows: the file keeps its whole rows only.
 TEST(ReadingsCsv, AFullDiskLeavesOnlyWholeRows) {
     test::TemporaryFolder folder;
@@ -86,10 +88,7 @@ TEST(ReadingsCsv, AFullDiskLeavesOnlyWholeRows) {
     file.append(recordsOf(test::deltaFrame), pollTime);  // room again: it goes on
     EXPECT_EQ(readAll(path), before + readingsRows(recordsOf(test::deltaFrame), pollTime));
 }
-#endif
 
-#ifndef _WIN32
-// Python is on the Linux machine, not in the Windows one that Wine makes.
 // Read as it is by Python's csv module, every value a number.
 TEST(ReadingsCsv, PythonReadsItAsItIs) {
     test::TemporaryFolder folder;

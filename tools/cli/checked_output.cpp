@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 
 #include "text/grouped_count.h"
 #include "text/utf8_path.h"
@@ -19,11 +20,21 @@ std::string lastReason() {
 }
 
 // The line feeds of the file from offset on: the lines of a cut write that made it whole.
-std::uintmax_t lineFeedsFrom(const std::string& path, std::uintmax_t offset) {
-    std::ifstream file(pathFromUtf8(path), std::ios::binary);
+std::uintmax_t lineFeedsFrom(const std::filesystem::path& path, std::uintmax_t offset) {
+    std::ifstream file(path, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(offset));
     return static_cast<std::uintmax_t>(
         std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n'));
+}
+
+// The size of the file when it is a regular one: a pipe or a terminal has none.
+std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? std::nullopt : std::optional(size);
 }
 
 }  // namespace
@@ -45,16 +56,14 @@ void CheckedStream::flush() {
     }
 }
 
-AppendedFile::AppendedFile(std::string path) : path_(std::move(path)) {
+AppendedFile::AppendedFile(std::string path)
+    : path_(std::move(path)), location_(pathFromUtf8(path_)) {
     errno = 0;
-    file_.open(pathFromUtf8(path_), std::ios::binary | std::ios::app);
+    file_.open(location_, std::ios::binary | std::ios::app);
     if (!file_) {
         throw WriteError("cannot write " + path_ + ": " + lastReason());
     }
-    std::error_code error;
-    flushedSize_ = std::filesystem::is_regular_file(pathFromUtf8(path_), error)
-                       ? std::filesystem::file_size(pathFromUtf8(path_), error)
-                       : 0;
+    flushedSize_ = regularFileSize(location_).value_or(0);
 }
 
 void AppendedFile::write(std::string_view text) {
@@ -79,12 +88,9 @@ void AppendedFile::flush() {
     }
     const std::string reason = writeFailure_.empty() ? lastReason() : writeFailure_;
     std::string message = "cannot write " + path_ + ": " + reason;
-    std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(pathFromUtf8(path_), error);
-    const std::uintmax_t size =
-        regular ? std::filesystem::file_size(pathFromUtf8(path_), error) : 0;
-    if (regular && !error && size > flushedSize_) {
-        const std::uintmax_t whole = flushedLines_ + lineFeedsFrom(path_, flushedSize_);
+    const auto size = regularFileSize(location_);
+    if (size && *size > flushedSize_) {
+        const std::uintmax_t whole = flushedLines_ + lineFeedsFrom(location_, flushedSize_);
         message += "; it holds " + groupedCount(whole) + " whole " +
                    (whole == 1 ? "line" : "lines") + " of this recording, then a cut one";
     }

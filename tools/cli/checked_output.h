@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
@@ -49,7 +50,8 @@ class AppendedFile {
     void flush();
 
   private:
-    std::string path_;
+    std::string path_;                // as given, in UTF-8, for the messages
+    std::filesystem::path location_;  // the same, as the system opens it
     std::ofstream file_;
     std::uintmax_t flushedSize_ = 0;     // the bytes known to be in the file
     std::uintmax_t flushedLines_ = 0;    // the lines this run is known to have written whole

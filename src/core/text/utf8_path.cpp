@@ -1,5 +1,6 @@
 #include "text/utf8_path.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #ifdef _WIN32
