@@ -1,5 +1,6 @@
 #include "image_save.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "files/whole_save.h"
 #include "qt_text.h"
 
 namespace kelvaro::ui {
@@ -53,11 +55,22 @@ QImage captionedPicture(QWidget& widget, const std::vector<std::string>& caption
     return image;
 }
 
+// The picture is written beside the file chosen and put in its place whole: a full disk leaves
+// the earlier file as it was.
 std::optional<QString> saveImage(const QImage& image, const QString& path) {
-    if (image.save(path, "PNG")) {
-        return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        return QString("Could not save the image to %1: the picture cannot be encoded.").arg(path);
     }
-    return QString("Could not save the image to %1: the file cannot be written there.").arg(path);
+    try {
+        saveReplacing(pathOf(path), std::string_view(png.constData(), png.size()));
+    } catch (const FileError& e) {
+        return QString("Could not save the image to %1: %2.")
+            .arg(path, QString::fromStdString(e.reason()));
+    }
+    return std::nullopt;
 }
 
 QString imageFolder() {

@@ -3,6 +3,7 @@
 
 #include "app_environment.h"
 #include "config/app_config.h"
+#include "files/new_file.h"
 #include "text/help_option.h"
 #include "text/utf8_path.h"
 #include "text/version_option.h"
@@ -51,6 +52,7 @@ std::optional<std::string> configOption(const std::vector<std::string>& argument
 }  // namespace
 
 int main(int argc, char** argv) {
+    kelvaro::ignoreFileSizeSignal();  // a file size limit is then a failed write, said in words
     const auto arguments = kelvaro::argumentsOf(argc, argv);
     if (kelvaro::asksForHelp(arguments)) {
         std::cout << usage << "\n" << help;

@@ -44,6 +44,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       loop_(phases_, trace_, environment.clock),
       driver_(loop_, environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
+      drainTimer_(new QTimer(this)),
       pauseAction_(new QAction("Pause", this)),
       saveTraceAction_(new QAction("Save trace CSV", this)),
       saveImageAction_(new QAction("Save image…", this)),
@@ -82,14 +83,17 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
         aboutBox_->open();
     });
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
+    connect(drainTimer_, &QTimer::timeout, this, &MyHomePage::onDrainTick);
+    drainTimer_->start(AcquisitionDriver::drainEveryMs);
     buildRequest_->setSingleShot(true);
     buildRequest_->setInterval(displayFrameMs);
     connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
 
     // The status also changes with no poll at all: silence grows, a connect is made.
-    // The journal goes onto the disk once a second, so that a power cut loses a second at most.
+    // The journal goes onto the disk once a second, so that a power cut loses a second at most;
+    // the disk is waited for on the journal's own thread, not this one.
     connect(statusTimer_, &QTimer::timeout, this, [this] {
-        trace_.sync();
+        trace_.syncLater();
         showStatus();
     });
     statusTimer_->start(statusRefreshMs);
@@ -131,6 +135,20 @@ void MyHomePage::onAcquisitionTick() {
     }
     showStatus();
     emit polled();
+}
+
+// Every frame that came since the last read goes to the trace and the recording; the screens
+// take the newest at the period's poll. A connect shows in the status at once, not at the poll.
+void MyHomePage::onDrainTick() {
+    const bool connectedBefore = driver_.status().connected;
+    try {
+        driver_.drain();
+    } catch (const std::exception&) {
+        // As for a poll: the status holds what went wrong.
+    }
+    if (driver_.status().connected != connectedBefore) {
+        showStatus();
+    }
 }
 
 void MyHomePage::showStatus() {
@@ -325,6 +343,7 @@ void MyHomePage::answerQuit(bool yes) {
         environment_.selected.port->close();
     }
     acquisitionTimer_->stop();
+    drainTimer_->stop();
     buildRequest_->stop();
     statusTimer_->stop();
     quitConfirmed_ = true;

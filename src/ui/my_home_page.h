@@ -75,6 +75,7 @@ class MyHomePage : public QMainWindow {
     void armAcquisitionTimer();
     void applyNewPeriod();
     void onAcquisitionTick();
+    void onDrainTick();
     void showStatus();
     void readJson();
     Body* makeBody(BodyKind kind);
@@ -90,6 +91,8 @@ class MyHomePage : public QMainWindow {
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
     QTimer* acquisitionTimer_;
+    // Drains the port between the period's polls, so that no frame is lost whatever the period.
+    QTimer* drainTimer_;
     QAction* pauseAction_;
     std::array<QAction*, drawerEntries.size()> screenActions_{};
     QAction* saveTraceAction_;

@@ -27,7 +27,13 @@ struct RememberedSettings {
     std::optional<BodyKind> screen;
     std::optional<std::array<bool, 3>> fresnelShown;
     QByteArray geometry;
+
+    bool operator==(const RememberedSettings&) const = default;
 };
+
+// The longest period taken back from the settings: a longer one was typed by mistake, and would
+// hold the first poll back for longer than a user waits.
+inline constexpr std::int64_t longestRememberedPeriodSeconds = 24 * 3600;
 
 // The user's settings of the tool, the same file whatever its version.
 std::unique_ptr<QSettings> userSettings();
@@ -38,9 +44,10 @@ void writeSettings(QSettings& settings, const RememberedSettings& remembered);
 // Before the window: the port to choose first, the speed, the period and the show flags.
 void applyBeforeWindow(const RememberedSettings& remembered, SerialportSelected& selected,
                        FresnelShowFlags& flags);
-// Once the window is made: the screen and the geometry.
+// Once the window is made: the screen and the geometry, fitted to the screens there are now
+// (a geometry stored on a larger or a missing monitor would put the window out of sight).
 void applyToWindow(const RememberedSettings& remembered, MyHomePage& page);
-// What the run ends with.
+// What the run has now: written as it changes, so that a logout or a kill keeps it.
 RememberedSettings settingsOf(const SerialportSelected& selected, const FresnelShowFlags& flags,
                               const MyHomePage& page);
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "files/file_error.h"
 #include "qt_text.h"
 
 namespace kelvaro::ui {
@@ -20,32 +21,77 @@ std::filesystem::path journalFolder() {
     return pathOf(data) / "traces";
 }
 
-std::vector<ExportOutcome> offerUnsavedTraces(
-    const std::filesystem::path& folder, const QString& downloads,
-    const std::function<UnsavedChoice(const QString& text)>& ask) {
+namespace {
+
+// Removes a journal dealt with; one that stays is said once and not offered again.
+void removeJournal(LeftoverJournal& journal, const LeftoverDialogs& dialogs,
+                   QStringList& notRemovable) {
+    journal.lock.reset();  // Windows removes no open file
+    std::error_code error;
+    std::filesystem::remove(journal.path, error);
+    if (error) {
+        dialogs.tell(QString("The trace journal %1 cannot be removed (%2). It will not be "
+                             "offered again.")
+                         .arg(qpath(journal.path), QString::fromStdString(error.message())));
+        notRemovable << qpath(journal.path);
+    }
+}
+
+void setAside(LeftoverJournal& journal, const LeftoverDialogs& dialogs, QStringList& notRemovable) {
+    journal.lock.reset();
+    try {
+        const auto to = moveAside(journal.path);
+        dialogs.tell(QString("The trace journal %1 holds nothing that can be read; it was moved "
+                             "to %2.")
+                         .arg(qpath(journal.path.filename()), qpath(to.parent_path())));
+    } catch (const FileError& e) {
+        dialogs.tell(QString("The trace journal %1 holds nothing that can be read, and cannot "
+                             "be moved aside (%2). It will not be offered again.")
+                         .arg(qpath(journal.path), QString::fromStdString(e.reason())));
+        notRemovable << qpath(journal.path);
+    }
+}
+
+}  // namespace
+
+std::vector<ExportOutcome> offerUnsavedTraces(const std::filesystem::path& folder,
+                                              const QString& downloads,
+                                              const LeftoverDialogs& dialogs,
+                                              QStringList& notRemovable) {
     std::vector<ExportOutcome> outcomes;
     std::vector<LeftoverJournal> kept;
+    QStringList stillThere;
     for (LeftoverJournal& journal : leftoverJournals(folder)) {
-        UnsavedChoice choice = UnsavedChoice::discard;
-        if (journal.summary.frames > 0) {
-            choice = ask(qtext(unsavedTraceText(journal.summary)));
+        if (notRemovable.contains(qpath(journal.path))) {
+            stillThere << qpath(journal.path);
+            continue;
         }
+        switch (fateOf(journal.summary)) {
+            case LeftoverFate::remove:
+                removeJournal(journal, dialogs, stillThere);
+                continue;
+            case LeftoverFate::moveAside:
+                setAside(journal, dialogs, stillThere);
+                continue;
+            case LeftoverFate::offer:
+                break;
+        }
+        UnsavedChoice choice = dialogs.ask(qtext(unsavedTraceText(journal.summary)));
         if (choice == UnsavedChoice::save) {
             outcomes.push_back(saveJournalAsCsv(journal, downloads));
             choice = outcomes.back().saved ? UnsavedChoice::discard : UnsavedChoice::later;
         }
         if (choice == UnsavedChoice::discard) {
-            journal.lock.reset();     // Windows removes no open file
-            std::error_code ignored;  // one that stays is met again at the next start
-            std::filesystem::remove(journal.path, ignored);
+            removeJournal(journal, dialogs, stillThere);
         } else {
             kept.push_back(std::move(journal));
         }
     }
     for (const auto& path : journalsOverLimit(kept)) {
-        std::error_code ignored;
+        std::error_code ignored;  // the oldest kept for later: one that stays is offered again
         std::filesystem::remove(path, ignored);
     }
+    notRemovable = stillThere;  // those since removed by hand are forgotten
     return outcomes;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
@@ -19,16 +20,30 @@ namespace kelvaro::ui {
 
 enum class UnsavedChoice { save, discard, later };
 
+// Where the settings keep the journals that could not be removed, so that each is offered once.
+inline constexpr const char* notRemovableJournalsKey = "traces/notRemovable";
+
 // "traces" in the platform's folder of the application's own data.
 std::filesystem::path journalFolder();
 
+// How the start speaks to the user about the journals left behind.
+struct LeftoverDialogs {
+    // Offers a journal: "The trace of the run of … was not saved."
+    std::function<UnsavedChoice(const QString& text)> ask;
+    // Says what was done without asking: a journal moved aside, one that cannot be removed.
+    std::function<void(const QString& text)> tell;
+};
+
 // Offers each journal that no running program holds, oldest first: saved as CSV into the
 // Downloads folder under the run's start time, then removed; discarded; or left for the next
-// start. A journal with no frame goes without asking. Then the oldest of those left go, over
-// the limit. Returns what each save did.
-std::vector<ExportOutcome> offerUnsavedTraces(
-    const std::filesystem::path& folder, const QString& downloads,
-    const std::function<UnsavedChoice(const QString& text)>& ask);
+// start. A journal with no frame goes without asking; one of which nothing can be read is moved
+// to "damaged", and said. One that cannot be removed is said, with the reason, and joins
+// notRemovable (the journals' paths), which are never offered again. Then the oldest of those
+// left go, over the limit. Returns what each save did.
+std::vector<ExportOutcome> offerUnsavedTraces(const std::filesystem::path& folder,
+                                              const QString& downloads,
+                                              const LeftoverDialogs& dialogs,
+                                              QStringList& notRemovable);
 
 // The offer as a dialog: "Save it as CSV" or "Discard"; closed, the journal waits.
 UnsavedChoice askAboutUnsavedTrace(const QString& text);

@@ -1,12 +1,9 @@
 #include "trace_export.h"
 
-#include <QDir>
-#include <QSaveFile>
-
-#include <stdexcept>
-
 #include "acquisition/journal_export.h"
+#include "files/whole_save.h"
 #include "qt_text.h"
+#include "text/utf8_path.h"
 #include "views/csv_export.h"
 
 namespace kelvaro::ui {
@@ -16,11 +13,6 @@ namespace {
 ExportOutcome failed(const QString& path, const QString& reason) {
     return {false, path, qtext(notSavedText(path.toStdString(), reason.toStdString()))};
 }
-
-// The save file's own failure, carried out of the content's loop.
-struct WriteFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 }  // namespace
 
@@ -51,43 +43,26 @@ ExportOutcome exportTrace(const QString& downloads, const LocalTime& time,
     if (downloads.isEmpty()) {
         return {false, {}, QString::fromUtf8(noDownloadsText.data(), noDownloadsText.size())};
     }
-    const QString folder = downloads + "/documentsKelvaro";
-    const QString path = folder + "/" + qtext(exportFileName(time));
-    if (!QDir().mkpath(folder)) {
-        return failed(path, "the folder " + folder + " cannot be created");
-    }
-    // Unbuffered, and flushed before the commit: QSaveFile commits a file whose buffered tail
-    // failed to reach the disk (a full disk while flushing), which would report a cut file as
-    // saved.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return failed(path, file.errorString());
-    }
-    std::optional<std::uint64_t> lines;
+    const std::filesystem::path folder = exportFolder(pathOf(downloads));
+    const std::string stem = exportFileStem(time);
+    const QString meant = qpath(folder / pathFromUtf8(stem + ".csv"));
     try {
-        lines = content([&file](std::string_view piece) {
-            const auto size = static_cast<qint64>(piece.size());
-            if (file.write(piece.data(), size) != size) {
-                throw WriteFailed(file.errorString().toStdString());
-            }
-        });
+        // Written beside, and put under the first free name once whole: a save never replaces
+        // another file, and a failed or cancelled one leaves nothing.
+        makeFolder(folder);
+        WholeSave file(folder);
+        const std::optional<std::uint64_t> lines =
+            content([&file](std::string_view piece) { file.write(piece); });
+        if (!lines) {
+            return {false, meant, qtext(cancelledText(utf8Of(pathOf(meant))))};
+        }
+        const QString path = qpath(file.putUnderFreeName(stem, ".csv"));
+        return {true, path, qtext(savedText(*lines, path.toStdString()))};
+    } catch (const FileError& e) {
+        return failed(meant, QString::fromStdString(e.reason()));
     } catch (const std::exception& e) {
-        file.cancelWriting();
-        return failed(path, QString::fromStdString(e.what()));
+        return failed(meant, QString::fromStdString(e.what()));
     }
-    if (!lines) {
-        file.cancelWriting();
-        return {false, path, qtext(cancelledText(path.toStdString()))};
-    }
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failed(path, reason);
-    }
-    if (!file.commit()) {
-        return failed(path, file.errorString());
-    }
-    return {true, path, qtext(savedText(*lines, path.toStdString()))};
 }
 
 }  // namespace kelvaro::ui

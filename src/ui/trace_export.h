@@ -1,6 +1,6 @@
-// Writes the trace to its CSV file: through a save file, so that a failed or cancelled write (a
-// full disk, a refused folder, the user's Cancel) leaves an earlier file of that name as it was,
-// never empty or cut.
+// Writes the trace to its CSV file: beside it first, and under the first free name once whole, so
+// that a failed or cancelled write (a full disk, a refused folder, the user's Cancel) leaves
+// nothing, and no save replaces another file.
 #pragma once
 
 #include <QMetaType>
@@ -39,8 +39,9 @@ TraceContent journalContent(std::filesystem::path journal, std::uint64_t end,
                             std::atomic<std::uint64_t>* done, const std::atomic<bool>* cancel);
 
 // Writes the content, UTF-8 without a byte-order mark, to documentsKelvaro/kelvaroData-<time>.csv
-// of the Downloads folder, creating the folders. An empty downloads path means the system has
-// none: nothing is written. Safe to run off the user-interface thread.
+// of the Downloads folder, or "kelvaroData-<time> (2).csv" and so on when that name is taken,
+// creating the folders. An empty downloads path means the system has none: nothing is written.
+// Safe to run off the user-interface thread.
 ExportOutcome exportTrace(const QString& downloads, const LocalTime& time,
                           const TraceContent& content);
 

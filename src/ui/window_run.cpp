@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "my_home_page.h"
 #include "remembered_settings.h"
@@ -13,14 +14,20 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
               const std::function<void(MyHomePage&)>& started) {
     const auto journals = journalFolder();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    for (const auto& outcome : offerUnsavedTraces(journals, downloads, askAboutUnsavedTrace)) {
+    const auto settings = userSettings();
+    QStringList notRemovable = settings->value(notRemovableJournalsKey).toStringList();
+    const auto tell = [](const QString& text) {
+        QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), text).exec();
+    };
+    for (const auto& outcome :
+         offerUnsavedTraces(journals, downloads, {askAboutUnsavedTrace, tell}, notRemovable)) {
         QMessageBox(outcome.saved ? QMessageBox::Information : QMessageBox::Warning,
                     QCoreApplication::applicationName(), outcome.message)
             .exec();
     }
+    settings->setValue(notRemovableJournalsKey, notRemovable);
     auto& trace = TempoData::instance();
     startRunJournal(trace, journals, environment.clock.now());
-    const auto settings = userSettings();
     const RememberedSettings remembered = readSettings(*settings);
     applyBeforeWindow(remembered, environment.selected, FresnelShowFlags::instance());
     int code = 0;
@@ -28,12 +35,24 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
         MyHomePage page(environment);
         applyToWindow(remembered, page);
         page.show();
+        // Written when they change, a few seconds at most after, not only at a normal end.
+        RememberedSettings written = remembered;
+        const auto writeChanges = [&] {
+            const RememberedSettings now =
+                settingsOf(environment.selected, FresnelShowFlags::instance(), page);
+            if (!(now == written)) {
+                writeSettings(*settings, now);
+                written = now;
+            }
+        };
+        QTimer settingsWatch;
+        QObject::connect(&settingsWatch, &QTimer::timeout, writeChanges);
+        settingsWatch.start(settingsWatchMs);
         if (started) {
             started(page);
         }
         code = app.exec();
-        writeSettings(*settings,
-                      settingsOf(environment.selected, FresnelShowFlags::instance(), page));
+        writeChanges();
     }
     trace.endRun();  // a normal end: saving the trace was the user's choice
     return code;

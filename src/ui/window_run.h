@@ -12,6 +12,9 @@ namespace kelvaro::ui {
 
 class MyHomePage;
 
+// How often the settings are compared with those written, and written when they differ.
+inline constexpr int settingsWatchMs = 2000;
+
 // Returns the application's exit code. started is called once the window shows.
 int runWindow(QApplication& app, const AppEnvironment& environment,
               const std::function<void(MyHomePage&)>& started = {});

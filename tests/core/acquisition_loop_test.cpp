@@ -81,13 +81,17 @@ TEST_F(AcquisitionLoopTest, OneFrameIsTracedAndStored) {
     EXPECT_EQ(trace.timestampedText.substr(0, 24), "2024-05-02 14.03.07, A,S");
 }
 
-TEST_F(AcquisitionLoopTest, OnlyTheLastOfTwoFramesIsUsed) {
+// The screens show the newest reading of a poll; the trace keeps every frame of it.
+TEST_F(AcquisitionLoopTest, TheHistoryTakesTheNewestOfTwoFramesAndTheTraceBoth) {
     const std::string second = test::deltaFrame;
     poll(test::starFrame + second);
     EXPECT_EQ(trameText(), second);
     ASSERT_EQ(phases.phase1.size(), 1u);
     EXPECT_EQ(phases.phase1.at(0).mode, "D");
-    EXPECT_EQ(trace.rawText.find("A,S"), std::string::npos);
+    const auto raw = [](std::string frame) {
+        return frame.replace(frame.find("\nT,") + 1, 1, "ABC");
+    };
+    EXPECT_EQ(trace.rawText, raw(test::starFrame) + raw(second));
 }
 
 TEST_F(AcquisitionLoopTest, ReadWithoutACompleteFrameEmptiesTheBufferAndStoresNothing) {
@@ -411,8 +415,9 @@ class Listener : public FrameListener {
     }
 };
 
-// A recorder keeps every whole frame of a read, in order, each checked alone; the window keeps
-// the newest only. Both see the same noise between them as bytes that made no frame.
+// Every whole frame of a read is traced and heard, in order, each checked alone; the history
+// takes them all for a recorder, the newest for the window. Both see the same noise between
+// them as bytes that made no frame.
 TEST(FramesTaken, EveryWholeFrameOfAReadOrOnlyTheNewest) {
     std::string bad = numberedFrame(2);
     bad.replace(bad.find("48"), 2, "4.8");
@@ -433,9 +438,10 @@ TEST(FramesTaken, EveryWholeFrameOfAReadOrOnlyTheNewest) {
         const std::vector<double> expected =
             every ? std::vector<double>{230.1, 230.3, 230.4} : std::vector<double>{230.4};
         EXPECT_EQ(firstVoltages(phases), expected);
-        EXPECT_EQ(listener.heard.size(), phases.phase1.size());
+        ASSERT_EQ(listener.heard.size(), 3u);
+        EXPECT_EQ(listener.heard.front().voltage, 230.1);
         EXPECT_EQ(listener.heard.back().time, clock.now());
-        EXPECT_EQ(loop.lastPoll().malformed.size(), every ? 1u : 0u);
+        EXPECT_EQ(loop.lastPoll().malformed.size(), 1u);
         EXPECT_EQ(std::string(loop.trameBuffer().begin(), loop.trameBuffer().end()),
                   numberedFrame(4));
         EXPECT_EQ(loop.carry(), test::bytesOf("A,S,2"));

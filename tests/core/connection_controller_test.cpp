@@ -66,13 +66,35 @@ TEST_F(ConnectionControllerTest, AChosenSpeedIsTheOneUsed) {
     calls().clear();
     screen.chooseBaudRate(9600);
     EXPECT_TRUE(selected.isConnected);
-    EXPECT_EQ(calls(),
-              (Calls{"close /dev/ttyUSB0", "open /dev/ttyUSB0", "configure /dev/ttyUSB0 9600"}));
+    EXPECT_EQ(calls(), (Calls{"configure /dev/ttyUSB0 9600"}));
     EXPECT_EQ(controller().shownBaudRate(), 9600);
+    EXPECT_EQ(selected.lineSettings.baudRate, 9600);
     ConnectionController noFile(selected, backend);
     EXPECT_EQ(noFile.shownBaudRate(), 9600);
     selected.chosenBaudRate.reset();
     EXPECT_EQ(noFile.shownBaudRate(), std::nullopt);
+}
+
+// A speed the connected port refuses keeps the live connection at the speed it had.
+TEST_F(ConnectionControllerTest, ASpeedRefusedWhileConnectedKeepsTheConnection) {
+    auto screen = controller();
+    screen.connectToPortCom();
+    const auto connections = selected.connections;
+    backend.log->refusedSpeeds = {300};
+    calls().clear();
+    try {
+        screen.chooseBaudRate(300);
+        FAIL() << "the refusal is said";
+    } catch (const ConnectError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "/dev/ttyUSB0 refuses the speed of 300 baud (Invalid argument); the "
+                  "connection goes on at 115200 baud");
+    }
+    EXPECT_EQ(calls(), (Calls{"configure /dev/ttyUSB0 300", "configure /dev/ttyUSB0 115200"}));
+    EXPECT_TRUE(selected.isConnected);
+    EXPECT_EQ(selected.connections, connections);
+    EXPECT_EQ(screen.shownBaudRate(), 115200);
+    EXPECT_EQ(selected.lineSettings.baudRate, 115200);
 }
 
 TEST_F(ConnectionControllerTest, DisconnectClosesThePortAndConnectOpensItAgain) {

@@ -214,11 +214,14 @@ TEST(TraceJournals, LeftOversAreThoseNoRunningProgramHolds) {
     TraceJournal running(journalPathFor(folder.path(), runStart, 13), runStart);
 
     const auto leftovers = leftoverJournals(folder.path());
-    ASSERT_EQ(leftovers.size(), 2u);
-    EXPECT_EQ(leftovers[0].path, older);
-    EXPECT_EQ(leftovers[1].path, newer);
-    EXPECT_EQ(leftovers[1].summary.frames, 1u);
-    EXPECT_EQ(leftovers[1].size, std::filesystem::file_size(newer));
+    ASSERT_EQ(leftovers.size(), 3u);
+    EXPECT_EQ(leftovers[0].path, folder / "notes.ktrace");  // nothing of it can be read
+    EXPECT_EQ(fateOf(leftovers[0].summary), LeftoverFate::moveAside);
+    EXPECT_EQ(leftovers[1].path, older);
+    EXPECT_EQ(leftovers[2].path, newer);
+    EXPECT_EQ(leftovers[2].summary.frames, 1u);
+    EXPECT_EQ(fateOf(leftovers[2].summary), LeftoverFate::offer);
+    EXPECT_EQ(leftovers[2].size, std::filesystem::file_size(newer));
     // While one start deals with them, another does not offer them too.
     EXPECT_TRUE(leftoverJournals(folder.path()).empty());
 }

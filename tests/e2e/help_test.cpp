@@ -61,7 +61,7 @@ TEST(Help, EachVerbExplainsItselfWithAnExample) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> verbs = {
         {"record",
          {"--port NAME", "--baud N", "--config FILE", "~/.config/Kelvaro/config.json", "--period S",
-          "0 reads as", "--csv FILE", "--jsonl", "Ctrl-C"}},
+          "every whole frame is kept", "--csv FILE", "--jsonl", "Ctrl-C"}},
         {"decode", {"--time T", "standard input", "Exits 0"}},
         {"show", {"--phase P", "--hide L", "--time T"}},
         {"ports", {"one name a line"}},

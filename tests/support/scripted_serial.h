@@ -17,6 +17,7 @@ struct PortLog {
     int polls = 0;                   // calls of inputWaiting
     bool unplugged = false;          // inputWaiting fails, as with a device pulled out
     std::vector<std::string> gone;   // names whose ports cannot be opened any more
+    std::vector<int> refusedSpeeds;  // speeds that configure refuses, as a driver does
 };
 
 class ScriptedPort : public Port {
@@ -44,6 +45,10 @@ class ScriptedPort : public Port {
     }
     void configure(const LineSettings& settings) override {
         log_->calls.push_back("configure " + name_ + " " + std::to_string(settings.baudRate));
+        const auto& refused = log_->refusedSpeeds;
+        if (std::find(refused.begin(), refused.end(), settings.baudRate) != refused.end()) {
+            throw SerialPortError("Invalid argument", 22);
+        }
     }
     SerialPortError failureOf(int result) const override {
         return SerialPortError("Input/output error", -result);

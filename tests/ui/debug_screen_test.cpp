@@ -367,9 +367,14 @@ class DebugScreenTest : public QObject {
         QCOMPARE(f.screen.saveButton()->geometry(), buttonBefore);  // the outcome does not move it
         test::saveScreenshot(f.screen, "debug-saved");
 
-        f.frameArrives();  // a second save in the same minute replaces the first
-        QVERIFY(f.save().saved);
-        QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText()));
+        const QString first = readAll(path);
+        f.frameArrives();  // a second save in the same minute takes the next free name
+        const ExportOutcome second = f.save();
+        QVERIFY(second.saved);
+        QCOMPARE(second.path,
+                 f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05 (2).csv");
+        QCOMPARE(readAll(second.path), QString::fromStdString(f.trace.timestampedText()));
+        QCOMPARE(readAll(path), first);
     }
 
     // A disk that fills up during the write (a file size limit stands in for it, for root too):

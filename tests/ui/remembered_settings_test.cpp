@@ -1,7 +1,9 @@
 // What a run leaves for the next: read back as written, a value that cannot be read back left
 // out, and applied to the connection, the Fresnel flags and the window.
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -82,11 +84,41 @@ class RememberedSettingsTest : public QObject {
         MyHomePage nextPage(next.environment);
         applyToWindow(left, nextPage);
         QCOMPARE(nextPage.currentBody()->kind(), BodyKind::graphs);
-        QCOMPARE(nextPage.size(), QSize(1100, 700));
+        // The size left, on the screens there are (the test's screen is smaller than a laptop's).
+        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(nextPage.size(),
+                 QSize(1100, 700).boundedTo(available).expandedTo(nextPage.minimumSize()));
         nextPage.chooseEntry(BodyKind::connection);
         const auto* connection = qobject_cast<Connection*>(nextPage.currentBody());
         QCOMPARE(connection->portList()->currentText(), QString("/dev/ttyUSB1"));
         QVERIFY(connection->errorLine()->isHidden());
+    }
+
+    // A geometry stored on a larger or a missing monitor, or made up, opens a window on the
+    // screen there is, no larger than it (a window of 32767 × 32767 took 1.43 GB).
+    void aStoredGeometryIsFittedToTheScreens() {
+        test::UiTestEnvironment ending;
+        MyHomePage page(ending.environment);
+        page.setGeometry(30000, -5000, 32767, 32767);
+        RememberedSettings left = settingsOf(ending.selected, FresnelShowFlags{}, page);
+
+        test::UiTestEnvironment next;
+        MyHomePage nextPage(next.environment);
+        applyToWindow(left, nextPage);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(nextPage.size(), available.size().expandedTo(nextPage.minimumSize()));
+        QCOMPARE(nextPage.frameGeometry().topLeft(), available.topLeft());
+    }
+
+    // A period longer than a day was typed by mistake: the first poll would not come for longer
+    // than anyone waits.
+    void aRememberedPeriodOverADayIsLeftOut() {
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        settings.setValue("periodSeconds", "86400");
+        QCOMPARE(readSettings(settings).periodSeconds, std::optional<std::int64_t>(86400));
+        settings.setValue("periodSeconds", "86401");
+        QCOMPARE(readSettings(settings).periodSeconds, std::nullopt);
     }
 
     void aRememberedPortThatIsNotThereIsSaid() {

@@ -43,17 +43,24 @@ class RunJournalTest : public QObject {
         const auto empty = leftBehind(folder, 13, 0);
         test::TestDownloadsFolder downloads;
         QStringList asked;
-        const auto outcomes = offerUnsavedTraces(
-            folder.path().toStdString(), downloads.path(), [&](const QString& text) {
-                asked << text;
-                return std::array{UnsavedChoice::save, UnsavedChoice::discard,
-                                  UnsavedChoice::later}[asked.size() - 1];
-            });
+        QStringList told;
+        QStringList notRemovable;
+        const auto outcomes =
+            offerUnsavedTraces(folder.path().toStdString(), downloads.path(),
+                               {[&](const QString& text) {
+                                    asked << text;
+                                    return std::array{UnsavedChoice::save, UnsavedChoice::discard,
+                                                      UnsavedChoice::later}[asked.size() - 1];
+                                },
+                                [&](const QString& text) { told << text; }},
+                               notRemovable);
         QCOMPARE(asked, QStringList({
                             "The trace of the run of 2026-12-17 09:10 (2 frames) was not saved.",
                             "The trace of the run of 2026-12-17 09:11 (1 frame) was not saved.",
                             "The trace of the run of 2026-12-17 09:12 (3 frames) was not saved.",
                         }));  // the empty one goes without asking
+        QVERIFY(told.isEmpty());
+        QVERIFY(notRemovable.isEmpty());
         QCOMPARE(outcomes.size(), std::size_t{1});
         QVERIFY(outcomes.front().saved);
         const QString csv = downloads.path() + "/documentsKelvaro/kelvaroData-2026-12-17 09.10.csv";
@@ -71,9 +78,11 @@ class RunJournalTest : public QObject {
     void aFailedSaveKeepsTheJournal() {
         QTemporaryDir folder;
         const auto journal = leftBehind(folder, 10, 2);
-        const auto outcomes =
-            offerUnsavedTraces(folder.path().toStdString(), QString(),
-                               [](const QString&) { return UnsavedChoice::save; });
+        QStringList notRemovable;
+        const auto outcomes = offerUnsavedTraces(
+            folder.path().toStdString(), QString(),
+            {[](const QString&) { return UnsavedChoice::save; }, [](const QString&) {}},
+            notRemovable);
         QCOMPARE(outcomes.size(), std::size_t{1});
         QVERIFY(!outcomes.front().saved);
         QCOMPARE(outcomes.front().message,

@@ -14,10 +14,11 @@
 #include "window_run.h"
 
 int main(int argc, char** argv) {
-    if (kelvaro::asksForHelp({argv + 1, argv + argc}) || argc < 2 || argc > 3) {
-        std::cout << "usage: kelvaro_trace_child PORT [FRAMES]\n"
-                     "  Runs the window on PORT; quits normally after FRAMES stored frames.\n";
-        return argc < 2 || argc > 3 ? 2 : 0;
+    if (kelvaro::asksForHelp({argv + 1, argv + argc}) || argc < 2 || argc > 4) {
+        std::cout << "usage: kelvaro_trace_child PORT [FRAMES [PERIOD]]\n"
+                     "  Runs the window on PORT, polling every PERIOD seconds (1 by default);\n"
+                     "  quits normally after FRAMES stored frames (0: never).\n";
+        return argc < 2 || argc > 4 ? 2 : 0;
     }
     QApplication app(argc, argv);
     kelvaro::ui::configureMyApp(app);
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
                                                   kelvaro::dataDirectory(), kelvaro::configPath()};
     kelvaro::ConnectionController controller(selected, backend);
     const std::string port = argv[1];
-    const std::uint64_t quitAfter = argc == 3 ? std::stoull(argv[2]) : 0;
+    const std::uint64_t quitAfter = argc >= 3 ? std::stoull(argv[2]) : 0;
+    if (argc == 4) {
+        selected.periodSeconds = std::stoll(argv[3]);
+    }
     return kelvaro::ui::runWindow(app, environment, [&](kelvaro::ui::MyHomePage& page) {
         controller.setConfigMap(
             kelvaro::configObject(kelvaro::readTextFile(environment.configFile)));

@@ -225,10 +225,11 @@ class WindowEndToEndTest : public QObject {
         }
     }
 
-    // A window killed at the bench leaves its journal: the next start offers it, and the CSV file
-    // holds every frame that was kept, each line after the time of its poll. A window that quits
-    // normally leaves nothing behind.
-    void aKilledRunsTraceIsOfferedAtTheNextStart() {
+    // Windows killed at the bench leave their journals: the next start offers them, and each CSV
+    // file holds every frame the device sent while its window was connected, in order, although
+    // the window's period (3 s) is thirty times the device's. Two runs of the same minute give
+    // two files, neither replacing the other. A window that quits normally leaves nothing.
+    void killedRunsKeepEveryFrameAndAreOfferedAtTheNextStart() {
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder_ / "data").string()));
         // The windows leave their settings in the test's folder (the user's stay untouched).
@@ -246,39 +247,61 @@ class WindowEndToEndTest : public QObject {
             }
             return frames;
         };
-        {
-            test::ChildProcess window("kelvaro_trace_child", {link_}, childOutput("killed.out"),
-                                      childOutput("killed.err"));
-            QTRY_VERIFY_WITH_TIMEOUT(framesKept() >= 3, test::eventTimeoutMs);
+        // The first run's journal is held aside while the second runs: a start offers it.
+        const auto held = folder_ / "held";
+        std::filesystem::create_directories(held);
+        for (const char* run : {"first", "second"}) {
+            test::ChildProcess window("kelvaro_trace_child", {link_, "0", "3"},
+                                      childOutput(std::string(run) + ".out"),
+                                      childOutput(std::string(run) + ".err"));
+            QTRY_VERIFY_WITH_TIMEOUT(framesKept() >= 35, test::eventTimeoutMs);
             window.signal(SIGKILL);
             QCOMPARE(window.waitFor(test::childWaitSeconds), std::optional<int>(-SIGKILL));
+            for (const auto& entry : std::filesystem::directory_iterator(journals)) {
+                std::filesystem::rename(entry.path(), held / entry.path().filename());
+            }
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(held)) {
+            std::filesystem::rename(entry.path(), journals / entry.path().filename());
         }
 
         test::TestDownloadsFolder downloads;
         QStringList offers;
+        QStringList notRemovable;
         const auto outcomes =
-            offerUnsavedTraces(journals, downloads.path(), [&](const QString& text) {
-                offers << text;
-                return UnsavedChoice::save;
-            });
-        QCOMPARE(offers.size(), 1);
+            offerUnsavedTraces(journals, downloads.path(),
+                               {[&](const QString& text) {
+                                    offers << text;
+                                    return UnsavedChoice::save;
+                                },
+                                [](const QString& text) { QFAIL(qPrintable(text)); }},
+                               notRemovable);
+        QCOMPARE(offers.size(), 2);
+        QCOMPARE(outcomes.size(), std::size_t{2});
+        QVERIFY(outcomes[0].path != outcomes[1].path);
         const QRegularExpression offer(R"(^The trace of the run of \d{4}-\d\d-\d\d \d\d:\d\d )"
                                        R"(\(([\d,]+) frames\) was not saved\.$)");
-        const auto match = offer.match(offers.first());
-        QVERIFY2(match.hasMatch(), qPrintable(offers.first()));
-        const int frames = match.captured(1).remove(',').toInt();
-        QVERIFY(frames >= 3);
-        QCOMPARE(outcomes.size(), std::size_t{1});
-        QVERIFY2(outcomes.front().saved, qPrintable(outcomes.front().message));
-        QFile file(outcomes.front().path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 4 * frames);
         const QStringList sent = linesSent();
         const QRegularExpression pollTime(R"(^\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, )");
-        for (const QString& line : lines) {
-            QVERIFY2(pollTime.match(line).hasMatch(), qPrintable(line));
-            QVERIFY2(sent.contains(line.mid(21)), qPrintable(line));
+        for (int run = 0; run < 2; ++run) {
+            const auto match = offer.match(offers[run]);
+            QVERIFY2(match.hasMatch(), qPrintable(offers[run]));
+            const int frames = match.captured(1).remove(',').toInt();
+            QVERIFY(frames >= 35);
+            const ExportOutcome& outcome = outcomes[static_cast<std::size_t>(run)];
+            QVERIFY2(outcome.saved, qPrintable(outcome.message));
+            QFile file(outcome.path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines =
+                QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 4 * frames);
+            // A run of the lines sent, none missing, none out of order.
+            const qsizetype first = sent.indexOf(lines.first().mid(21));
+            QVERIFY2(first >= 0, qPrintable(lines.first()));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QVERIFY2(pollTime.match(lines[i]).hasMatch(), qPrintable(lines[i]));
+                QCOMPARE(lines[i].mid(21), sent.value(first + i));
+            }
         }
         QVERIFY(std::filesystem::is_empty(journals));  // saved, so removed
 

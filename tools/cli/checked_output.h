@@ -2,14 +2,13 @@
 // says what could not be written and why, never with a file cut short in silence.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "files/new_file.h"
 
 namespace kelvaro::cli {
 
@@ -37,27 +36,23 @@ class CheckedStream {
     std::string failure_;
 };
 
-// A file that only grows, a line at a time, flushed when told: the recorder's CSV.
+// A file that only grows, a batch of lines at a time: the recorder's CSV. A batch is written
+// whole or not at all, so the file never ends in a cut line.
 class AppendedFile {
   public:
-    // Throws WriteError when the file cannot be opened for appending.
+    // Throws WriteError when the file cannot be opened for appending (or is a symbolic link).
     explicit AppendedFile(std::string path);
 
-    void write(std::string_view text);
+    void write(std::string_view text) { batch_ += text; }
 
-    // Throws WriteError naming the file, the reason and, when the failure cut it, how many
-    // whole lines it holds.
+    // Writes the batch. Throws WriteError naming the file and the reason; the file then holds
+    // the batches before, whole.
     void flush();
 
   private:
-    std::string path_;                // as given, in UTF-8, for the messages
-    std::filesystem::path location_;  // the same, as the system opens it
-    std::ofstream file_;
-    std::uintmax_t flushedSize_ = 0;     // the bytes known to be in the file
-    std::uintmax_t flushedLines_ = 0;    // the lines this run is known to have written whole
-    std::uintmax_t unflushedBytes_ = 0;  // what was written since the last flush
-    std::uintmax_t unflushedLines_ = 0;
-    std::string writeFailure_;  // why a write failed before the flush
+    std::string path_;  // as given, in UTF-8, for the messages
+    NewFile file_;
+    std::string batch_;
 };
 
 }  // namespace kelvaro::cli

@@ -7,6 +7,7 @@
 
 #include "checked_output.h"
 #include "decode_command.h"
+#include "files/new_file.h"
 #include "ports_command.h"
 #include "record_command.h"
 #include "record_options.h"
@@ -62,6 +63,7 @@ int run(const std::string& verb, const std::vector<std::string>& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kelvaro::ignoreFileSizeSignal();  // a file size limit is then a failed write, said in words
     kelvaro::useBinaryStandardStreams();
     const std::vector<std::string> words = kelvaro::argumentsOf(argc, argv);
     if (words.empty() || words[0] == "--help" || words[0] == "-h") {

@@ -15,11 +15,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-SteadyClock::duration pollPeriod(std::int64_t periodSeconds) {
-    return periodSeconds > 0 ? SteadyClock::duration(std::chrono::seconds(periodSeconds))
-                             : std::chrono::milliseconds(16);  // as often as a display frame
-}
-
 // Sleeps in short steps, so that Ctrl-C is answered within a twentieth of a second.
 void sleepUntil(SteadyClock::time_point due, const std::atomic<bool>& stop) {
     while (!stop && SteadyClock::now() < due) {
@@ -46,7 +41,9 @@ int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostr
             options.baud ? *options.baud : configuredBaudRate(configPath(options.configPath));
         Recorder recorder(options, baud, backend, clock, out, err);
         recorder.start();
-        const auto period = pollPeriod(options.periodSeconds);
+        // The port's buffer is small and drops what comes while it is full: it is drained as
+        // often as the window drains it, whatever the period.
+        const auto period = std::chrono::milliseconds(AcquisitionDriver::drainEveryMs);
         auto due = SteadyClock::now();
         try {
             while (!stop) {

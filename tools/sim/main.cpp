@@ -8,6 +8,7 @@
 
 #include "config/app_config.h"
 #include "errors.h"
+#include "files/new_file.h"
 #include "frame_log.h"
 #include "output_port.h"
 #include "sim_options.h"
@@ -82,6 +83,7 @@ class Device {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kelvaro::ignoreFileSizeSignal();  // a file size limit is then a failed write, said in words
     SimOptions options;
     if (kelvaro::asksForHelp({argv + 1, argv + argc})) {
         std::cout << simUsage;

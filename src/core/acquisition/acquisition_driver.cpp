@@ -4,7 +4,21 @@
 
 namespace kelvaro {
 
+// A tick that cannot read still hands the screens what the drains took in before: the frames
+// that came just before an unplug or a disconnect are shown too.
 void AcquisitionDriver::tick() {
+    followConnection();
+    if (selected_.isConnected && !lost_) {
+        read(true);
+        return;
+    }
+    if (selected_.isConnected) {
+        tryReopen();
+    }
+    loop_.takeNewestIntoHistory();
+}
+
+void AcquisitionDriver::drain() {
     followConnection();
     if (!selected_.isConnected) {
         return;
@@ -12,7 +26,7 @@ void AcquisitionDriver::tick() {
     if (lost_) {
         tryReopen();
     } else {
-        poll();
+        read(false);
     }
 }
 
@@ -33,9 +47,13 @@ void AcquisitionDriver::followConnection() {
     }
 }
 
-void AcquisitionDriver::poll() {
+void AcquisitionDriver::read(bool poll) {
     try {
-        loop_.readingDataFromComPort(selected_);
+        if (poll) {
+            loop_.readingDataFromComPort(selected_);
+        } else {
+            loop_.drain(selected_);
+        }
     } catch (const SerialPortError& e) {
         lose(e.what());
         return;

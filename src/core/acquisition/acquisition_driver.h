@@ -1,6 +1,6 @@
-// One acquisition tick of the window: poll the connected port, keep the status that the app bar
-// shows, and reopen a port that stopped reading (an unplugged adapter) once a second until it
-// reads again, as a user would by hand.
+// The window's acquisition: poll the connected port at each tick of the period, drain it between
+// the ticks, keep the status that the app bar shows, and reopen a port that stopped reading (an
+// unplugged adapter) once a second until it reads again, as a user would by hand.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +22,21 @@ class AcquisitionDriver {
                       const Clock& clock)
         : loop_(loop), selected_(selected), backend_(backend), clock_(clock) {}
 
+    // How often the port is drained: its buffer (about 4 KiB) takes 160 ms of a device sending
+    // a hundred frames a second.
+    static constexpr int drainEveryMs = 20;
+
     // Read failures and malformed frames end up in the status, not in an exception: the next
     // tick runs as usual and the app bar says what went wrong.
     void tick();
+    // The same without the history: every frame waiting goes to the trace and the listener.
+    void drain();
 
     const AcquisitionStatus& status() const { return status_; }
 
   private:
     void followConnection();
-    void poll();
+    void read(bool poll);
     void lose(std::string reason);
     void tryReopen();
 

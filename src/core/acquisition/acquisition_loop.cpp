@@ -6,15 +6,48 @@
 
 namespace kelvaro {
 
-void AcquisitionLoop::readingDataFromComPort(const SerialportSelected& selected) {
+void AcquisitionLoop::followConnection(const SerialportSelected& selected) {
     if (selected.connections != connectionsSeen_) {
         connectionsSeen_ = selected.connections;
         dropCarry();
     }
+}
+
+void AcquisitionLoop::readingDataFromComPort(const SerialportSelected& selected) {
+    followConnection(selected);
     readingDataFromComPort(selected.connectedPort());
 }
 
+void AcquisitionLoop::drain(const SerialportSelected& selected) {
+    followConnection(selected);
+    drain(selected.connectedPort());
+}
+
 void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
+    try {
+        drain(connectedPort);
+    } catch (...) {
+        takeNewestIntoHistory();  // what the drains took before the failure
+        throw;
+    }
+    takeNewestIntoHistory();
+}
+
+void AcquisitionLoop::takeNewestIntoHistory() {
+    if (recordsSincePoll_ && taken_ == FramesTaken::newest) {
+        saveFrame(phases_, newestRecords_);
+    }
+    if (frameSincePoll_) {
+        trameBuffer_.swap(newestFrame_);
+    } else if (bytesSincePoll_ > 0) {
+        trameBuffer_.clear();
+    }
+    bytesSincePoll_ = 0;
+    frameSincePoll_ = false;
+    recordsSincePoll_ = false;
+}
+
+void AcquisitionLoop::drain(PollPort* connectedPort) {
     lastPoll_.reset();
     if (connectedPort == nullptr) {
         return;
@@ -27,26 +60,23 @@ void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
     const std::size_t carried = pending_.size();
     readAfterCarry(*connectedPort, waiting);
     lastPoll_.bytesRead = pending_.size() - carried;
+    bytesSincePoll_ += lastPoll_.bytesRead;
 
-    // One time for everything the poll writes: the trace, the records, the rejected bytes, the
+    // One time for everything the read writes: the trace, the records, the rejected bytes, the
     // status.
     const LocalTime now = clock_.now();
     lastPoll_.time = now;
     const FrameStarts starts = findFrameStarts(pending_);
     const std::size_t carryFrom = carryStart(starts.cutOff);
-    trameBuffer_.clear();
     frames_.clear();
     if (starts.found()) {
         findWholeFrames(static_cast<std::size_t>(starts.complete), starts.completeEnd);
         const Span newest = frames_.front();
-        trameBuffer_.assign(pending_.begin() + static_cast<std::ptrdiff_t>(newest.begin),
+        newestFrame_.assign(pending_.begin() + static_cast<std::ptrdiff_t>(newest.begin),
                             pending_.begin() + static_cast<std::ptrdiff_t>(newest.end));
-        if (taken_ == FramesTaken::every) {
-            for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
-                take(*frame, now);
-            }
-        } else {
-            take(newest, now);
+        frameSincePoll_ = true;
+        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+            take(*frame, now);
         }
     }
     rejectGapsBetweenFrames(carryFrom, now);
@@ -110,7 +140,11 @@ void AcquisitionLoop::take(Span frame, const LocalTime& now) {
     try {
         saveDataIntoTempoClass(trace_, bytes, now);
         decodeFrame(bytes, records_);
-        saveFrame(phases_, records_);
+        if (taken_ == FramesTaken::every) {
+            saveFrame(phases_, records_);
+        }
+        newestRecords_ = records_;
+        recordsSincePoll_ = true;
         ++framesStored_;
         ++lastPoll_.framesStored;
         if (listener_ != nullptr) {

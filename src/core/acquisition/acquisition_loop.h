@@ -1,5 +1,7 @@
-// One poll of the serial port: take what is waiting, find the whole frames in it, trace and
-// decode them into the history, and carry a frame that the read cut off to the next poll.
+// Reading the serial port: take what is waiting, find the whole frames in it, trace and decode
+// every one of them, and carry a frame that the read cut off to the next read. The port is
+// drained often, whatever the period, since its buffer is small and drops what comes while it
+// is full; the period paces only what enters the history that the screens show.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +19,11 @@
 
 namespace kelvaro {
 
-// Which whole frames of a read are taken: the window shows the newest values, so it takes the
-// newest frame only; a recorder keeps every one.
+// Which frames enter the history: the window's screens show the newest reading of each poll; a
+// recorder keeps every one. The trace and the listener get every whole frame either way.
 enum class FramesTaken { newest, every };
 
-// Told of each frame as it is stored, with the time of the poll that read it.
+// Told of each frame as it is decoded whole, with the time of the read that took it in.
 class FrameListener {
   public:
     virtual ~FrameListener() = default;
@@ -53,7 +55,8 @@ class AcquisitionLoop {
                     FramesTaken taken = FramesTaken::newest)
         : phases_(phases), trace_(trace), clock_(clock), taken_(taken) {}
 
-    // One poll of the port; no port (not connected) means no serial call at all. Throws
+    // One poll of the port: a drain, then the newest frame decoded since the last poll enters the
+    // history and the frame buffer. No port (not connected) means no serial call at all. Throws
     // SerialPortError when the read fails (the frame buffer and the carry keep their content).
     // A malformed frame is no failure of the poll: it is in lastPoll().
     void readingDataFromComPort(PollPort* connectedPort);
@@ -62,19 +65,28 @@ class AcquisitionLoop {
     // begins a new stream, so nothing carried from an earlier one is joined to it.
     void readingDataFromComPort(const SerialportSelected& selected);
 
+    // Reads what is waiting and takes in every whole frame of it (trace, listener), leaving the
+    // history to the next poll. Throws as a poll; lastPoll() says what this read did.
+    void drain(PollPort* connectedPort);
+    void drain(const SerialportSelected& selected);
+    // The poll's second half, for a tick that cannot read: the newest frame decoded since the
+    // last poll enters the history.
+    void takeNewestIntoHistory();
+
     // Forgets the cut-off frame start carried from the last poll: the next read begins a new
     // stream of bytes (a port connected again, another capture).
     void dropCarry() { pending_.clear(); }
 
     void setListener(FrameListener* listener) { listener_ = listener; }
 
-    // The newest whole frame found, from its "A" to its last line feed; the Debug screen watches
-    // this very list.
+    // The newest whole frame found by the reads up to the last poll, from its "A" to its last
+    // line feed; emptied by a poll when bytes came since the poll before but no frame. The Debug
+    // screen watches this very list.
     const std::vector<std::uint8_t>& trameBuffer() const { return trameBuffer_; }
     const std::vector<std::uint8_t>& carry() const { return pending_; }
     std::int64_t bytesWaiting() const { return bytesWaiting_; }
     const PollOutcome& lastPoll() const { return lastPoll_; }
-    // How many frames the polls have stored whole.
+    // How many frames the reads have decoded whole.
     std::uint64_t framesStored() const { return framesStored_; }
     const RejectedBytes& rejected() const { return rejected_; }
 
@@ -84,6 +96,7 @@ class AcquisitionLoop {
         std::size_t end;
     };
 
+    void followConnection(const SerialportSelected& selected);
     void readAfterCarry(PollPort& port, int waiting);
     void findWholeFrames(std::size_t newestStart, std::size_t newestEnd);
     void rejectGapsBetweenFrames(std::size_t carryStart, const LocalTime& now);
@@ -103,9 +116,15 @@ class AcquisitionLoop {
     // Between polls, the carried frame start; during a poll, that and the bytes read after it.
     std::vector<std::uint8_t> pending_;
     std::vector<std::uint8_t> trameBuffer_;
-    // The whole frames of the poll, newest first.
+    // The whole frames of the read, newest first.
     std::vector<Span> frames_;
     FrameRecords records_;  // the frame being decoded
+    // Since the last poll: the bytes read, the newest whole frame, and the newest decoded.
+    std::size_t bytesSincePoll_ = 0;
+    std::vector<std::uint8_t> newestFrame_;
+    bool frameSincePoll_ = false;
+    FrameRecords newestRecords_;
+    bool recordsSincePoll_ = false;
 };
 
 }  // namespace kelvaro

@@ -1,8 +1,12 @@
 #include "acquisition/journal_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+
+#include "files/crc32c.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro {
 
@@ -40,6 +44,18 @@ LocalTime timeAt(const std::uint8_t* at) {
             static_cast<std::int16_t>(little(at + 7, 2))};
 }
 
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Where the time and the length of a record begin, and where its checksum does.
+constexpr std::size_t timeAtInRecord = 1;
+constexpr std::size_t lengthAtInRecord = 1 + journal::timeSize;
+constexpr std::size_t checksumAtInRecord = lengthAtInRecord + 4;
+
+// A stretch searched at a time for the next record after a damaged one.
+constexpr std::size_t searchStep = 64 * 1024;
+
 }  // namespace
 
 namespace journal {
@@ -47,73 +63,175 @@ namespace journal {
 std::string header(const LocalTime& runStart) {
     std::string out(magic);
     putTime(out, runStart);
+    putLittle(out, crc32c(bytesOf(out)), 4);
     return out;
 }
 
-std::string recordHeader(const LocalTime& pollTime, std::size_t length) {
+std::string record(const LocalTime& pollTime, std::span<const std::uint8_t> lines) {
     std::string out(1, static_cast<char>(recordMarker));
     putTime(out, pollTime);
-    putLittle(out, length, 4);
+    putLittle(out, lines.size(), 4);
+    const std::uint32_t checksum = crc32c(lines, crc32c(bytesOf(out).subspan(timeAtInRecord)));
+    putLittle(out, checksum, 4);
+    out.append(reinterpret_cast<const char*>(lines.data()), lines.size());
     return out;
 }
 
 }  // namespace journal
 
 JournalReader::JournalReader(const std::filesystem::path& path)
-    : path_(path), in_(path, std::ios::binary) {
+    : path_(path), in_(path, std::ios::binary | std::ios::ate) {
     if (!in_) {
-        throw TraceJournalError("the trace journal " + path.string() +
+        throw TraceJournalError("the trace journal " + utf8Of(path) +
                                 " cannot be read: " + std::strerror(errno));
     }
+    fileSize_ = static_cast<std::uint64_t>(std::max<std::streamoff>(in_.tellg(), 0));
+    streamAt_ = UINT64_MAX;
+    moveTo(0);
     std::array<std::uint8_t, journal::headerSize> header{};
-    in_.read(reinterpret_cast<char*>(header.data()), header.size());
-    if (in_.gcount() != static_cast<std::streamsize>(header.size()) ||
-        std::memcmp(header.data(), journal::magic.data(), journal::magic.size()) != 0) {
-        throw TraceJournalError("the file " + path.string() + " is no trace journal");
+    const std::size_t got = readBytes(header.data(), header.size());
+    const auto starts = [&](std::string_view magic) {
+        return got >= magic.size() && std::memcmp(header.data(), magic.data(), magic.size()) == 0;
+    };
+    if (starts(journal::firstMagic) && got >= journal::firstHeaderSize) {
+        firstFormat_ = true;
+        runStart_ = timeAt(header.data() + journal::firstMagic.size());
+        firstRecord_ = journal::firstHeaderSize;
+    } else if (starts(journal::magic) && got == journal::headerSize &&
+               crc32c(std::span(header).first(journal::headerSize - 4)) ==
+                   little(header.data() + journal::headerSize - 4, 4)) {
+        runStart_ = timeAt(header.data() + journal::magic.size());
+    } else {
+        headerDamaged_ = got > 0;  // an empty file is a run that never began, not damage
     }
-    runStart_ = timeAt(header.data() + journal::magic.size());
+    seek(firstRecord_);
 }
 
 void JournalReader::seek(std::uint64_t offset) {
     offset_ = offset;
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
+    moveTo(offset);
+}
+
+// A seek empties the stream's buffer: records read one after the other need none.
+void JournalReader::moveTo(std::uint64_t offset) {
+    if (offset != streamAt_ || !in_) {
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(offset));
+        streamAt_ = offset;
+    }
+}
+
+std::size_t JournalReader::readBytes(std::uint8_t* into, std::size_t count) {
+    in_.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
+    streamAt_ += got;
+    return got;
 }
 
 bool JournalReader::next(JournalRecord& record, std::uint64_t end) {
-    if (offset_ + journal::recordHeaderSize > end) {
+    if (end == UINT64_MAX) {
+        end = fileSize_;
+    }
+    if (firstFormat_) {
+        return readFirstFormatAt(offset_, end, record);
+    }
+    if (offset_ >= end) {
         return false;
     }
-    std::array<std::uint8_t, journal::recordHeaderSize> header{};
-    in_.read(reinterpret_cast<char*>(header.data()), header.size());
-    if (in_.gcount() != static_cast<std::streamsize>(header.size()) ||
-        header[0] != journal::recordMarker) {
-        seek(offset_);
+    if (readAt(offset_, end, record)) {
+        return true;
+    }
+    ++damaged_;
+    if (nextRecordAfter(offset_, end, record)) {
+        return true;
+    }
+    seek(end);
+    return false;
+}
+
+// Reads the record at offset when it is whole and checks; otherwise leaves the offset as it was.
+bool JournalReader::readAt(std::uint64_t offset, std::uint64_t end, JournalRecord& record) {
+    constexpr std::size_t size = journal::recordHeaderSize;
+    if (offset + size > end) {
         return false;
     }
-    const auto length = little(header.data() + 1 + journal::timeSize, 4);
-    if (length > journal::longestRecord || offset_ + header.size() + length > end) {
-        seek(offset_);
+    std::array<std::uint8_t, size> header{};
+    moveTo(offset);
+    if (readBytes(header.data(), size) != size || header[0] != journal::recordMarker) {
         return false;
     }
-    record.pollTime = timeAt(header.data() + 1);
+    const auto length = little(header.data() + lengthAtInRecord, 4);
+    if (length > journal::longestRecord || offset + size + length > end) {
+        return false;
+    }
     record.lines.resize(length);
-    in_.read(reinterpret_cast<char*>(record.lines.data()), static_cast<std::streamsize>(length));
-    if (in_.gcount() != static_cast<std::streamsize>(length)) {
-        seek(offset_);
+    if (readBytes(record.lines.data(), length) != length ||
+        crc32c(record.lines,
+               crc32c(std::span(header).subspan(timeAtInRecord, checksumAtInRecord - 1))) !=
+            little(header.data() + checksumAtInRecord, 4)) {
         return false;
     }
-    offset_ += header.size() + length;
+    record.pollTime = timeAt(header.data() + timeAtInRecord);
+    offset_ = offset + size + length;
+    return true;
+}
+
+// The first record that checks after a damaged one: at one of the marker bytes that follow.
+std::optional<std::uint64_t> JournalReader::nextRecordAfter(std::uint64_t offset, std::uint64_t end,
+                                                            JournalRecord& record) {
+    std::vector<std::uint8_t> stretch;
+    for (std::uint64_t from = offset + 1; from < end; from += searchStep) {
+        stretch.resize(static_cast<std::size_t>(std::min<std::uint64_t>(searchStep, end - from)));
+        moveTo(from);
+        stretch.resize(readBytes(stretch.data(), stretch.size()));
+        for (auto at = std::find(stretch.begin(), stretch.end(), journal::recordMarker);
+             at != stretch.end(); at = std::find(at + 1, stretch.end(), journal::recordMarker)) {
+            const std::uint64_t candidate = from + static_cast<std::uint64_t>(at - stretch.begin());
+            if (readAt(candidate, end, record)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool JournalReader::readFirstFormatAt(std::uint64_t offset, std::uint64_t end,
+                                      JournalRecord& record) {
+    constexpr std::size_t size = journal::firstRecordHeaderSize;
+    if (offset + size > end) {
+        return false;
+    }
+    std::array<std::uint8_t, size> header{};
+    moveTo(offset);
+    if (readBytes(header.data(), size) != size || header[0] != journal::recordMarker) {
+        return false;
+    }
+    const auto length = little(header.data() + lengthAtInRecord, 4);
+    if (length > journal::firstLongestRecord || offset + size + length > end) {
+        return false;
+    }
+    record.lines.resize(length);
+    if (readBytes(record.lines.data(), length) != length) {
+        return false;
+    }
+    record.pollTime = timeAt(header.data() + timeAtInRecord);
+    offset_ = offset + size + length;
     return true;
 }
 
 JournalSummary summarizeJournal(const std::filesystem::path& path) {
     JournalReader reader(path);
-    JournalSummary summary{reader.runStart()};
+    JournalSummary summary;
     JournalRecord record;
     while (reader.next(record)) {
-        ++summary.frames;
+        if (summary.frames++ == 0) {
+            summary.runStart = reader.runStart().value_or(record.pollTime);
+        }
     }
+    if (summary.frames == 0 && reader.runStart()) {
+        summary.runStart = *reader.runStart();
+    }
+    summary.damaged = reader.damaged() + (reader.headerDamaged() ? 1 : 0);
     summary.end = reader.offset();
     return summary;
 }

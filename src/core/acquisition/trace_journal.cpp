@@ -1,30 +1,12 @@
 #include "acquisition/trace_journal.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "text/utf8_path.h"
 
 namespace kelvaro {
 
 namespace {
-
-std::FILE* openNew(const std::filesystem::path& path) {
-    if (std::filesystem::exists(path)) {
-        errno = EEXIST;
-        return nullptr;
-    }
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wbe");
-#endif
-}
 
 // Calls each line of text, without its line feed.
 template <typename Each>
@@ -39,33 +21,78 @@ void eachLine(std::string_view text, Each&& each) {
 
 }  // namespace
 
-TraceJournal::TraceJournal(std::filesystem::path path, const LocalTime& runStart)
-    : path_(std::move(path)), runStart_(runStart), file_(openNew(path_)) {
-    if (file_ == nullptr) {
-        throw TraceJournalError("the trace journal " + path_.string() +
-                                " cannot be created: " + std::strerror(errno));
+namespace {
+
+NewFile createJournal(const std::filesystem::path& path) {
+    try {
+        return NewFile::create(path);
+    } catch (const FileError& e) {
+        throw TraceJournalError(std::string("the trace journal ") + e.what());
     }
-    const std::string header = journal::header(runStart);
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-        std::fflush(file_) != 0) {
-        failed("written");
+}
+
+}  // namespace
+
+TraceJournal::TraceJournal(std::filesystem::path path, const LocalTime& runStart)
+    : path_(std::move(path)), runStart_(runStart), file_(createJournal(path_)) {
+    try {
+        file_.append(journal::header(runStart));
+    } catch (const FileError& e) {
+        failed(e.what());
     }
     lock_ = std::make_unique<FileLock>(path_);
     // Opened now, it reads on even if the file is removed under the running program.
     reader_ = std::make_unique<JournalReader>(path_);
+    syncer_ = std::thread([this] { syncWhenAsked(); });
 }
 
 TraceJournal::~TraceJournal() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+    {
+        const std::lock_guard lock(syncMutex_);
+        stopSyncing_ = true;
+    }
+    syncAsked_.notify_one();
+    syncer_.join();
+}
+
+void TraceJournal::failed(const std::string& reason) {
+    failed_ = true;
+    throw TraceJournalError("the trace journal " + reason);
+}
+
+void TraceJournal::syncWhenAsked() {
+    std::unique_lock lock(syncMutex_);
+    while (true) {
+        syncAsked_.wait(lock, [this] { return syncPending_ || stopSyncing_; });
+        if (stopSyncing_) {
+            return;
+        }
+        syncPending_ = false;
+        lock.unlock();
+        std::optional<std::string> failure;
+        try {
+            file_.sync();
+        } catch (const FileError& e) {
+            failure = e.what();
+        }
+        lock.lock();
+        if (failure && !syncFailure_) {
+            syncFailure_ = std::move(failure);
+        }
     }
 }
 
-void TraceJournal::failed(const std::string& doing) {
-    const std::string reason = std::strerror(errno);
-    failed_ = true;
-    throw TraceJournalError("the trace journal " + path_.string() + " cannot be " + doing + ": " +
-                            reason);
+std::optional<std::string> TraceJournal::syncFailure() {
+    const std::lock_guard lock(syncMutex_);
+    return syncFailure_;
+}
+
+void TraceJournal::syncLater() {
+    {
+        const std::lock_guard lock(syncMutex_);
+        syncPending_ = true;
+    }
+    syncAsked_.notify_one();
 }
 
 void TraceJournal::append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) {
@@ -73,18 +100,24 @@ void TraceJournal::append(std::span<const std::uint8_t> lines, const LocalTime& 
         return;
     }
     if (failed_) {
-        throw TraceJournalError("the trace journal " + path_.string() + " takes no more");
+        throw TraceJournalError("the trace journal " + utf8Of(path_) + " takes no more");
     }
-    const std::string header = journal::recordHeader(pollTime, lines.size());
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-        std::fwrite(lines.data(), 1, lines.size(), file_) != lines.size() ||
-        std::fflush(file_) != 0) {
-        failed("written");
+    {
+        const std::lock_guard lock(syncMutex_);
+        if (syncFailure_) {
+            failed(*syncFailure_);
+        }
+    }
+    const std::string record = journal::record(pollTime, lines);
+    try {
+        file_.append(record);
+    } catch (const FileError& e) {
+        failed(e.what());
     }
     if (frames_ % recordsPerEntry == 0) {
         index_.push_back({end_, lines_});
     }
-    end_ += header.size() + lines.size();
+    end_ += record.size();
     ++frames_;
     measureLines(lines, pollTime);
 }
@@ -110,13 +143,10 @@ void TraceJournal::sync() {
     if (failed_) {
         return;
     }
-#ifdef _WIN32
-    const bool synced = _commit(_fileno(file_)) == 0;
-#else
-    const bool synced = fsync(fileno(file_)) == 0;
-#endif
-    if (!synced) {
-        failed("kept on the disk");
+    try {
+        file_.sync();
+    } catch (const FileError& e) {
+        failed(e.what());
     }
 }
 
@@ -152,7 +182,7 @@ std::vector<std::string> TraceJournal::lines(std::uint64_t first, std::size_t co
 std::string TraceJournal::text(TraceForm form) const {
     std::string text;
     JournalReader& in = *reader_;
-    in.seek(journal::headerSize);
+    in.seek(in.firstRecord());
     JournalRecord record;
     TraceStamp stamp;
     while (in.next(record, end_)) {

@@ -3,17 +3,21 @@
 // at the bench costs kilobytes, not gigabytes.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/file_lock.h"
 #include "acquisition/journal_format.h"
 #include "acquisition/trace.h"
+#include "files/new_file.h"
 
 namespace kelvaro {
 
@@ -22,8 +26,8 @@ enum class TraceForm { raw, timestamped };
 
 class TraceJournal {
   public:
-    // Creates the file, which must not exist yet, with its header, and locks it for this
-    // process. Throws TraceJournalError when it cannot.
+    // Creates the file, which must not exist yet and is no symbolic link, with its header, and
+    // locks it for this process. Throws TraceJournalError when it cannot.
     TraceJournal(std::filesystem::path path, const LocalTime& runStart);
     ~TraceJournal();
     TraceJournal(const TraceJournal&) = delete;
@@ -35,6 +39,11 @@ class TraceJournal {
     void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime);
     // Pushes what was written onto the disk itself: a power cut loses what came since.
     void sync();
+    // The same on a thread of the journal's own, so that the caller does not wait for the disk;
+    // a failure is thrown by the next append.
+    void syncLater();
+    // Why a sync on that thread failed, or nothing.
+    std::optional<std::string> syncFailure();
 
     const std::filesystem::path& path() const { return path_; }
     const LocalTime& runStart() const { return runStart_; }
@@ -60,11 +69,12 @@ class TraceJournal {
     };
 
     void measureLines(std::span<const std::uint8_t> lines, const LocalTime& pollTime);
-    [[noreturn]] void failed(const std::string& doing);
+    [[noreturn]] void failed(const std::string& reason);
+    void syncWhenAsked();
 
     std::filesystem::path path_;
     LocalTime runStart_;
-    std::FILE* file_ = nullptr;
+    NewFile file_;
     bool failed_ = false;
     std::uint64_t end_ = journal::headerSize;
     std::uint64_t frames_ = 0;
@@ -76,6 +86,14 @@ class TraceJournal {
     std::string scratch_;
     std::unique_ptr<FileLock> lock_;
     mutable std::unique_ptr<JournalReader> reader_;
+
+    // The syncing thread and what it shares with the appending one.
+    std::mutex syncMutex_;
+    std::condition_variable syncAsked_;
+    bool syncPending_ = false;
+    bool stopSyncing_ = false;
+    std::optional<std::string> syncFailure_;
+    std::thread syncer_;
 };
 
 }  // namespace kelvaro

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "files/whole_save.h"
 #include "text/grouped_count.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro {
 
@@ -31,12 +33,33 @@ std::vector<LeftoverJournal> leftoverJournals(const std::filesystem::path& folde
             found.push_back({entry.path(), summarizeJournal(entry.path()),
                              static_cast<std::uint64_t>(entry.file_size(error)), lock});
         } catch (const TraceJournalError&) {
-            // Not a journal: not the program's to offer or remove.
+            // It cannot be opened (no permission): nothing of it can be read, or removed.
         }
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.path.filename() < b.path.filename(); });
     return found;
+}
+
+LeftoverFate fateOf(const JournalSummary& summary) {
+    if (summary.frames > 0) {
+        return LeftoverFate::offer;
+    }
+    return summary.damaged > 0 ? LeftoverFate::moveAside : LeftoverFate::remove;
+}
+
+std::filesystem::path moveAside(const std::filesystem::path& journal) {
+    const auto folder = journal.parent_path() / "damaged";
+    makeFolder(folder);
+    const auto to = folder / journal.filename();
+    std::error_code error;
+    std::filesystem::rename(journal, to, error);
+    if (error) {
+        throw FileError(
+            utf8Of(journal) + " cannot be moved to " + utf8Of(folder) + ": " + error.message(),
+            error.message());
+    }
+    return to;
 }
 
 std::vector<std::filesystem::path> journalsOverLimit(const std::vector<LeftoverJournal>& journals,
@@ -61,8 +84,13 @@ std::string unsavedTraceText(const JournalSummary& summary) {
     char when[32];
     std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", start.year, start.month, start.day,
                   start.hour, start.minute);
-    return "The trace of the run of " + std::string(when) + " (" + groupedCount(summary.frames) +
-           (summary.frames == 1 ? " frame" : " frames") + ") was not saved.";
+    std::string counts =
+        groupedCount(summary.frames) + (summary.frames == 1 ? " frame" : " frames");
+    if (summary.damaged > 0) {
+        counts += ", " + groupedCount(summary.damaged) +
+                  (summary.damaged == 1 ? " damaged record" : " damaged records") + " skipped";
+    }
+    return "The trace of the run of " + std::string(when) + " (" + counts + ") was not saved.";
 }
 
 }  // namespace kelvaro

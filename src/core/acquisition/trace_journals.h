@@ -28,16 +28,26 @@ struct LeftoverJournal {
     std::shared_ptr<FileLock> lock;  // held while the journal is dealt with
 };
 
-// The journals of the folder that no running program holds, oldest first. A file that is no
-// journal at all is left out.
+// The journals of the folder that no running program holds, oldest first, each read whole: a
+// damaged one too, with what can be read of it.
 std::vector<LeftoverJournal> leftoverJournals(const std::filesystem::path& folder);
+
+// What a start does with a journal left behind: an empty one goes without asking, one of which
+// nothing can be read is moved aside, the others are offered.
+enum class LeftoverFate { remove, moveAside, offer };
+LeftoverFate fateOf(const JournalSummary& summary);
+
+// Moves a journal of which nothing can be read to the folder "damaged" beside it, where no start
+// meets it again and a user can still look at it. Returns where it went; throws FileError.
+std::filesystem::path moveAside(const std::filesystem::path& journal);
 
 // Which journals (oldest first) to remove so that those kept take at most limit bytes: the
 // oldest go first.
 std::vector<std::filesystem::path> journalsOverLimit(const std::vector<LeftoverJournal>& journals,
                                                      std::uint64_t limit = oldJournalsLimit);
 
-// "The trace of the run of 2026-12-17 09:14 (3,412 frames) was not saved."
+// "The trace of the run of 2026-12-17 09:14 (3,412 frames, 2 damaged records skipped) was not
+// saved."
 std::string unsavedTraceText(const JournalSummary& summary);
 
 }  // namespace kelvaro

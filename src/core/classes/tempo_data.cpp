@@ -63,6 +63,17 @@ void TempoData::sync() {
     }
 }
 
+void TempoData::syncLater() {
+    if (!journal_ || notKept_) {
+        return;
+    }
+    if (const auto failure = journal_->syncFailure()) {
+        stopKeeping(TraceJournalError("the trace journal " + *failure));
+        return;
+    }
+    journal_->syncLater();
+}
+
 std::string TempoData::text(TraceForm form) const {
     return journal_ ? journal_->text(form) : std::string();
 }

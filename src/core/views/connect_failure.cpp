@@ -24,8 +24,10 @@ constexpr int busy = EBUSY;
 constexpr int badArgument = EINVAL;
 #endif
 
-std::string reason(const std::string& name, const SerialPortError& error, ConnectStep step,
-                   int baudRate) {
+}  // namespace
+
+std::string connectFailureReason(const std::string& name, const SerialPortError& error,
+                                 ConnectStep step, int baudRate) {
     if (error.code() == busy) {
         return name + " is in use by another program";
     }
@@ -48,11 +50,10 @@ std::string reason(const std::string& name, const SerialPortError& error, Connec
     return error.what();
 }
 
-}  // namespace
-
 std::string connectFailureText(const std::string& portName, const SerialPortError& error,
                                ConnectStep step, int baudRate) {
-    return "Cannot connect to " + portName + ": " + reason(portName, error, step, baudRate);
+    return "Cannot connect to " + portName + ": " +
+           connectFailureReason(portName, error, step, baudRate);
 }
 
 }  // namespace kelvaro

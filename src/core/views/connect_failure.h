@@ -13,5 +13,8 @@ enum class ConnectStep { open, configure };
 // the configure step asked for.
 std::string connectFailureText(const std::string& portName, const SerialPortError& error,
                                ConnectStep step, int baudRate);
+// The same without "Cannot connect to NAME: ", for a connected port that refuses a new speed.
+std::string connectFailureReason(const std::string& portName, const SerialPortError& error,
+                                 ConnectStep step, int baudRate);
 
 }  // namespace kelvaro

@@ -91,12 +91,37 @@ void ConnectionController::disconnect() {
     selected_.isConnected = false;
 }
 
+// A connected port takes the new speed as it is, open: a speed it refuses leaves it at the
+// speed it had, still connected.
 void ConnectionController::chooseBaudRate(int baudRate) {
-    selected_.chosenBaudRate = baudRate;
-    if (selected_.isConnected) {
-        disconnect();
-        connectToPortCom();
+    if (!selected_.isConnected || !selected_.port) {
+        selected_.chosenBaudRate = baudRate;
+        return;
     }
+    Port& port = *selected_.port;
+    LineSettings wanted = selected_.lineSettings;
+    wanted.baudRate = baudRate;
+    try {
+        port.configure(wanted);
+    } catch (const SerialPortError& e) {
+        const int kept = selected_.lineSettings.baudRate;
+        try {
+            port.configure(selected_.lineSettings);
+        } catch (const SerialPortError&) {
+            disconnect();
+            throw ConnectError(
+                connectFailureReason(selectedPortName_, e, ConnectStep::configure, baudRate) +
+                "; the port cannot take its speed of " + std::to_string(kept) +
+                " baud again, and is disconnected");
+        }
+        throw ConnectError(
+            connectFailureReason(selectedPortName_, e, ConnectStep::configure, baudRate) +
+            "; the connection goes on at " + std::to_string(kept) + " baud");
+    }
+    selected_.chosenBaudRate = baudRate;
+    portConfig_ = wanted;
+    selected_.lineSettings = wanted;
+    ++selected_.connections;  // what came at the old speed is no frame of the new
 }
 
 std::optional<int> ConnectionController::shownBaudRate() const {

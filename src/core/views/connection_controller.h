@@ -40,8 +40,8 @@ class ConnectionController {
     // Closes the port: not connected, and "Connect" opens the same port again.
     void disconnect();
 
-    // The line speed that "Connect" uses from now on. A port connected is connected again at
-    // that speed (throws as connectToPortCom).
+    // The line speed that "Connect" uses from now on. A port connected takes it at once; one
+    // that refuses it stays connected at the speed it had, and ConnectError says so.
     void chooseBaudRate(int baudRate);
     // The speed shown, and used by "Connect": the one chosen, else the configuration file's,
     // else nothing (the file has none).

@@ -15,8 +15,12 @@ std::string saveButtonTooltip(const std::filesystem::path& downloads) {
     return "save CSV file (" + exportFolder(downloads).make_preferred().string() + ")";
 }
 
+std::string exportFileStem(const LocalTime& time) {
+    return "kelvaroData-" + exportTimestamp(time);
+}
+
 std::string exportFileName(const LocalTime& time) {
-    return "kelvaroData-" + exportTimestamp(time) + ".csv";
+    return exportFileStem(time) + ".csv";
 }
 
 std::uint64_t lineCount(std::string_view text) {
@@ -34,6 +38,10 @@ std::string notSavedText(const std::string& path, const std::string& reason) {
 
 std::string cancelledText(const std::string& path) {
     return "Save cancelled: " + path + " is as it was";
+}
+
+std::string traceNotKeptText(const std::string& reason) {
+    return "Could not save the trace: it was not kept (" + reason + ")";
 }
 
 std::string copyCutText(std::uint64_t copied, std::uint64_t selected) {

@@ -18,8 +18,11 @@ std::filesystem::path exportFolder(const std::filesystem::path& downloads);
 // "save CSV file (/home/ana/Downloads/documentsKelvaro)".
 std::string saveButtonTooltip(const std::filesystem::path& downloads);
 
-// "kelvaroData-2024-03-05 24.05.csv": the hour 01 to 24, so two saves within a minute share it.
+// "kelvaroData-2024-03-05 24.05.csv": the hour 01 to 24. Two saves within a minute share it; the
+// second takes the next free name.
 std::string exportFileName(const LocalTime& time);
+// The same without ".csv".
+std::string exportFileStem(const LocalTime& time);
 
 // How many lines a trace text holds: its line feeds, and a last line without one.
 std::uint64_t lineCount(std::string_view text);
@@ -36,6 +39,10 @@ std::string cancelledText(const std::string& path);
 // Said when a selection is larger than the clipboard takes: "Copied the first 100,000 of the
 // 2,600,000 selected lines; the CSV file holds the whole trace".
 std::string copyCutText(std::uint64_t copied, std::uint64_t selected);
+
+// Said when the trace was not kept at all, so there is nothing to save: "Could not save the
+// trace: it was not kept (REASON)".
+std::string traceNotKeptText(const std::string& reason);
 
 // Said when the platform knows of no Downloads folder: nothing is written.
 inline constexpr std::string_view noDownloadsText =

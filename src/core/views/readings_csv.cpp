@@ -1,8 +1,5 @@
 #include "views/readings_csv.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "text/iso_time.h"
 
 namespace kelvaro {
@@ -47,14 +44,6 @@ std::string row(const Phase& phase, std::size_t line, const std::string& time) {
     return text + "," + whole(phase.timingSec) + "\n";
 }
 
-std::FILE* openToAppend(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"ab");
-#else
-    return std::fopen(path.c_str(), "abe");
-#endif
-}
-
 }  // namespace
 
 std::string readingsRows(const FrameRecords& records, const LocalTime& pollTime) {
@@ -66,22 +55,21 @@ std::string readingsRows(const FrameRecords& records, const LocalTime& pollTime)
     return rows;
 }
 
-ReadingsFile::ReadingsFile(std::filesystem::path path) : path_(std::move(path)) {
-    file_ = openToAppend(path_);
-    if (file_ == nullptr) {
-        throw ReadingsFileError("the readings file " + path_.string() +
-                                " cannot be opened: " + std::strerror(errno));
-    }
-    std::error_code error;
-    size_ = std::filesystem::file_size(path_, error);
-    if (size_ == 0) {
-        write(std::string(readingsHeader));
+namespace {
+
+NewFile openReadings(const std::filesystem::path& path) {
+    try {
+        return NewFile::openToAppend(path);
+    } catch (const FileError& e) {
+        throw ReadingsFileError("the readings file " + std::string(e.what()));
     }
 }
 
-ReadingsFile::~ReadingsFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+}  // namespace
+
+ReadingsFile::ReadingsFile(const std::filesystem::path& path) : file_(openReadings(path)) {
+    if (file_.size() == 0) {
+        write(std::string(readingsHeader));
     }
 }
 
@@ -90,22 +78,14 @@ void ReadingsFile::append(const FrameRecords& records, const LocalTime& pollTime
     rows_ += records.size();
 }
 
+// A row cut short would be read as a reading: the file layer takes the file back to its whole
+// rows.
 void ReadingsFile::write(const std::string& text) {
-    if (file_ != nullptr && std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
-        std::fflush(file_) == 0) {
-        size_ += text.size();
-        return;
+    try {
+        file_.append(text);
+    } catch (const FileError& e) {
+        throw ReadingsFileError("the readings file " + std::string(e.what()));
     }
-    const std::string reason = std::strerror(errno);
-    // A row cut short would be read as a reading: the file goes back to its whole rows.
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-    std::error_code ignored;
-    std::filesystem::resize_file(path_, size_, ignored);
-    file_ = openToAppend(path_);
-    throw ReadingsFileError("the readings file " + path_.string() +
-                            " cannot be written: " + reason);
 }
 
 }  // namespace kelvaro

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "acquisition/frame_parser.h"
+#include "files/new_file.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
@@ -33,27 +33,22 @@ class ReadingsFileError : public std::runtime_error {
 
 class ReadingsFile {
   public:
-    // Opens the file to append to it; a new or empty file gets the header first. Throws
-    // ReadingsFileError.
-    explicit ReadingsFile(std::filesystem::path path);
-    ~ReadingsFile();
-    ReadingsFile(const ReadingsFile&) = delete;
-    ReadingsFile& operator=(const ReadingsFile&) = delete;
+    // Opens the file to append to it, never through a symbolic link; a new or empty file gets
+    // the header first. Throws ReadingsFileError.
+    explicit ReadingsFile(const std::filesystem::path& path);
 
     // Appends the frame's rows and hands them to the system. When the write fails (a full disk)
     // the file is cut back to the rows before, each whole, and ReadingsFileError says why.
     void append(const FrameRecords& records, const LocalTime& pollTime);
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return file_.path(); }
     // The rows written by this file, header left out.
     std::uint64_t rows() const { return rows_; }
 
   private:
     void write(const std::string& text);
 
-    std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
-    std::uint64_t size_ = 0;
+    NewFile file_;
     std::uint64_t rows_ = 0;
 };
 

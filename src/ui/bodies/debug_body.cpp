@@ -293,12 +293,16 @@ void DebugBody::saveCSVFile() {
     const QString downloads = downloadsFolder();
     const LocalTime now = clock_.now();
     const TraceJournal* journal = trace_.journal();
+    if (journal == nullptr) {
+        // An empty file would pass for the trace of a silent device.
+        showOutcome({false, {}, qtext(traceNotKeptText(trace_.notKept().value_or("")))});
+        return;
+    }
     saveDone_ = 0;
-    saveTotal_ = journal ? journal->end() : 0;
+    saveTotal_ = journal->end();
     cancelSave_ = false;
     TraceContent content =
-        journal ? journalContent(journal->path(), journal->end(), &saveDone_, &cancelSave_)
-                : textContent({});
+        journalContent(journal->path(), journal->end(), &saveDone_, &cancelSave_);
     saveStartedMs_ = clock_.steadyMs();
     progressTimer_->start();
     watcher_.setFuture(
