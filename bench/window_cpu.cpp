@@ -25,8 +25,10 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: kelvaro_window_cpu PORT SCREEN SECONDS\n"
-    "  SCREEN: connection, data, graphs, fresnel or debug\n";
+    "usage: kelvaro_window_cpu PORT SCREEN SECONDS [PERIOD]\n"
+    "  SCREEN: connection, data, graphs, fresnel or debug; PERIOD: the polling period in\n"
+    "  seconds (1 by default). Prints the share of a core used, then the frames the trace\n"
+    "  journal kept, with the first line of the first and of the last.\n";
 
 // utime + stime of this process, in clock ticks.
 long long processTicks() {
@@ -62,15 +64,19 @@ kelvaro::BodyKind screenNamed(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (kelvaro::asksForHelp({argv + 1, argv + argc}) || argc != 4) {
-        (argc == 4 ? std::cout : std::cerr) << usage;
-        return argc == 4 ? 0 : 2;
+    const bool argumentsFit = argc == 4 || argc == 5;
+    if (kelvaro::asksForHelp({argv + 1, argv + argc}) || !argumentsFit) {
+        (argumentsFit ? std::cout : std::cerr) << usage;
+        return argumentsFit ? 0 : 2;
     }
     QApplication app(argc, argv);
     kelvaro::ui::configureMyApp(app);
     kelvaro::LibSerialBackend backend;
     const kelvaro::SystemClock clock;
     auto& selected = kelvaro::SerialportSelected::instance();
+    if (argc == 5) {
+        selected.periodSeconds = std::stoll(argv[4]);
+    }
     const kelvaro::ui::AppEnvironment environment{selected, backend, clock,
                                                   kelvaro::dataDirectory(), kelvaro::configPath()};
     // The trace goes to a journal, as in the tool, in a folder of the run's.
@@ -99,6 +105,14 @@ int main(int argc, char** argv) {
             const double share = 100.0 * cpuSeconds / (wall.elapsed() / 1000.0);
             std::cout << argv[2] << " screen: " << share << " % of a core over " << seconds
                       << " s (" << page.acquisition().framesStored() << " frames stored)\n";
+            const auto lines = trace.lineCount();
+            const auto firstLine = [&](std::uint64_t line) {
+                const auto found = trace.lines(line, 1, kelvaro::TraceForm::raw);
+                return found.empty() ? std::string() : found.front();
+            };
+            std::cout << "kept " << (trace.journal() ? trace.journal()->frames() : 0)
+                      << " frames\nfirst " << firstLine(0) << "\nlast "
+                      << firstLine(lines >= 4 ? lines - 4 : 0) << "\n";
             std::cout.flush();
             QCoreApplication::exit(0);  // quit() would ask the window, which asks the user
         });

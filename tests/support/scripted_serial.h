@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,13 @@
 #include "serial/serial_port_error.h"
 
 namespace kelvaro::test {
+
+// How a driver refuses a speed: the system's own number for a bad argument.
+#ifdef _WIN32
+inline constexpr int invalidArgument = 87;  // ERROR_INVALID_PARAMETER
+#else
+inline constexpr int invalidArgument = EINVAL;
+#endif
 
 struct PortLog {
     std::vector<std::string> calls;  // "new NAME", "open NAME", "close NAME", "free NAME", ...
@@ -47,7 +55,7 @@ class ScriptedPort : public Port {
         log_->calls.push_back("configure " + name_ + " " + std::to_string(settings.baudRate));
         const auto& refused = log_->refusedSpeeds;
         if (std::find(refused.begin(), refused.end(), settings.baudRate) != refused.end()) {
-            throw SerialPortError("Invalid argument", 22);
+            throw SerialPortError("Invalid argument", invalidArgument);
         }
     }
     SerialPortError failureOf(int result) const override {

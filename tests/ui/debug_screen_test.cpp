@@ -398,6 +398,46 @@ class DebugScreenTest : public QObject {
         QCOMPARE(readAll(outcome.path), QString::fromStdString(trace));
     }
 
+    // A link planted where the save goes is neither followed nor replaced: its target stays as
+    // it was, and the save takes the next free name.
+    void aSaveFollowsNoLink() {
+        QTemporaryDir downloads;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("precious.txt");
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("precious\n");
+        precious.close();
+        QVERIFY(QDir().mkpath(downloads.path() + "/documentsKelvaro"));
+        const QString planted =
+            downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+        QVERIFY(QFile::link(target, planted));
+
+        const ExportOutcome outcome =
+            exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, textContent("A,S,1\n"));
+        QVERIFY2(outcome.saved, qPrintable(outcome.message));
+        QCOMPARE(outcome.path,
+                 downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05 (2).csv");
+        QCOMPARE(readAll(outcome.path), QString("A,S,1\n"));
+        QCOMPARE(readAll(target), QString("precious\n"));
+        QCOMPARE(QFileInfo(planted).symLinkTarget(), target);
+    }
+
+    // With no journal (its folder could not be made), a save says why instead of writing an
+    // empty file that would pass for the trace of a silent device.
+    void aSaveWithoutAJournalWritesNothing() {
+        DebugFixture f;
+        TempoData noJournal;
+        DebugBody screen(f.trameBuffer, noJournal, f.clock);
+        QSignalSpy done(&screen, &DebugBody::saved);
+        screen.saveCSVFile();
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(screen.outcomeLine()->text(),
+                 QString("Could not save the trace: it was not kept (no journal was opened for "
+                         "the trace)"));
+        QVERIFY(!QDir(f.downloads.path() + "/documentsKelvaro").exists());
+    }
+
     // A cancelled save leaves the earlier file of that name as it was.
     void aCancelledSaveKeepsTheEarlierFile() {
         DebugFixture f;

@@ -114,6 +114,27 @@ class HomePageTest : public QObject {
                                  test::eventTimeoutMs);
     }
 
+    // With a long period the first poll is far off: the connect shows at once all the same, and
+    // the frames the device sends meanwhile are kept, not left in the port's small buffer.
+    void aConnectShowsAtOnceAndFramesAreKeptBeforeTheFirstPoll() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 3600;
+        MyHomePage page(env.environment);
+        env.connectPort();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            page.appBar()->statusLine()->text(),
+            QString("Connected to /dev/ttyUSB0 · waiting for the first frame · next poll 15:03:07"),
+            test::eventTimeoutMs);
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_COMPARE_WITH_TIMEOUT(page.acquisition().framesStored(), std::uint64_t{1},
+                                  test::eventTimeoutMs);
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_COMPARE_WITH_TIMEOUT(page.acquisition().framesStored(), std::uint64_t{2},
+                                  test::eventTimeoutMs);
+        QVERIFY(env.backend.log->incoming.empty());
+        QVERIFY(page.phases().phase1.empty());  // the screens take them at the poll
+    }
+
     void theConfigurationFileCausesOneMoreBuild() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);

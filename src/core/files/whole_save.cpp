@@ -99,8 +99,10 @@ WholeSave::WholeSave(const std::filesystem::path& folder)
 
 WholeSave::~WholeSave() {
     if (!put_) {
+        const std::filesystem::path path = file_.path();
+        { const NewFile closing = std::move(file_); }  // Windows removes no open file
         std::error_code ignored;  // a leftover hidden file costs nothing but its space
-        std::filesystem::remove(file_.path(), ignored);
+        std::filesystem::remove(path, ignored);
     }
 }
 
