@@ -12,6 +12,9 @@ periods=("$@")
 [ ${#periods[@]} -gt 0 ] || periods=(1 30)
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+# The window connects at the device's speed, as a user would set it.
+mkdir -p "$work/config/Kelvaro"
+echo '{"config": {"serialPort": {"baudRate": 921600}}}' >"$work/config/Kelvaro/config.json"
 
 for period in "${periods[@]}"; do
     "$root/build/bin/kelvaro-sim" --pty --link "$work/port" --period-ms 10 --baud 921600 \
@@ -56,7 +59,7 @@ wait "$sim" 2>/dev/null || true
 python3 - "$work/sim.log" "$work/record.csv" <<'PY'
 import json, sys
 sent = [json.loads(entry)["text"].split("\n")[0] for entry in open(sys.argv[1])]
-kept = [line[21:] for line in open(sys.argv[2]) if line[21:].startswith("A,")]
+kept = [line[21:].rstrip("\r\n") for line in open(sys.argv[2]) if line[21:].startswith("A,")]
 start = sent.index(kept[0])
 end = len(sent) - 1 - sent[::-1].index(kept[-1])
 expected = end - start + 1

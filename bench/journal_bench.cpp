@@ -40,28 +40,42 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
-// A frame as the journal keeps it now: one record with its checksum, one write.
+// A frame's record as the journal writes it now: made with its checksum, written in one piece.
 void BM_JournalRecordWithChecksum(benchmark::State& state) {
+    Folder folder;
+    kelvaro::NewFile file = kelvaro::NewFile::create(folder.path / "run.ktrace");
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string record = kelvaro::journal::record(at, frameBytes());
+        file.append(record);
+        size = record.size();
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(size);
+}
+
+// The same as the journal of the earlier format made it: no checksum.
+void BM_JournalRecordWithoutChecksum(benchmark::State& state) {
+    Folder folder;
+    kelvaro::NewFile file = kelvaro::NewFile::create(folder.path / "run.ktrace");
+    const std::string withChecksum = kelvaro::journal::record(at, frameBytes());
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string record = withChecksum.substr(0, 14);
+        record.append(frame);
+        file.append(record);
+        size = record.size();
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(size);
+}
+
+// The whole append of a frame to the trace, as the window makes it (with the index and the
+// lengths of the lines that the Debug screen needs).
+void BM_TraceJournalAppend(benchmark::State& state) {
     Folder folder;
     kelvaro::TraceJournal journal(folder.path / "run.ktrace", at);
     for (auto _ : state) {
         journal.append(frameBytes(), at);
     }
-    state.counters["bytes_per_frame"] =
-        static_cast<double>(journal.end() - kelvaro::journal::headerSize) /
-        static_cast<double>(journal.frames());
-}
-
-// The same bytes as the journal of the earlier format wrote them: no checksum.
-void BM_JournalRecordWithoutChecksum(benchmark::State& state) {
-    Folder folder;
-    kelvaro::NewFile file = kelvaro::NewFile::create(folder.path / "run.ktrace");
-    std::string record = kelvaro::journal::record(at, frameBytes());
-    record.erase(14, 4);
-    for (auto _ : state) {
-        file.append(record);
-    }
-    state.counters["bytes_per_frame"] = static_cast<double>(record.size());
 }
 
 void BM_Crc32cOfAFrame(benchmark::State& state) {
@@ -73,6 +87,7 @@ void BM_Crc32cOfAFrame(benchmark::State& state) {
 
 BENCHMARK(BM_JournalRecordWithChecksum);
 BENCHMARK(BM_JournalRecordWithoutChecksum);
+BENCHMARK(BM_TraceJournalAppend);
 BENCHMARK(BM_Crc32cOfAFrame);
 
 // A month at a frame a second, written in large pieces, then read as the start reads it.

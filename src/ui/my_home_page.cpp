@@ -84,7 +84,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     });
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
     connect(drainTimer_, &QTimer::timeout, this, &MyHomePage::onDrainTick);
-    drainTimer_->start(AcquisitionDriver::drainEveryMs);
+    drainTimer_->start(AcquisitionDriver::drainEveryMs(0));
     buildRequest_->setSingleShot(true);
     buildRequest_->setInterval(displayFrameMs);
     connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
@@ -139,6 +139,7 @@ void MyHomePage::onAcquisitionTick() {
 
 // Every frame that came since the last read goes to the trace and the recording; the screens
 // take the newest at the period's poll. A connect shows in the status at once, not at the poll.
+// The faster the line, the more often: the port's buffer fills sooner.
 void MyHomePage::onDrainTick() {
     const bool connectedBefore = driver_.status().connected;
     try {
@@ -146,7 +147,12 @@ void MyHomePage::onDrainTick() {
     } catch (const std::exception&) {
         // As for a poll: the status holds what went wrong.
     }
-    if (driver_.status().connected != connectedBefore) {
+    const AcquisitionStatus& status = driver_.status();
+    const int every = AcquisitionDriver::drainEveryMs(status.connected ? status.baudRate : 0);
+    if (drainTimer_->interval() != every) {
+        drainTimer_->setInterval(every);
+    }
+    if (status.connected != connectedBefore) {
         showStatus();
     }
 }

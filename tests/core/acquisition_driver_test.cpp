@@ -191,5 +191,15 @@ TEST(StatusText, ALongPeriodSaysWhenTheNextPollComes) {
               "Connected to COM3 · next poll 14:05:00");
 }
 
+// The port is drained four times in the time its buffer takes to fill at the line speed, within
+// bounds: often enough to lose nothing, rarely enough to cost nothing when idle.
+TEST(DrainCadence, FollowsTheLineSpeed) {
+    const std::pair<int, int> cases[] = {{0, 250},     {9600, 250},  {57600, 177},
+                                         {115200, 88}, {921600, 11}, {4000000, 10}};
+    for (const auto& [baud, ms] : cases) {
+        EXPECT_EQ(AcquisitionDriver::drainEveryMs(baud), ms) << baud << " baud";
+    }
+}
+
 }  // namespace
 }  // namespace kelvaro

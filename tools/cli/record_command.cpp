@@ -43,7 +43,7 @@ int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostr
         recorder.start();
         // The port's buffer is small and drops what comes while it is full: it is drained as
         // often as the window drains it, whatever the period.
-        const auto period = std::chrono::milliseconds(AcquisitionDriver::drainEveryMs);
+        const auto period = std::chrono::milliseconds(AcquisitionDriver::drainEveryMs(baud));
         auto due = SteadyClock::now();
         try {
             while (!stop) {

@@ -1,8 +1,29 @@
 #include "acquisition/acquisition_driver.h"
 
+#include <algorithm>
+
 #include "serial/serial_port_error.h"
 
 namespace kelvaro {
+
+namespace {
+
+constexpr int portBufferBytes = 4096;
+constexpr int drainsPerFill = 4;
+constexpr int shortestDrainMs = 10;
+constexpr int longestDrainMs = 250;
+
+}  // namespace
+
+int AcquisitionDriver::drainEveryMs(int baudRate) {
+    if (baudRate <= 0) {
+        return longestDrainMs;
+    }
+    const std::int64_t bytesPerSecond = std::max(1, baudRate / 10);  // 8N1: ten bits a byte
+    const std::int64_t fillMs = std::int64_t{portBufferBytes} * 1000 / bytesPerSecond;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(fillMs / drainsPerFill, shortestDrainMs, longestDrainMs));
+}
 
 // A tick that cannot read still hands the screens what the drains took in before: the frames
 // that came just before an unplug or a disconnect are shown too.

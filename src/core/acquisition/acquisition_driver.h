@@ -22,9 +22,10 @@ class AcquisitionDriver {
                       const Clock& clock)
         : loop_(loop), selected_(selected), backend_(backend), clock_(clock) {}
 
-    // How often the port is drained: its buffer (about 4 KiB) takes 160 ms of a device sending
-    // a hundred frames a second.
-    static constexpr int drainEveryMs = 20;
+    // How often a port at that line speed is drained (no port: 0): four times in the time its
+    // buffer, about 4 KiB, takes to fill at that speed, which is 44 ms at 921,600 baud and
+    // 355 ms at 115,200. Not more often than that, since each drain wakes the program.
+    static int drainEveryMs(int baudRate);
 
     // Read failures and malformed frames end up in the status, not in an exception: the next
     // tick runs as usual and the app bar says what went wrong.
