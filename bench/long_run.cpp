@@ -143,8 +143,7 @@ struct DebugFigures {
 DebugFigures openDebug(Bench& bench) {
     QElapsedTimer timer;
     timer.start();
-    auto debug = std::make_unique<kelvaro::ui::DebugBody>(bench.loop.trameBuffer(), bench.trace,
-                                                          bench.clock);
+    auto debug = std::make_unique<kelvaro::ui::DebugBody>(bench.trace, bench.clock);
     debug->resize(1280, 664);
     debug->show();
     debug->repaint();

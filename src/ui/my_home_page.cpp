@@ -300,7 +300,7 @@ Body* MyHomePage::makeBody(BodyKind kind) {
         case BodyKind::debug:
             break;
     }
-    auto* debug = new DebugBody(loop_.trameBuffer(), trace_, environment_.clock, bodyFrame_);
+    auto* debug = new DebugBody(trace_, environment_.clock, bodyFrame_);
     debug->showRejectedFrom(loop_.rejected());
     return debug;
 }

@@ -57,7 +57,7 @@ struct DebugFixture {
     TempoData trace{journals.filePath("run.ktrace").toStdString(), pollTime};
     FixedClock clock{LocalTime{2024, 3, 5, 0, 5, 0}};
     test::TestDownloadsFolder downloads;
-    DebugBody screen{trameBuffer, trace, clock};
+    DebugBody screen{trace, clock};
 
     // The screen shown at 800 × 400 over a trace of that many frames, not drawn yet.
     bool shownWithFrames(int frames) {
@@ -169,8 +169,9 @@ class DebugScreenTest : public QObject {
         test::saveScreenshot(f.screen, "debug-plain");
     }
 
-    // Each refresh adds what came since the last one, and nothing twice.
-    void theViewGrowsWithTheTraceAndHidesWhenAPollFindsNoFrame() {
+    // Each refresh adds what came since the last one, and nothing twice. A poll that finds no
+    // frame (noise, a wrong line speed) leaves the frames kept before in view.
+    void theViewGrowsWithTheTraceAndStaysWhenAPollFindsNoFrame() {
         DebugFixture f;
         f.frameArrives();
         f.screen.tick();
@@ -179,7 +180,8 @@ class DebugScreenTest : public QObject {
         QCOMPARE(f.painted(), linesOf(f.trace.timestampedText()));
         f.trameBuffer.clear();
         f.screen.tick();
-        QVERIFY(f.screen.traceView()->isHidden());
+        QVERIFY(!f.screen.traceView()->isHidden());
+        QCOMPARE(f.painted(), linesOf(f.trace.timestampedText()));
         f.frameArrives();
         f.screen.tick();
         QVERIFY(!f.screen.traceView()->isHidden());
@@ -428,7 +430,7 @@ class DebugScreenTest : public QObject {
     void aSaveWithoutAJournalWritesNothing() {
         DebugFixture f;
         TempoData noJournal;
-        DebugBody screen(f.trameBuffer, noJournal, f.clock);
+        DebugBody screen(noJournal, f.clock);
         QSignalSpy done(&screen, &DebugBody::saved);
         screen.saveCSVFile();
         QCOMPARE(done.size(), 1);

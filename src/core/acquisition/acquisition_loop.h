@@ -80,8 +80,7 @@ class AcquisitionLoop {
     void setListener(FrameListener* listener) { listener_ = listener; }
 
     // The newest whole frame found by the reads up to the last poll, from its "A" to its last
-    // line feed; emptied by a poll when bytes came since the poll before but no frame. The Debug
-    // screen watches this very list.
+    // line feed; emptied by a poll when bytes came since the poll before but no frame.
     const std::vector<std::uint8_t>& trameBuffer() const { return trameBuffer_; }
     const std::vector<std::uint8_t>& carry() const { return pending_; }
     std::int64_t bytesWaiting() const { return bytesWaiting_; }

@@ -55,10 +55,8 @@ QString downloadsFolder() {
 
 }  // namespace
 
-DebugBody::DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoData& trace,
-                     const Clock& clock, QWidget* parent)
+DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent)
     : Body(parent),
-      trameBuffer_(trameBuffer),
       trace_(trace),
       clock_(clock),
       timer_(new QTimer(this)),
@@ -189,7 +187,7 @@ void DebugBody::tick() {
     if (disposed_) {
         return;
     }
-    if (!trameBuffer_.empty() && autoScroll_ && view_->isVisible()) {
+    if (autoScroll_ && view_->isVisible()) {
         followEnd();
     }
     redraw();
@@ -199,7 +197,9 @@ void DebugBody::tick() {
 // whatever the length of the trace.
 void DebugBody::redraw() {
     showRejected();
-    const bool shown = !trameBuffer_.empty();
+    // Shown from the first frame on: noise that makes no frame (a wrong line speed) must not
+    // hide the frames the trace already holds.
+    const bool shown = trace_.lineCount() > 0;
     view_->setVisible(shown);
     if (!shown) {
         return;

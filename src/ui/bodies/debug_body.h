@@ -37,8 +37,7 @@ class DebugBody : public Body {
     // A save that takes longer shows its progress, and can be cancelled.
     static constexpr int progressAfterMs = 1000;
 
-    DebugBody(const std::vector<std::uint8_t>& trameBuffer, const TempoData& trace,
-              const Clock& clock, QWidget* parent = nullptr);
+    DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent = nullptr);
     ~DebugBody() override;
     BodyKind kind() const override { return BodyKind::debug; }
 
@@ -85,7 +84,6 @@ class DebugBody : public Body {
     void showMessage(const QString& message, bool good);
     void showSaveProgress();
 
-    const std::vector<std::uint8_t>& trameBuffer_;
     const TempoData& trace_;
     const Clock& clock_;
     std::string timestampChoice_ = "Yes";
