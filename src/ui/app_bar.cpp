@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "elided_label.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -30,7 +31,7 @@ QIcon drawerIcon() {
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       drawerButton_(new QToolButton(this)),
-      status_(new QLabel(this)),
+      status_(new ElidedLabel(this)),
       pauseButton_(new QToolButton(this)) {
     setAutoFillBackground(true);
     QPalette colors = palette();
@@ -60,9 +61,8 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     layout->addWidget(drawerButton_);
     layout->addWidget(name);
     layout->addStretch();
-    // Port names and library messages are outside text: shown as they are, never as markup.
-    status_->setTextFormat(Qt::PlainText);
-    layout->addWidget(status_);
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(status_, 1);
     pauseButton_->setFocusPolicy(Qt::NoFocus);
     pauseButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     pauseButton_->setStyleSheet(
@@ -82,12 +82,7 @@ void AppBar::showPauseAction(QAction* pause) {
 
 // Set only when it changes, so that the bar is not laid out again every second for nothing.
 void AppBar::showStatus(const QString& text, const QString& detail) {
-    if (status_->text() != text) {
-        status_->setText(text);
-    }
-    if (status_->toolTip() != detail) {
-        status_->setToolTip(detail);
-    }
+    status_->showText(text, detail);
 }
 
 }  // namespace kelvaro::ui

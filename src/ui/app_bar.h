@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-class QLabel;
+#include "elided_label.h"
+
 class QToolButton;
 
 namespace kelvaro::ui {
@@ -14,11 +15,12 @@ class AppBar : public QWidget {
   public:
     explicit AppBar(const QString& title, QWidget* parent = nullptr);
     QToolButton* drawerButton() const { return drawerButton_; }
-    QLabel* statusLine() const { return status_; }
+    ElidedLabel* statusLine() const { return status_; }
     QToolButton* pauseButton() const { return pauseButton_; }
     // The button of the window's pause action, left of the status.
     void showPauseAction(QAction* pause);
-    // The detail (the newest malformed frame) is the status line's tooltip.
+    // The status line elides in too little room; its tooltip holds the whole text, then the
+    // detail (the newest malformed frame).
     void showStatus(const QString& text, const QString& detail = {});
 
   signals:
@@ -26,7 +28,7 @@ class AppBar : public QWidget {
 
   private:
     QToolButton* drawerButton_;
-    QLabel* status_;
+    ElidedLabel* status_;
     QToolButton* pauseButton_;
 };
 

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -133,6 +134,35 @@ class HomePageTest : public QObject {
                                   test::eventTimeoutMs);
         QVERIFY(env.backend.log->incoming.empty());
         QVERIFY(page.phases().phase1.empty());  // the screens take them at the poll
+    }
+
+    // In the smallest window a long status ends with "…" inside the bar, never cut mid-letter,
+    // and its tooltip holds it whole; in a wide one it shows whole.
+    void aLongStatusIsElidedWithItsWholeTextInTheTooltip() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        const QString text =
+            "Paused · 1,204 frames since · Connected to /dev/ttyUSB0 · last frame 14:03:07 · 30 "
+            "malformed frames · recording kelvaroReadings-2026-12-17 14.03.csv (4,816 rows)";
+        for (const int width : {1024, 1920}) {
+            page.resize(width, 600);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.appBar()->showStatus(text, "Newest malformed frame, at 14:03:09: why");
+            page.appBar()->layout()->activate();
+            const ElidedLabel* status = page.appBar()->statusLine();
+            QCOMPARE(status->toolTip(), text + "\nNewest malformed frame, at 14:03:09: why");
+            QVERIFY(status->geometry().right() < page.appBar()->width());
+            const QString shown = status->shownText();
+            QVERIFY(status->fontMetrics().horizontalAdvance(shown) <=
+                    status->contentsRect().width());
+            if (width == 1024) {
+                QVERIFY2(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)),
+                         qPrintable(shown));
+            } else {
+                QCOMPARE(shown, text);
+            }
+        }
     }
 
     void theConfigurationFileCausesOneMoreBuild() {

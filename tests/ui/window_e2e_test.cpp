@@ -346,7 +346,7 @@ class WindowEndToEndTest : public QObject {
         sim = startSimulator({"--period-ms", "200", "--faults", "bad-number"});
         // Malformed frames are counted, not flickered: the message is in the tooltip.
         QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(" malformed frame"), test::eventTimeoutMs);
-        QVERIFY2(status->toolTip().startsWith("Newest malformed frame, at "),
+        QVERIFY2(status->toolTip().contains("\nNewest malformed frame, at "),
                  qPrintable(status->toolTip()));
         sim->stop();
         sim = startSimulator({"--period-ms", "200"});
