@@ -1,5 +1,7 @@
 #include "drawer.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -19,29 +21,51 @@ namespace {
 
 constexpr int panelWidth = 300;
 
-QWidget* header(const QString& logoPath, QWidget* parent) {
-    auto* ground = new QWidget(parent);
-    ground->setAutoFillBackground(true);
-    QPalette colors = ground->palette();
-    colors.setColor(QPalette::Window, orange);
-    ground->setPalette(colors);
-    ground->setFixedHeight(160);
-
-    // The logo centred, not repeated, in a 100 by 100 box.
-    auto* logo = new QLabel(ground);
-    logo->setFixedSize(100, 100);
-    logo->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(logoPath);
-    if (!picture.isNull()) {
-        logo->setPixmap(
-            picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-    auto* layout = new QVBoxLayout(ground);
-    layout->addWidget(logo, 0, Qt::AlignCenter);
-    return ground;
-}
+constexpr int fullHeaderHeight = 160;
+constexpr int smallestHeaderHeight = 72;
+constexpr int fullLogoSize = 100;
 
 }  // namespace
+
+// The orange header with the logo centred, not repeated, in a square box.
+QWidget* Drawer::makeHeader(const QString& logoPath) {
+    header_ = new QWidget(panel_);
+    header_->setAutoFillBackground(true);
+    QPalette colors = header_->palette();
+    colors.setColor(QPalette::Window, orange);
+    header_->setPalette(colors);
+    header_->setFixedHeight(fullHeaderHeight);
+    logo_ = new QLabel(header_);
+    logo_->setAlignment(Qt::AlignCenter);
+    logoPicture_ = QPixmap(logoPath);
+    auto* layout = new QVBoxLayout(header_);
+    layout->addWidget(logo_, 0, Qt::AlignCenter);
+    sizeLogo(fullLogoSize);
+    return header_;
+}
+
+void Drawer::sizeLogo(int size) {
+    logo_->setFixedSize(size, size);
+    if (!logoPicture_.isNull()) {
+        logo_->setPixmap(
+            logoPicture_.scaled(logo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+// In a low window the header gives up the room the entries and commands need, so that none is
+// cut: at 600 px every one shows whole.
+void Drawer::placePanel() {
+    setGeometry(parentWidget()->rect());
+    const int rest = panel_->layout()->sizeHint().height() - header_->height();
+    const int headerHeight = std::clamp(height() - rest, smallestHeaderHeight, fullHeaderHeight);
+    if (header_->height() != headerHeight) {
+        header_->setFixedHeight(headerHeight);
+        sizeLogo(std::min(fullLogoSize, headerHeight - 2 * 12));
+    }
+    panel_->setGeometry(0, 0, panelWidth, height());
+}
+
+namespace {}  // namespace
 
 Drawer::Drawer(const QString& logoPath, QWidget* parent)
     : QWidget(parent), panel_(new QWidget(this)) {
@@ -51,7 +75,7 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(header(logoPath, panel_));
+    layout->addWidget(makeHeader(logoPath));
     layout->addSpacing(8);
     for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
         const DrawerEntry& entry = drawerEntries[i];
@@ -105,8 +129,7 @@ void Drawer::open(BodyKind shown) {
     for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
         entries_[i]->setChecked(drawerEntries[i].kind == shown);
     }
-    setGeometry(parentWidget()->rect());
-    panel_->setGeometry(0, 0, panelWidth, height());
+    placePanel();
     show();
     raise();
     setFocus();
@@ -126,8 +149,7 @@ void Drawer::close() {
 
 bool Drawer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
-        setGeometry(parentWidget()->rect());
-        panel_->setGeometry(0, 0, panelWidth, height());
+        placePanel();
     }
     return QWidget::eventFilter(watched, event);
 }

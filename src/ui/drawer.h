@@ -2,6 +2,7 @@
 // A click beside it, or Escape, closes it; the entry of the screen shown is marked.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -44,7 +45,14 @@ class Drawer : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QWidget* makeHeader(const QString& logoPath);
+    void sizeLogo(int size);
+    void placePanel();
+
     QWidget* panel_;
+    QWidget* header_ = nullptr;
+    QLabel* logo_ = nullptr;
+    QPixmap logoPicture_;
     std::array<QPushButton*, drawerEntries.size()> entries_{};
     QPushButton* about_ = nullptr;
     QVBoxLayout* commands_ = nullptr;

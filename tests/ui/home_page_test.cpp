@@ -165,6 +165,29 @@ class HomePageTest : public QObject {
         }
     }
 
+    // In the lowest window (600 px) every entry and command of the drawer shows whole: none is
+    // squeezed below its height nor cut by the window's edge ("Quit" read "Ouit").
+    void theDrawerFitsTheLowestWindow() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        for (const QSize size : {QSize(1024, 600), QSize(1920, 1080)}) {
+            page.resize(size);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.drawer()->open(BodyKind::connection);
+            const auto buttons = page.drawer()->findChildren<QPushButton*>();
+            QVERIFY(buttons.size() >= 11);
+            for (const QPushButton* button : buttons) {
+                const QRect place(button->mapTo(page.drawer(), QPoint(0, 0)), button->size());
+                QVERIFY2(page.drawer()->rect().contains(place), qPrintable(button->text()));
+                QVERIFY2(button->height() >= button->sizeHint().height(),
+                         qPrintable(button->text()));
+            }
+            grabIfAsked(page, QString("drawer-%1").arg(size.width()));
+            page.drawer()->close();
+        }
+    }
+
     void theConfigurationFileCausesOneMoreBuild() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
