@@ -238,6 +238,11 @@ void MyHomePage::toggleRecording() {
         return;
     }
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The dialog opens where the file is offered only when that folder exists; otherwise it
+    // falls back to the folder the program was started from.
+    if (!downloads.isEmpty()) {
+        QDir().mkpath(downloads + "/documentsKelvaro");
+    }
     const QString path = QFileDialog::getSaveFileName(
         this, "Record the readings to", defaultRecordingPath(downloads, environment_.clock.now()),
         "CSV files (*.csv)");
