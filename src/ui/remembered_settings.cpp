@@ -131,9 +131,10 @@ void fitToScreens(QWidget& window) {
 }
 
 void applyToWindow(const RememberedSettings& remembered, MyHomePage& page) {
-    if (!remembered.geometry.isEmpty() && page.restoreGeometry(remembered.geometry)) {
-        fitToScreens(page);
+    if (!remembered.geometry.isEmpty()) {
+        page.restoreGeometry(remembered.geometry);
     }
+    fitToScreens(page);  // the first start's default size too, on a small laptop screen
     if (remembered.screen) {
         page.chooseEntry(*remembered.screen);
     }

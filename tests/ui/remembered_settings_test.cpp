@@ -108,6 +108,13 @@ class RememberedSettingsTest : public QObject {
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(nextPage.size(), available.size().expandedTo(nextPage.minimumSize()));
         QCOMPARE(nextPage.frameGeometry().topLeft(), available.topLeft());
+
+        // The first start, with nothing stored, fits its default size to the screen too.
+        test::UiTestEnvironment first;
+        MyHomePage firstPage(first.environment);
+        applyToWindow(RememberedSettings{}, firstPage);
+        QCOMPARE(firstPage.size(),
+                 QSize(1280, 720).boundedTo(available.size()).expandedTo(firstPage.minimumSize()));
     }
 
     // A period longer than a day was typed by mistake: the first poll would not come for longer
