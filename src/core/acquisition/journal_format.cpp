@@ -149,30 +149,41 @@ bool JournalReader::next(JournalRecord& record, std::uint64_t end) {
     return false;
 }
 
-// Reads the record at offset when it is whole and checks; otherwise leaves the offset as it was.
-bool JournalReader::readAt(std::uint64_t offset, std::uint64_t end, JournalRecord& record) {
-    constexpr std::size_t size = journal::recordHeaderSize;
-    if (offset + size > end) {
+// Reads the header and the lines of the record at offset when they are whole within end, with a
+// length up to longest. Where the next record begins is left to the caller.
+bool JournalReader::readWhole(std::uint64_t offset, std::uint64_t end,
+                              std::span<std::uint8_t> header, std::uint64_t longest,
+                              JournalRecord& record) {
+    if (offset + header.size() > end) {
         return false;
     }
-    std::array<std::uint8_t, size> header{};
     moveTo(offset);
-    if (readBytes(header.data(), size) != size || header[0] != journal::recordMarker) {
+    if (readBytes(header.data(), header.size()) != header.size() ||
+        header[0] != journal::recordMarker) {
         return false;
     }
     const auto length = little(header.data() + lengthAtInRecord, 4);
-    if (length > journal::longestRecord || offset + size + length > end) {
+    if (length > longest || offset + header.size() + length > end) {
         return false;
     }
     record.lines.resize(length);
-    if (readBytes(record.lines.data(), length) != length ||
+    if (readBytes(record.lines.data(), length) != length) {
+        return false;
+    }
+    record.pollTime = timeAt(header.data() + timeAtInRecord);
+    return true;
+}
+
+// Reads the record at offset when it is whole and checks; otherwise leaves the offset as it was.
+bool JournalReader::readAt(std::uint64_t offset, std::uint64_t end, JournalRecord& record) {
+    std::array<std::uint8_t, journal::recordHeaderSize> header{};
+    if (!readWhole(offset, end, header, journal::longestRecord, record) ||
         crc32c(record.lines,
                crc32c(std::span(header).subspan(timeAtInRecord, checksumAtInRecord - 1))) !=
             little(header.data() + checksumAtInRecord, 4)) {
         return false;
     }
-    record.pollTime = timeAt(header.data() + timeAtInRecord);
-    offset_ = offset + size + length;
+    offset_ = offset + header.size() + record.lines.size();
     return true;
 }
 
@@ -197,25 +208,11 @@ std::optional<std::uint64_t> JournalReader::nextRecordAfter(std::uint64_t offset
 
 bool JournalReader::readFirstFormatAt(std::uint64_t offset, std::uint64_t end,
                                       JournalRecord& record) {
-    constexpr std::size_t size = journal::firstRecordHeaderSize;
-    if (offset + size > end) {
+    std::array<std::uint8_t, journal::firstRecordHeaderSize> header{};
+    if (!readWhole(offset, end, header, journal::firstLongestRecord, record)) {
         return false;
     }
-    std::array<std::uint8_t, size> header{};
-    moveTo(offset);
-    if (readBytes(header.data(), size) != size || header[0] != journal::recordMarker) {
-        return false;
-    }
-    const auto length = little(header.data() + lengthAtInRecord, 4);
-    if (length > journal::firstLongestRecord || offset + size + length > end) {
-        return false;
-    }
-    record.lines.resize(length);
-    if (readBytes(record.lines.data(), length) != length) {
-        return false;
-    }
-    record.pollTime = timeAt(header.data() + timeAtInRecord);
-    offset_ = offset + size + length;
+    offset_ = offset + header.size() + record.lines.size();
     return true;
 }
 

@@ -79,6 +79,8 @@ class JournalReader {
   private:
     void moveTo(std::uint64_t offset);
     std::size_t readBytes(std::uint8_t* into, std::size_t count);
+    bool readWhole(std::uint64_t offset, std::uint64_t end, std::span<std::uint8_t> header,
+                   std::uint64_t longest, JournalRecord& record);
     bool readAt(std::uint64_t offset, std::uint64_t end, JournalRecord& record);
     bool readFirstFormatAt(std::uint64_t offset, std::uint64_t end, JournalRecord& record);
     std::optional<std::uint64_t> nextRecordAfter(std::uint64_t offset, std::uint64_t end,
