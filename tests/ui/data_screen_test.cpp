@@ -48,14 +48,13 @@ class DataScreenTest : public QObject {
         QVERIFY(column(screen, "Sum Phases", "measure").isEmpty());
     }
 
-    void recordsShowFromTheFirstTickOnAndEveryTickRedoesThem() {
+    // The first paint shows what is known already, not the start texts for a second.
+    void recordsShowFromTheFirstPaintOnAndEveryTickRedoesThem() {
         Phases history;
         store(history, test::starFrameText);
         DataBody screen(history);
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
-        QCOMPARE(column(screen, "Phase 1", "measure").first(), QString("0V"));
-        QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 1", "measure"),
-                                  (QStringList{"230.1 V", "5.2 A", "345 °"}), test::eventTimeoutMs);
+        QCOMPARE(column(screen, "Phase 1", "measure"), (QStringList{"230.1 V", "5.2 A", "345 °"}));
         QCOMPARE(column(screen, "Phase 1", "legend"), (QStringList{"V", "I", "(I1,V1)"}));
         QCOMPARE(column(screen, "Phase 2", "instant"),
                  (QStringList{"Instantaneous", "1050 W", "-380 Var", "950 W.h", "-80 Var.h"}));

@@ -188,6 +188,25 @@ class DebugScreenTest : public QObject {
         QCOMPARE(f.painted().size(), 12);
     }
 
+    // Opened on a long trace, the screen shows its end from the first paint, not a tick later.
+    void aScreenOpenedOnALongTraceShowsItsEndAtOnce() {
+        DebugFixture f;
+        for (int i = 0; i < 100; ++i) {
+            f.frameArrives();
+        }
+        DebugBody screen(f.trace, f.clock);
+        screen.resize(800, 400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        const QScrollBar* bar = screen.traceView()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        screen.traceView()->viewport()->repaint();
+        QCOMPARE(screen.traceView()->paintedLines().last(),
+                 linesOf(f.trace.timestampedText()).last());
+    }
+
     // Frames arrive whenever the device sends them: during the 200 ms animation towards the end
     // and after it. For a minute of ticks the view keeps following, and each frame is in view
     // within two ticks.

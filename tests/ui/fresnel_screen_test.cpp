@@ -116,13 +116,11 @@ class FresnelScreenTest : public QObject {
 
     // Star frames after "U": the row that offers the choice is gone, so the diagram and the
     // legend go back to the phase voltages rather than stay on a choice the user cannot undo.
-    void deltaShowsTheReferenceFromTheNextTickAndStarFramesGoBackToV() {
+    void deltaShowsTheReferenceFromTheFirstPaintAndStarFramesGoBackToV() {
         Phases history;
         store(history, deltaFrameText);
         Fresnelbody screen(history);
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Delta"));
-        QVERIFY(screen.accordingRow()->isHidden());
-        screen.tick();
         QVERIFY(!screen.accordingRow()->isHidden());
         QVERIFY(choice(screen, "V")->isChecked());
         choice(screen, "U")->click();

@@ -163,8 +163,7 @@ class GraphScreenTest : public QObject {
     void deltaPhase2HidesThePowerChartAndShowsTheDeltaChoices() {
         Phases history;
         store(history, deltaFrameText);
-        Graphbody screen(history);
-        screen.tick();  // the wiring letter comes with the ticks
+        Graphbody screen(history);  // delta from the first paint, not from the first tick
         QVERIFY(!screen.choiceRow(Graphbody::voltage)->isHidden());
         QVERIFY(!screen.choiceRow(Graphbody::angle)->isHidden());
         emit screen.phaseList()->activated(1);

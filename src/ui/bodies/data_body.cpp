@@ -31,6 +31,12 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
     connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
     connect(timer_, &QTimer::timeout, this, &DataBody::tick);
     timer_->start(refreshMs);
+    // Drawn at once from what is known, not a second later: a delta device shows in delta.
+    try {
+        state_.refresh(phases_);
+    } catch (const std::exception&) {
+        // A history in an unexpected shape: the start texts stand until the next refresh.
+    }
     redraw();
 }
 

@@ -234,6 +234,16 @@ void DebugBody::followEnd() {
     follow_->start();
 }
 
+void DebugBody::jumpToEnd() {
+    if (!autoScroll_ || follow_->state() == QAbstractAnimation::Running) {
+        return;
+    }
+    QScrollBar* bar = view_->verticalScrollBar();
+    movingItself_ = true;
+    bar->setValue(bar->maximum());
+    movingItself_ = false;
+}
+
 // Following is on while the view stands at its end, and off as soon as a user moves it
 // anywhere else; moving back to the very end resumes it.
 void DebugBody::onScroll(int value) {
@@ -261,6 +271,10 @@ bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
     const bool wheel = watched == view_->viewport() && event->type() == QEvent::Wheel;
     if (key || wheel) {
         userScrolls();
+    }
+    // Shown or resized while following: at the end at once, as laid out, not a tick later.
+    if (watched == view_ && event->type() == QEvent::Resize && autoScroll_) {
+        QTimer::singleShot(0, this, &DebugBody::jumpToEnd);
     }
     if (watched == saveButton_ && event->type() == QEvent::ToolTip) {
         saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));

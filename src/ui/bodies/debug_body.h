@@ -77,6 +77,7 @@ class DebugBody : public Body {
     void redraw();
     void showRejected();
     void followEnd();
+    void jumpToEnd();
     void onScroll(int value);
     void userScrolls();
     void showOtherText();

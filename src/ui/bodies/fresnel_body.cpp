@@ -144,7 +144,8 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
 
     connect(timer_, &QTimer::timeout, this, &Fresnelbody::tick);
     timer_->start(refreshMs);
-    redraw();
+    // Drawn at once from what is known, not a second later: a delta device shows in delta.
+    tick();
 }
 
 Fresnelbody::~Fresnelbody() {

@@ -68,7 +68,8 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
     connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
     connect(timer_, &QTimer::timeout, this, &Graphbody::tick);
     timer_->start(refreshMs);
-    redraw();
+    // Drawn at once from what is known, not a second later: a delta device shows in delta.
+    tick();
 }
 
 Graphbody::~Graphbody() {
