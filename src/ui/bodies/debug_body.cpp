@@ -98,6 +98,8 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     connect(view_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
             &DebugBody::userScrolls);
     view_->installEventFilter(this);
+    // Shown or resized while following: at the end at once, as laid out, not a tick later.
+    connect(view_, &TraceView::laidOut, this, &DebugBody::jumpToEnd);
     view_->viewport()->installEventFilter(this);
 
     saveButton_->setIcon(saveIcon());
@@ -228,6 +230,9 @@ void DebugBody::showRejected() {
 // The end as last laid out, reached in 200 ms with the ease-in-out curve.
 void DebugBody::followEnd() {
     QScrollBar* bar = view_->verticalScrollBar();
+    if (bar->value() == bar->maximum()) {
+        return;  // nothing came since: no animation to stand in a user's way
+    }
     follow_->stop();
     follow_->setStartValue(bar->value());
     follow_->setEndValue(bar->maximum());
@@ -235,7 +240,7 @@ void DebugBody::followEnd() {
 }
 
 void DebugBody::jumpToEnd() {
-    if (!autoScroll_ || follow_->state() == QAbstractAnimation::Running) {
+    if (!autoScroll_ || userMoving_ || follow_->state() == QAbstractAnimation::Running) {
         return;
     }
     QScrollBar* bar = view_->verticalScrollBar();
@@ -271,10 +276,6 @@ bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
     const bool wheel = watched == view_->viewport() && event->type() == QEvent::Wheel;
     if (key || wheel) {
         userScrolls();
-    }
-    // Shown or resized while following: at the end at once, as laid out, not a tick later.
-    if (watched == view_ && event->type() == QEvent::Resize && autoScroll_) {
-        QTimer::singleShot(0, this, &DebugBody::jumpToEnd);
     }
     if (watched == saveButton_ && event->type() == QEvent::ToolTip) {
         saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));

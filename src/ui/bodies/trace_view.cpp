@@ -137,6 +137,7 @@ void TraceView::paintEvent(QPaintEvent*) {
 void TraceView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateRanges();
+    emit laidOut();
 }
 
 TraceView::Place TraceView::placeAt(QPoint point) const {

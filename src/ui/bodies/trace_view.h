@@ -46,6 +46,8 @@ class TraceView : public QAbstractScrollArea {
     int linesInView() const;
 
   signals:
+    // The view was laid out again at a new size, its ranges with it.
+    void laidOut();
     // A copy of a selection larger than the clipboard takes: its first lines were copied.
     void copyCut(std::uint64_t copied, std::uint64_t selected);
 
