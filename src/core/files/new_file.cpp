@@ -115,7 +115,10 @@ NewFile NewFile::openToAppend(const std::filesystem::path& path) {
 }
 
 NewFile::NewFile(NewFile&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(other.descriptor_), size_(other.size_) {
+    : path_(std::move(other.path_)),
+      descriptor_(other.descriptor_),
+      size_(other.size_),
+      cutFailed_(other.cutFailed_) {
     other.descriptor_ = -1;
 }
 
@@ -125,6 +128,7 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
         path_ = std::move(other.path_);
         descriptor_ = other.descriptor_;
         size_ = other.size_;
+        cutFailed_ = other.cutFailed_;
         other.descriptor_ = -1;
     }
     return *this;
@@ -142,17 +146,19 @@ void NewFile::close() {
 }
 
 void NewFile::append(std::string_view bytes) {
-    if (descriptor_ < 0) {
-        throw FileError(utf8Of(path_) + " cannot be written: it was closed after a failure");
+    if (descriptor_ < 0 || cutFailed_) {
+        throw FileError(utf8Of(path_) + " cannot be written: a failed write could not be undone");
     }
     std::size_t written = 0;
     while (written < bytes.size()) {
         const auto count = writeSome(descriptor_, bytes.data() + written, bytes.size() - written);
         if (count <= 0) {
             const int error = count < 0 ? errno : ENOSPC;
-            // What the failed write left would be read as a row or a record: it goes.
+            // What the failed write left would be read as a row or a record: it goes. A file
+            // that cannot be cut back takes nothing more. It stays open: another thread may be
+            // syncing it.
             if (written > 0 && cutTo(descriptor_, size_) != 0) {
-                close();
+                cutFailed_ = true;
             }
             throwFileError(path_, "written", error);
         }

@@ -48,6 +48,7 @@ class NewFile {
     std::filesystem::path path_;
     int descriptor_ = -1;
     std::uint64_t size_ = 0;
+    bool cutFailed_ = false;  // a failed write left bytes that could not be cut away
 };
 
 // The link standing where a file was to be made, said as the refusal: "PATH is a symbolic link;
