@@ -139,17 +139,6 @@ void TraceJournal::measureLines(std::span<const std::uint8_t> lines, const Local
     }
 }
 
-void TraceJournal::sync() {
-    if (failed_) {
-        return;
-    }
-    try {
-        file_.sync();
-    } catch (const FileError& e) {
-        failed(e.what());
-    }
-}
-
 std::vector<std::string> TraceJournal::lines(std::uint64_t first, std::size_t count,
                                              TraceForm form) const {
     std::vector<std::string> found;

@@ -37,10 +37,9 @@ class TraceJournal {
     // written. Throws TraceJournalError when the write fails; the journal then takes no more, and
     // everything before stays readable.
     void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime);
-    // Pushes what was written onto the disk itself: a power cut loses what came since.
-    void sync();
-    // The same on a thread of the journal's own, so that the caller does not wait for the disk;
-    // a failure is thrown by the next append.
+    // Pushes what was written onto the disk itself, on a thread of the journal's own so that the
+    // caller does not wait for the disk: a power cut loses what came since. A failure is thrown
+    // by the next append.
     void syncLater();
     // Why a sync on that thread failed, or nothing.
     std::optional<std::string> syncFailure();

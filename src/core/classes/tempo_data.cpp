@@ -52,17 +52,6 @@ void TempoData::append(std::span<const std::uint8_t> lines, const LocalTime& pol
     }
 }
 
-void TempoData::sync() {
-    if (!journal_ || notKept_) {
-        return;
-    }
-    try {
-        journal_->sync();
-    } catch (const TraceJournalError& e) {
-        stopKeeping(e);
-    }
-}
-
 void TempoData::syncLater() {
     if (!journal_ || notKept_) {
         return;

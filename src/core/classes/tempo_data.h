@@ -33,9 +33,8 @@ class TempoData : public TraceSink {
     // Writes the frame's lines to the journal. A failing write (a full disk) ends the keeping:
     // what was kept stays, acquisition goes on, and notKept() says why.
     void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) override;
-    // Pushes the journal onto the disk, and waits for it: at the end.
-    void sync();
-    // The same without waiting, once a second; a failure is said by notKept() soon after.
+    // Pushes the journal onto the disk without waiting for it, once a second; a failure is said
+    // by notKept() soon after.
     void syncLater();
 
     // Why frames are not being kept, or nothing while they are.
