@@ -1,9 +1,11 @@
 # What the Debian package installs, and CPack's settings for it:
 #   cmake -DCMAKE_BUILD_TYPE=Release ... && cmake --build . && cpack -G DEB
-# The virtual port library and the tests are the build's tools and stay out of it.
+# The tests stay out of it. The virtual port library goes in the program's private folder, where
+# only "kelvaro-tool --simulated" looks for it: the system's libserialport stays the one in use.
 include(GNUInstallDirs)
 
 install(TARGETS kelvaro-tool kelvaro-cli kelvaro-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kelvaro_virtual_port LIBRARY DESTINATION lib/kelvaro-tool)
 # Found by the programs at ../share/kelvaro-tool from their folder (config/app_config.h).
 install(FILES ${PROJECT_SOURCE_DIR}/assets/config.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvaro-tool/assets)

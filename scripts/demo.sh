@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds, starts the simulated device on a pseudo-terminal and opens the tool on it,
-# ready to "Connect". Closing the window stops the simulator too.
+# Sets up, builds, and opens the tool connected to the simulated device (kelvaro-sim on a
+# pseudo-terminal): KELVARO_DEMO_MODE=delta or mono for another wiring. Closing the window stops
+# the simulator too.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -12,11 +13,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-port="$root/build/kelvaro-demo-port"
-"$root/build/bin/kelvaro-sim" --pty --link "$port" --mode "${KELVARO_DEMO_MODE:-star}" >/dev/null &
-sim=$!
-trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
-
-LIBSERIALPORT_PATH="$root/build/virtual-port" KELVARO_VIRTUAL_PORTS="$port" \
-    "$root/build/bin/kelvaro-tool"
+exec "$root/build/bin/kelvaro-tool" --simulated "${KELVARO_DEMO_MODE:-star}"

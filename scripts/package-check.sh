@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package as a user does, runs the installed programs (a 5-second record of
-# the simulator among them), removes it, and fails unless the removal leaves nothing behind.
+# the simulator, and the window on the simulated device), removes it, and fails unless the
+# removal leaves nothing behind.
 # usage: package-check.sh PACKAGE.deb  (apt-get needs root, or sudo)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,20 +30,37 @@ desktop-file-validate /usr/share/applications/kelvaro-tool.desktop
 kelvaro-tool --version
 kelvaro-cli --help >/dev/null
 
-# The simulator on a pseudo-terminal, read through the build's virtual port library (a test
-# tool, not in the package) at the installed configuration's speed.
+# The simulator on a pseudo-terminal, read through the virtual port library installed in the
+# program's private folder, at the installed configuration's speed.
 port="$work/port"
 kelvaro-sim --pty --link "$port" --period-ms 200 >/dev/null &
 sim=$!
 for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.1; done
 status=0
-LIBSERIALPORT_PATH="$root/build/virtual-port" KELVARO_VIRTUAL_PORTS="$port" \
+LIBSERIALPORT_PATH=/usr/lib/kelvaro-tool KELVARO_VIRTUAL_PORTS="$port" \
     timeout --preserve-status -s INT 5 kelvaro-cli record --port "$port" --period 0 --jsonl >"$work/records.jsonl" ||
     status=$?
 records=$(wc -l <"$work/records.jsonl")
 echo "kelvaro-cli record for 5 s: $records records (exit $status)"
 if [ "$status" -ne 0 ] || [ "$records" -eq 0 ]; then
     echo "package-check: the installed kelvaro-cli recorded nothing" >&2
+    exit 1
+fi
+kill "$sim" && wait "$sim" 2>/dev/null || true
+sim=
+
+# The window as a new user tries it, on the simulated device in delta wiring, for 5 s with no
+# display: what it read is in the run's journal, which the end by a signal leaves behind.
+mkdir "$work/home"
+status=0
+HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
+    QT_QPA_PLATFORM=offscreen timeout 5 kelvaro-tool --simulated delta 2>"$work/window.err" ||
+    status=$?
+frames=$(cat "$work/home/data/"*/traces/*.ktrace 2>/dev/null | grep -ac '^T,D,' || true)
+echo "kelvaro-tool --simulated delta for 5 s: $frames frames in its journal (exit $status)"
+if [ "$status" -ne 124 ] || [ "$frames" -eq 0 ]; then
+    cat "$work/window.err" >&2
+    echo "package-check: the installed window did not read the simulated device" >&2
     exit 1
 fi
 

@@ -1,22 +1,30 @@
 // The Kelvaro Tool: reads a three-phase Kelvaro over a serial port and shows what it measures.
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app_environment.h"
+#include "bodies/connection.h"
 #include "config/app_config.h"
 #include "files/new_file.h"
+#include "my_home_page.h"
+#include "simulated_device.h"
 #include "text/help_option.h"
 #include "text/utf8_path.h"
 #include "text/version_option.h"
 #include "ui_style.h"
 #include "window_run.h"
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 namespace {
 
 constexpr const char* usage =
-    "usage: kelvaro-tool [--config FILE] [Qt options]\n"
+    "usage: kelvaro-tool [--config FILE] [--simulated [star|delta|mono]] [Qt options]\n"
     "       kelvaro-tool --version\n";
 
 constexpr const char* help =
@@ -28,6 +36,10 @@ constexpr const char* help =
     "                 when it exists, otherwise the one installed with the program\n"
     "                 (/usr/share/kelvaro-tool/assets/config.json, or assets/config.json\n"
     "                 beside the program in a build folder and on Windows)\n"
+    "  --simulated [star|delta|mono]\n"
+    "                 starts kelvaro-sim in that wiring (star by default) and connects to\n"
+    "                 it, to see the tool working with no device at hand; the settings are\n"
+    "                 left as they were\n"
     "\n"
     "LIBSERIALPORT_PATH names another serial-port library, or the folder that holds it.\n"
     "The trace of each run is kept on disk as it comes; a trace that a crash\n"
@@ -49,6 +61,39 @@ std::optional<std::string> configOption(const std::vector<std::string>& argument
     return std::nullopt;
 }
 
+// The wiring of "--simulated [WIRING]" or "--simulated=WIRING"; nothing when it is not given.
+std::optional<std::string> simulatedOption(const std::vector<std::string>& arguments) {
+    std::optional<std::string> wiring;
+    for (std::size_t i = 0; i < arguments.size() && !wiring; ++i) {
+        if (arguments[i].starts_with("--simulated=")) {
+            wiring = arguments[i].substr(12);
+        } else if (arguments[i] == "--simulated") {
+            const bool named = i + 1 < arguments.size() && !arguments[i + 1].starts_with("-");
+            wiring = named ? arguments[i + 1] : "star";
+        }
+    }
+    const auto& known = kelvaro::ui::SimulatedDevice::wirings;
+    if (wiring && std::find(std::begin(known), std::end(known), *wiring) == std::end(known)) {
+        throw std::invalid_argument("--simulated is star, delta or mono, not \"" + *wiring + "\"");
+    }
+    return wiring;
+}
+
+// The window opens on the Connection screen, connects to the simulated port, which is the only
+// one listed, and shows the Data screen; a failure to connect stays said on the Connection screen.
+void connectToSimulated(kelvaro::ui::MyHomePage& page) {
+    using kelvaro::BodyKind;
+    page.chooseEntry(BodyKind::connection);
+    auto* connection = qobject_cast<kelvaro::ui::Connection*>(page.currentBody());
+    // After the screen has read the configuration, which it does as its own event.
+    QTimer::singleShot(0, connection, [&page, connection] {
+        connection->connectButton()->click();
+        if (connection->disconnectButton()->isVisibleTo(connection)) {
+            page.chooseEntry(BodyKind::data);
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,18 +108,35 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::optional<std::string> config;
+    std::optional<std::string> simulated;
     try {
         config = configOption(arguments);
+        simulated = simulatedOption(arguments);
     } catch (const std::invalid_argument& e) {
         std::cerr << "kelvaro-tool: " << e.what() << "\n" << usage;
         return 2;
     }
     QApplication app(argc, argv);
     kelvaro::ui::configureMyApp(app);
+    std::optional<kelvaro::ui::SimulatedDevice> device;
+    if (simulated) {
+        try {
+            device.emplace(*simulated);
+        } catch (const kelvaro::ui::SimulatedDeviceError& e) {
+            const QString text = QString("Cannot start the simulated device: %1").arg(e.what());
+            std::cerr << "kelvaro-tool: " << text.toStdString() << "\n";
+            QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text).exec();
+            return 1;
+        }
+    }
     kelvaro::LibSerialBackend backend;
     const kelvaro::SystemClock clock;
     const kelvaro::ui::AppEnvironment environment{kelvaro::SerialportSelected::instance(), backend,
                                                   clock, kelvaro::dataDirectory(),
                                                   kelvaro::configPath(config.value_or(""))};
+    if (device) {
+        return kelvaro::ui::runWindow(app, environment, connectToSimulated,
+                                      kelvaro::ui::SettingsWritten::no);
+    }
     return kelvaro::ui::runWindow(app, environment);
 }

@@ -82,6 +82,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
         }
         aboutBox_->open();
     });
+    acquisitionTimer_->setTimerType(Qt::PreciseTimer);
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
     connect(drainTimer_, &QTimer::timeout, this, &MyHomePage::onDrainTick);
     drainTimer_->start(AcquisitionDriver::drainEveryMs(0));
@@ -110,9 +111,13 @@ void MyHomePage::build() {
     emit built();
 }
 
+// The poll comes when the status says: a coarse timer may fire a second or so off a long period,
+// and the time is taken when armed, when the wall clock's fraction of a second is still known.
 void MyHomePage::armAcquisitionTimer() {
     acquisitionTimer_->stop();
-    acquisitionTimer_->start(timerIntervalMs(environment_.selected.periodSeconds));
+    const int interval = timerIntervalMs(environment_.selected.periodSeconds);
+    acquisitionTimer_->start(interval);
+    nextPoll_ = laterBy(environment_.clock.now(), interval / 1000);
 }
 
 // A period shorter than the wait left applies at once; a longer one from the next tick, so
@@ -162,10 +167,10 @@ void MyHomePage::showStatus() {
     const std::int64_t period = environment_.selected.periodSeconds;
     std::string text = statusText(driver_.status(), now, period);
     if (showsNextPoll(driver_.status(), period)) {
-        const std::int64_t secondsToNextPoll =
-            (std::max(acquisitionTimer_->remainingTime(), 0) + 999) / 1000;
-        text = withNextPoll(std::move(text), driver_.status(), period,
-                            laterBy(environment_.clock.now(), secondsToNextPoll));
+        // Between a poll and the arming of the next one, it is a period away.
+        const LocalTime nextPoll =
+            acquisitionTimer_->isActive() ? nextPoll_ : laterBy(environment_.clock.now(), period);
+        text = withNextPoll(std::move(text), driver_.status(), period, nextPoll);
     }
     std::string detail = statusDetail(driver_.status());
     if (trace_.notKept()) {

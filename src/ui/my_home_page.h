@@ -91,6 +91,8 @@ class MyHomePage : public QMainWindow {
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
     QTimer* acquisitionTimer_;
+    // When the armed acquisition timer fires, as the status says it.
+    LocalTime nextPoll_;
     // Drains the port between the period's polls, so that no frame is lost whatever the period.
     QTimer* drainTimer_;
     QAction* pauseAction_;

@@ -11,7 +11,7 @@
 namespace kelvaro::ui {
 
 int runWindow(QApplication& app, const AppEnvironment& environment,
-              const std::function<void(MyHomePage&)>& started) {
+              const std::function<void(MyHomePage&)>& started, SettingsWritten settingsWritten) {
     const auto journals = journalFolder();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const auto settings = userSettings();
@@ -38,6 +38,9 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
         // Written when they change, a few seconds at most after, not only at a normal end.
         RememberedSettings written = remembered;
         const auto writeChanges = [&] {
+            if (settingsWritten == SettingsWritten::no) {
+                return;
+            }
             const RememberedSettings now =
                 settingsOf(environment.selected, FresnelShowFlags::instance(), page);
             if (!(now == written)) {

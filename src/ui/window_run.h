@@ -15,8 +15,13 @@ class MyHomePage;
 // How often the settings are compared with those written, and written when they differ.
 inline constexpr int settingsWatchMs = 2000;
 
+// Whether what the user changes (the port, the speed, the screen, the window's place) is
+// written for the next start: a run on the simulated device leaves the settings as they were.
+enum class SettingsWritten { yes, no };
+
 // Returns the application's exit code. started is called once the window shows.
 int runWindow(QApplication& app, const AppEnvironment& environment,
-              const std::function<void(MyHomePage&)>& started = {});
+              const std::function<void(MyHomePage&)>& started = {},
+              SettingsWritten settingsWritten = SettingsWritten::yes);
 
 }  // namespace kelvaro::ui

@@ -22,7 +22,9 @@ class ConnectionScreenTest : public QObject {
         QCOMPARE(screen.portList()->currentText(), QString("/dev/ttyUSB0"));
         QVERIFY(screen.connectButton()->isEnabled());
         QVERIFY(screen.rescanButton()->isEnabled());
-        QCOMPARE(screen.periodField()->placeholderText(), QString("1"));
+        QCOMPARE(screen.periodField()->text(), QString("1"));
+        QVERIFY(findLabel(screen, "s"));
+        QVERIFY(screen.periodField()->hasFrame());
         QVERIFY(findLabel(screen, "Select the Port Coms on wich the Kelvaro is connected :"));
         QVERIFY(findLabel(screen, "Enter the number of seconds for a refresh of the data :"));
         QVERIFY(screen.errorLine()->isHidden());
@@ -155,7 +157,7 @@ class ConnectionScreenTest : public QObject {
         QVERIFY(!screen.connectButton()->isEnabled());
         env.backend.libraryMissing = false;
         QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
-        QCOMPARE(screen.periodField()->placeholderText(), QString("1"));
+        QCOMPARE(screen.periodField()->text(), QString("1"));
         QTest::mouseClick(screen.connectButton(), Qt::LeftButton);
         QVERIFY2(env.selected.isConnected, qPrintable(screen.errorLine()->text()));
     }
@@ -181,22 +183,26 @@ class ConnectionScreenTest : public QObject {
         QVERIFY(screen.errorLine()->text().startsWith("Cannot connect to <b>COM3</b>: "));
     }
 
-    void thePeriodFieldTakesDigitsOnlyAndShowsThePeriodAsItsHint() {
+    void thePeriodFieldTakesDigitsOnlyAndAnEmptyFieldKeepsThePeriod() {
         test::UiTestEnvironment env;
         Connection screen(env.environment);
+        screen.periodField()->clear();
         QTest::keyClicks(screen.periodField(), "a1 -5+x");
         QCOMPARE(screen.periodField()->text(), QString("15"));
         QTest::keyClick(screen.periodField(), Qt::Key_Return);
         QCOMPARE(env.selected.periodSeconds, std::int64_t{15});
         QCOMPARE(screen.periodField()->text(), QString("15"));
         screen.periodField()->clear();
-        QCOMPARE(screen.periodField()->placeholderText(), QString("15"));
+        QTest::keyClick(screen.periodField(), Qt::Key_Return);
+        QCOMPARE(screen.periodField()->text(), QString("15"));
+        screen.periodField()->clear();
         QTest::keyClicks(screen.periodField(), "0");
         QTest::keyClick(screen.periodField(), Qt::Key_Return);
         QCOMPARE(env.selected.periodSeconds, std::int64_t{0});
         screen.periodField()->clear();
         QTest::keyClick(screen.periodField(), Qt::Key_Return);
         QCOMPARE(env.selected.periodSeconds, std::int64_t{0});
+        QCOMPARE(screen.periodField()->text(), QString("0"));
     }
 
     // The field always shows the period in effect: a value typed is applied when the user goes
@@ -207,6 +213,7 @@ class ConnectionScreenTest : public QObject {
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         screen.periodField()->setFocus(Qt::MouseFocusReason);
+        screen.periodField()->clear();
         QTest::keyClicks(screen.periodField(), "7");
         screen.portList()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(env.selected.periodSeconds, std::int64_t{7});

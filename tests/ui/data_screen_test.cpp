@@ -1,6 +1,8 @@
 // The Data screen: its refresh, its two views and the rows it shows per wiring mode.
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "acquisition/frame_parser.h"
@@ -183,6 +185,45 @@ class DataScreenTest : public QObject {
         store(history, test::starFrameText);
         QTRY_COMPARE_WITH_TIMEOUT(column(screen, "Phase 2", "legend"),
                                   (QStringList{"V", "I", "(I2,V2)"}), test::eventTimeoutMs);
+    }
+
+    // The screen under the app bar at 1024 × 600, 1280 × 720 and 1920 × 1080: the tables fill
+    // the room with no scroll bar and no text cut, and a larger window shows larger text.
+    void theTablesFitTheRoomAtEverySize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("frame");
+        for (const auto& [name, frame] :
+             {std::pair{"star", test::starFrameText}, std::pair{"delta", deltaFrameText}}) {
+            for (const QSize size : {QSize(1024, 544), QSize(1280, 664), QSize(1920, 1024)}) {
+                QTest::addRow("%s %dx%d", name, size.width(), size.height())
+                    << size << QString(frame);
+            }
+        }
+    }
+    void theTablesFitTheRoomAtEverySize() {
+        QFETCH(QSize, size);
+        QFETCH(QString, frame);
+        Phases history;
+        store(history, frame.toStdString());
+        DataBody screen(history);
+        screen.resize(size);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto* scroll = screen.findChild<QScrollArea*>();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        const QRect room = scroll->viewport()->rect();
+        for (const auto* label : scroll->widget()->findChildren<QLabel*>()) {
+            const QRect shown(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+            QVERIFY2(room.contains(shown), qPrintable(label->text()));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     qPrintable(label->text()));
+        }
+        const int text = screen.tableSizes().textPixels;
+        QVERIFY2(size.width() < 1920 || text == TableSizes::largestText,
+                 qPrintable(QString::number(text)));
+        QVERIFY2(size.width() > 1024 || text < 14, qPrintable(QString::number(text)));
     }
 
     void aMonophaseLetterShowsThreeMeasureRows() {

@@ -115,6 +115,24 @@ class HomePageTest : public QObject {
                                  test::eventTimeoutMs);
     }
 
+    // The next poll is the moment the timer was armed plus the period, whatever the clock says
+    // later: counting up the timer's remaining time from a later "now" said a second too late.
+    void theNextPollIsTheOneTheTimerWasArmedFor() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 15;
+        MyHomePage page(env.environment);
+        env.connectPort();
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().endsWith("14:03:22"),
+                                 test::eventTimeoutMs);
+        env.clock.set(LocalTime{2024, 5, 2, 14, 3, 8}, 1000);
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.appBar()->statusLine()->text().contains("last frame 14:03:08"),
+            test::eventTimeoutMs);
+        QVERIFY2(page.appBar()->statusLine()->text().endsWith("next poll 14:03:22"),
+                 qPrintable(page.appBar()->statusLine()->text()));
+    }
+
     // With a long period the first poll is far off: the connect shows at once all the same, and
     // the frames the device sends meanwhile are kept, not left in the port's small buffer.
     void aConnectShowsAtOnceAndFramesAreKeptBeforeTheFirstPoll() {

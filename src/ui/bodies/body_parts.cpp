@@ -36,7 +36,8 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-void layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList, QWidget* content) {
+QScrollArea* layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList,
+                               QWidget* content) {
     auto* scroll = new QScrollArea(&screen);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -48,6 +49,7 @@ void layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList, 
     layout->addSpacing(8);
     layout->addWidget(phaseList, 0, Qt::AlignLeft);
     layout->addWidget(scroll, 1);
+    return scroll;
 }
 
 }  // namespace kelvaro::ui

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 namespace kelvaro::ui {
@@ -22,6 +23,7 @@ QComboBox* phaseListBox(std::span<const std::string_view> choices, QWidget* pare
 QLabel* boldLabel(const QString& text, QWidget* parent);
 
 // The mode line and the phase list over the content, which scrolls and takes the rest.
-void layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList, QWidget* content);
+QScrollArea* layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList,
+                               QWidget* content);
 
 }  // namespace kelvaro::ui

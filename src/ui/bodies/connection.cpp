@@ -63,9 +63,7 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     errorLine_->setWordWrap(true);
     errorLine_->setTextFormat(Qt::PlainText);
     errorLine_->hide();
-    periodField_->setFrame(false);
-    periodField_->setStyleSheet("QLineEdit { background: white; border: none; }");
-    periodField_->setFixedSize(50, 30);
+    periodField_->setFixedSize(80, 30);
     periodField_->setAlignment(Qt::AlignCenter);
     periodField_->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), periodField_));
@@ -98,7 +96,12 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     layout->addSpacing(32);
     layout->addWidget(heading("Enter the number of seconds for a refresh of the data :", this));
     layout->addSpacing(8);
-    layout->addWidget(periodField_, 0, Qt::AlignHCenter);
+    auto* periodRow = new QHBoxLayout;
+    periodRow->addStretch();
+    periodRow->addWidget(periodField_);
+    periodRow->addWidget(new QLabel("s", this));
+    periodRow->addStretch();
+    layout->addLayout(periodRow);
     layout->addStretch();
 
     connect(portList_, &QComboBox::activated, this, &Connection::choosePort);
@@ -246,8 +249,9 @@ void Connection::enterPeriod() {
     redraw();
     if (changed) {
         emit periodChanged();
-    } else if (controller_ && !periodField_->text().isEmpty()) {
-        // Too large to hold: the period in effect comes back.
+    }
+    if (controller_) {
+        // Too large to hold, or emptied: the period in effect comes back.
         periodField_->setText(text(controller_->periodHint()));
     }
 }
@@ -288,6 +292,9 @@ void Connection::redraw() {
         speedList_->setEditText(speedShown());
     }
     periodField_->setPlaceholderText(text(controller_->periodHint()));
+    if (!periodField_->hasFocus()) {
+        periodField_->setText(text(controller_->periodHint()));
+    }
 }
 
 }  // namespace kelvaro::ui

@@ -13,18 +13,14 @@ namespace kelvaro::ui {
 
 namespace {
 
-constexpr int columnGap = 10;
-constexpr int partGap = 24;
-constexpr int cellPixelSize = 14;
-
-QLabel* cell(const ColumnCell& content, QWidget* parent) {
+QLabel* cell(const ColumnCell& content, const TableSizes& sizes, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(content.text), parent);
     QFont font = label->font();
-    font.setPixelSize(cellPixelSize);
+    font.setPixelSize(sizes.textPixels);
     font.setBold(content.bold);
     font.setUnderline(content.underline);
     label->setFont(font);
-    label->setFixedHeight(ColumnData::rowHeight);
+    label->setFixedHeight(sizes.rowHeight());
     label->setContentsMargins(3, 0, 3, 0);
     return label;
 }
@@ -43,13 +39,13 @@ void setKeepingSelection(QLabel& label, const QString& text) {
 }  // namespace
 
 ColumnData::ColumnData(std::span<const std::string> cellTexts, bool boldAll, bool isDelta,
-                       ColumnKind kind, QWidget* parent)
-    : QWidget(parent), boldAll_(boldAll), isDelta_(isDelta), kind_(kind) {
+                       ColumnKind kind, const TableSizes& sizes, QWidget* parent)
+    : QWidget(parent), sizes_(sizes), boldAll_(boldAll), isDelta_(isDelta), kind_(kind) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (const ColumnCell& content : columnCells(cellTexts, boldAll, isDelta, kind)) {
-        cells_.push_back(cell(content, this));
+        cells_.push_back(cell(content, sizes_, this));
         layout->addWidget(cells_.back());
         fitWidth(*cells_.back());
     }
@@ -135,21 +131,22 @@ QStringList ColumnData::shownTexts() const {
 
 DataDisplay::DataDisplay(const QString& phaseName, const std::array<std::string, 5>& legendTexts,
                          const std::string& modeLetter, const DataPhase& phaseValues,
-                         const std::array<std::string, 5>& rowTitles, QWidget* parent)
+                         const std::array<std::string, 5>& rowTitles, const TableSizes& sizes,
+                         QWidget* parent)
     : QWidget(parent) {
     setObjectName(phaseName);
     const bool isDelta = modeLetter == "D";
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(columnGap);
+    layout->setSpacing(sizes.columnGap());
     // Each column is at least as wide as a typical long value, so that the tables keep still
     // while the values change from one second to the next.
     const auto addColumn = [&](const char* name, std::span<const std::string> texts, bool bold,
                                ColumnKind kind, const char* widest) {
-        auto* column = new ColumnData(texts, bold, isDelta, kind, this);
+        auto* column = new ColumnData(texts, bold, isDelta, kind, sizes, this);
         column->setObjectName(name);
         QFont font = column->font();
-        font.setPixelSize(cellPixelSize);
+        font.setPixelSize(sizes.textPixels);
         font.setBold(bold);
         column->setMinimumTextWidth(QFontMetrics(font).horizontalAdvance(widest) + 8);
         layout->addWidget(column, 0, Qt::AlignTop);
@@ -159,7 +156,7 @@ DataDisplay::DataDisplay(const QString& phaseName, const std::array<std::string,
         legend_ = addColumn("legend", legendTexts, true, ColumnKind::measure, "(I1, U12)");
         measure_ =
             addColumn("measure", phaseValues.measureTexts, false, ColumnKind::measure, "000.0 V");
-        layout->addSpacing(partGap);
+        layout->addSpacing(sizes.partGap());
     }
     addColumn("rowTitles", rowTitles, true, ColumnKind::power, "ReActive Energy");
     instant_ =
@@ -187,10 +184,11 @@ void DataDisplay::setStale(bool stale) {
     }
 }
 
-TitleDataBlock::TitleDataBlock(const QString& heading, int topMargin, QWidget* parent)
+TitleDataBlock::TitleDataBlock(const QString& heading, int topMargin, const TableSizes& sizes,
+                               QWidget* parent)
     : QWidget(parent), label_(new QLabel(heading, this)) {
     QFont font = label_->font();
-    font.setPixelSize(18);
+    font.setPixelSize(sizes.headingPixels());
     font.setBold(true);
     font.setUnderline(true);
     label_->setFont(font);

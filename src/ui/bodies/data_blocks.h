@@ -14,14 +14,29 @@
 
 namespace kelvaro::ui {
 
+// The sizes of the tables, which all follow the text's: the screen picks the text size with
+// which the tables fill the room they have, from the smallest laptop screen to a large one.
+struct TableSizes {
+    static constexpr int smallestText = 10;
+    static constexpr int largestText = 20;
+
+    int textPixels = 14;
+    int rowHeight() const { return textPixels * 2; }
+    int columnGap() const { return textPixels * 5 / 7; }
+    int partGap() const { return textPixels * 12 / 7; }
+    int headingPixels() const { return textPixels * 9 / 7; }
+    // Above the first row of blocks, and between the two rows.
+    int firstRowMargin() const { return textPixels * 4 / 7; }
+    int secondRowMargin() const { return textPixels * 2; }
+    int blocksGap() const { return textPixels * 2; }
+};
+
 // One column of a block: rows of one fixed height, so that neighbouring columns line up.
 class ColumnData : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int rowHeight = 28;
-
     ColumnData(std::span<const std::string> cellTexts, bool boldAll, bool isDelta, ColumnKind kind,
-               QWidget* parent = nullptr);
+               const TableSizes& sizes, QWidget* parent = nullptr);
     QStringList shownTexts() const;
 
     // New texts in the same rows, set in place: a selection survives, nothing is laid out anew
@@ -42,6 +57,7 @@ class ColumnData : public QWidget {
     void setSelectable(bool selectable);
 
     int width_ = 0;
+    TableSizes sizes_;
     bool boldAll_;
     bool isDelta_;
     ColumnKind kind_;
@@ -55,7 +71,8 @@ class DataDisplay : public QWidget {
   public:
     DataDisplay(const QString& phaseName, const std::array<std::string, 5>& legendTexts,
                 const std::string& modeLetter, const DataPhase& phaseValues,
-                const std::array<std::string, 5>& rowTitles, QWidget* parent = nullptr);
+                const std::array<std::string, 5>& rowTitles, const TableSizes& sizes,
+                QWidget* parent = nullptr);
 
     // The legends and values of a new second, in the same wiring.
     void setValues(const std::array<std::string, 5>& legendTexts, const DataPhase& phaseValues);
@@ -72,7 +89,8 @@ class DataDisplay : public QWidget {
 class TitleDataBlock : public QWidget {
     Q_OBJECT
   public:
-    TitleDataBlock(const QString& heading, int topMargin, QWidget* parent = nullptr);
+    TitleDataBlock(const QString& heading, int topMargin, const TableSizes& sizes,
+                   QWidget* parent = nullptr);
 
   private:
     QLabel* label_;

@@ -3,20 +3,17 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "bodies/body_parts.h"
-#include "bodies/data_blocks.h"
 #include "qt_text.h"
 
 namespace kelvaro::ui {
-
-namespace {
-
-constexpr int columnsGap = 40;
-
-}  // namespace
 
 DataBody::DataBody(const Phases& phases, QWidget* parent)
     : Body(parent),
@@ -26,7 +23,7 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
       phaseList_(phaseListBox(phaseChoices, this)) {
     tables_ = new QWidget;
     new QVBoxLayout(tables_);
-    layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
+    scroll_ = layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
 
     connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
     connect(timer_, &QTimer::timeout, this, &DataBody::tick);
@@ -77,6 +74,39 @@ void DataBody::redraw() {
     } else {
         builtFor_ = shape;
         rebuildTables();
+        fitToRoom();
+    }
+}
+
+void DataBody::resizeEvent(QResizeEvent* event) {
+    Body::resizeEvent(event);
+    fitToRoom();
+}
+
+void DataBody::showEvent(QShowEvent* event) {
+    Body::showEvent(event);
+    fitToRoom();
+}
+
+// The tables take the text size with which they fill the room under the header, from the
+// smallest laptop screen to a large one, rather than scrolling at one and leaving half the
+// other empty. Every size follows the text's, so the tables' size is in proportion to it.
+void DataBody::fitToRoom() {
+    if (!isVisible() || tables_->layout()->isEmpty()) {
+        return;
+    }
+    const QSize room = scroll_->maximumViewportSize();
+    const QSize needed = tables_->layout()->sizeHint();
+    if (room.isEmpty() || needed.isEmpty()) {
+        return;
+    }
+    const double scale = std::min(static_cast<double>(room.width()) / needed.width(),
+                                  static_cast<double>(room.height()) / needed.height());
+    const int fitting = std::clamp(static_cast<int>(std::floor(sizes_.textPixels * scale)),
+                                   TableSizes::smallestText, TableSizes::largestText);
+    if (fitting != sizes_.textPixels) {
+        sizes_.textPixels = fitting;
+        rebuildTables();
     }
 }
 
@@ -116,10 +146,10 @@ void DataBody::showStale(bool stale) {
 QWidget* DataBody::singleBlock(QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 24, 0, 0);
+    layout->setContentsMargins(0, sizes_.secondRowMargin(), 0, 0);
     auto* display =
         new DataDisplay(qtext(state_.selectedPhase), state_.selectedLegends, state_.modeLetter,
-                        state_.selectedValues, state_.powerRowNames, holder);
+                        state_.selectedValues, state_.powerRowNames, sizes_, holder);
     displays_.push_back({display, &state_.selectedLegends, &state_.selectedValues});
     layout->addWidget(display);
     layout->addStretch();
@@ -133,23 +163,25 @@ QWidget* DataBody::fourBlocks(QWidget* parent) {
         const DataPhase& values;
         int topMargin;
     };
-    const Block left[] = {{"Phase 1", state_.phase1Legends, state_.phase1Values, 20},
-                          {"Phase 2", state_.phase2Legends, state_.phase2Values, 150}};
-    const Block right[] = {{"Phase 3", state_.phase3Legends, state_.phase3Values, 20},
-                           {"Sum Phases", state_.phase1Legends, state_.sumValues, 150}};
+    const int first = sizes_.firstRowMargin();
+    const int second = sizes_.secondRowMargin();
+    const Block left[] = {{"Phase 1", state_.phase1Legends, state_.phase1Values, first},
+                          {"Phase 2", state_.phase2Legends, state_.phase2Values, second}};
+    const Block right[] = {{"Phase 3", state_.phase3Legends, state_.phase3Values, first},
+                           {"Sum Phases", state_.phase1Legends, state_.sumValues, second}};
 
     auto* holder = new QWidget(parent);
     auto* columns = new QHBoxLayout(holder);
     columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(columnsGap);
+    columns->setSpacing(sizes_.blocksGap());
     for (const auto& side : {left, right}) {
         auto* column = new QVBoxLayout;
-        column->setSpacing(8);
+        column->setSpacing(sizes_.textPixels / 2);
         for (int i = 0; i < 2; ++i) {
             const Block& block = side[i];
-            column->addWidget(new TitleDataBlock(block.name, block.topMargin, holder));
+            column->addWidget(new TitleDataBlock(block.name, block.topMargin, sizes_, holder));
             auto* display = new DataDisplay(block.name, block.legends, state_.modeLetter,
-                                            block.values, state_.powerRowNames, holder);
+                                            block.values, state_.powerRowNames, sizes_, holder);
             displays_.push_back({display, &block.legends, &block.values});
             column->addWidget(display);
         }

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "bodies/body.h"
+#include "bodies/data_blocks.h"
 #include "classes/phases.h"
 #include "views/data_screen_state.h"
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QTimer;
 
 namespace kelvaro::ui {
@@ -32,11 +34,18 @@ class DataBody : public Body {
     QLabel* modeLine() const { return modeLine_; }
     void showStale(bool stale) override;
     bool stale() const { return stale_; }
+    // The text size the tables were last built with, chosen to fill the room they have.
+    const TableSizes& tableSizes() const { return sizes_; }
 
     // One refresh tick, as the timer makes it.
     void tick() override;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void fitToRoom();
     void choose(int index);
     void redraw();
     void rebuildTables();
@@ -50,6 +59,8 @@ class DataBody : public Body {
     QLabel* modeLine_;
     QComboBox* phaseList_;
     QWidget* tables_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    TableSizes sizes_;
     // What the tables were built for: the same choice and wiring only take new texts.
     std::string builtFor_;
     struct Shown {

@@ -1,0 +1,61 @@
+// "kelvaro-tool --simulated" starts the simulator, connects to it and reads it, with no device
+// and no setup: what it read reaches the run's journal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "child_process.h"
+#include "temporary_folder.h"
+
+namespace kelvaro::test {
+namespace {
+
+bool someJournalHolds(const std::filesystem::path& folder, const std::string& text) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".ktrace" &&
+            readFile(entry.path().string()).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(SimulatedWindow, ConnectsToTheSimulatorAndReadsItsFrames) {
+    const TemporaryFolder home;
+    std::filesystem::create_directory(home / "tmp");
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("TMPDIR", (home / "tmp").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ChildProcess window("kelvaro-tool", {"--simulated", "mono"}, (home / "out").string(),
+                        (home / "err").string());
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(childWaitSeconds);
+    bool read = false;
+    while (!read && std::chrono::steady_clock::now() < limit && !window.waitFor(0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        read = someJournalHolds(home / "data", "\nT,M,");
+    }
+    unsetenv("TMPDIR");
+    EXPECT_TRUE(read) << readFile((home / "err").string());
+    EXPECT_EQ(window.stop(), -SIGTERM);
+}
+
+TEST(SimulatedWindow, AnUnknownWiringIsRefusedWithTheUsage) {
+    const TemporaryFolder home;
+    ChildProcess window("kelvaro-tool", {"--simulated=triangle"}, (home / "out").string(),
+                        (home / "err").string());
+    EXPECT_EQ(window.waitFor(childWaitSeconds), std::optional<int>(2));
+    EXPECT_EQ(
+        readFile((home / "err").string())
+            .rfind("kelvaro-tool: --simulated is star, delta or mono, not \"triangle\"\nusage:", 0),
+        0u);
+}
+
+}  // namespace
+}  // namespace kelvaro::test
