@@ -27,21 +27,26 @@ std::optional<QString>& lastFolder() {
 }  // namespace
 
 QImage captionedPicture(QWidget& widget, const std::vector<std::string>& caption) {
-    const QPixmap picture = widget.grab();
+    return captionedPicture(widget.grab(), widget, caption);
+}
+
+QImage captionedPicture(const QPixmap& picture, const QWidget& widget,
+                        const std::vector<std::string>& caption) {
     const qreal ratio = picture.devicePixelRatio();
     const QSize logical = (QSizeF(picture.size()) / ratio).toSize();
     QFont font = widget.font();
     font.setPixelSize(14);
     const QFontMetrics metrics(font);
-    constexpr int padding = 12;
+    constexpr int padding = pictureMargin;
     const int lineHeight = metrics.lineSpacing();
-    int width = logical.width();
+    int width = logical.width() + 2 * padding;
     for (const std::string& line : caption) {
         width = std::max(width, metrics.horizontalAdvance(qtext(line)) + 2 * padding);
     }
     const int top = padding + static_cast<int>(caption.size()) * lineHeight + padding / 2;
 
-    QImage image(QSize(width, top + logical.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(width, top + logical.height() + padding) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(widget.palette().window().color());
     QPainter painter(&image);
@@ -51,7 +56,7 @@ QImage captionedPicture(QWidget& widget, const std::vector<std::string>& caption
         painter.drawText(padding, padding + static_cast<int>(i) * lineHeight + metrics.ascent(),
                          qtext(caption[i]));
     }
-    painter.drawPixmap(0, top, picture);
+    painter.drawPixmap(padding, top, picture);
     return image;
 }
 

@@ -14,8 +14,15 @@ class QWidget;
 
 namespace kelvaro::ui {
 
-// What the widget shows, under its caption lines, on the window's ground.
+// The ground left round the picture, and around the caption.
+inline constexpr int pictureMargin = 12;
+
+// What the widget shows, under its caption lines, on the window's ground with a margin all
+// round.
 QImage captionedPicture(QWidget& widget, const std::vector<std::string>& caption);
+// The same for a picture already drawn, on the widget's ground and in its font.
+QImage captionedPicture(const QPixmap& picture, const QWidget& widget,
+                        const std::vector<std::string>& caption);
 
 // Saves the image; the error text when it could not.
 std::optional<QString> saveImage(const QImage& image, const QString& path);

@@ -188,6 +188,7 @@ void MyHomePage::showStatus() {
     }
     appBar_->showStatus(qtext(text), qtext(detail));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
+    currentBody_->setEmptyNote(qtext(emptyScreenNote(driver_.status())));
     currentBody_->showNewestReading(driver_.status().lastFrame);
 }
 

@@ -109,12 +109,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, Bounds,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphSeries, TheTooltipWritesRealsWithAPointAndIntegersWithout) {
-    const ChartRecord r{record(231.4, 5, 12, 0), "7"};
+    const ChartRecord r{record(231.4, 5, 12, 0), "7", std::nullopt};
     EXPECT_EQ(chartValueText(valueAt(r, "voltage")), "231.4");
     EXPECT_EQ(chartValueText(valueAt(r, "current")), "5.0");
     EXPECT_EQ(chartValueText(valueAt(r, "angle")), "12");
-    EXPECT_EQ(chartTooltipText(r, "voltage"), "cpt: 7\nvoltage: 231.4");
     EXPECT_THROW(valueAt(r, "cpt"), std::invalid_argument);
+}
+
+// The tooltip says when the reading was taken and the value with its unit; a reading of a
+// capture file, whose time is not known, by its position.
+TEST(GraphSeries, TheTooltipSaysTheTimeAndTheValueWithItsUnit) {
+    const ChartRecord timed{record(231.4, 5, 12, -300), "7", LocalTime{2026, 12, 18, 9, 5, 3}};
+    EXPECT_EQ(chartTooltipText(timed, "voltage"), "09:05:03\n231.4 V");
+    EXPECT_EQ(chartTooltipText(timed, "current"), "09:05:03\n5.0 A");
+    EXPECT_EQ(chartTooltipText(timed, "angle"), "09:05:03\n12°");
+    EXPECT_EQ(chartTooltipText(timed, "activePowerInst"), "09:05:03\n-300 W");
+    const ChartRecord untimed{record(231.4, 5, 12, 0), "7", std::nullopt};
+    EXPECT_EQ(chartTooltipText(untimed, "voltage"), "reading 7\n231.4 V");
+}
+
+// Each record takes the time its frame was read at; the oldest time leaves with its record.
+TEST(GraphSeries, RecordsTakeTheTimesTheirFramesWereReadAt) {
+    Phases history;
+    FrameRecords frame{};
+    for (int second = 0; second < 25; ++second) {
+        frame[0] = record(230, 5, 0, second);
+        saveFrame(history, frame, LocalTime{2026, 12, 18, 9, 5, second});
+    }
+    const auto records = changeDataToDisplay(history, "Phase 2");
+    ASSERT_EQ(records.size(), 21u);
+    EXPECT_EQ(records.front().readAt->second, 4);
+    EXPECT_EQ(records.back().readAt->second, 24);
 }
 
 TEST(GraphSeries, TheHorizontalAxisLabelsAtMostFivePositions) {

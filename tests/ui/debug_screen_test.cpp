@@ -107,6 +107,21 @@ class DebugScreenTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Before any line, the screen says what to do in the trace's place.
+    void anEmptyTraceSaysWhatToDo() {
+        DebugFixture f;
+        f.screen.resize(800, 400);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        QVERIFY(f.screen.emptyNoteLine()->isVisible());
+        QCOMPARE(f.screen.emptyNoteLine()->text(),
+                 QString("Not connected: choose a port on the Connection screen"));
+        f.frameArrives();
+        f.screen.tick();
+        QVERIFY(!f.screen.emptyNoteLine()->isVisible());
+        QVERIFY(f.screen.traceView()->isVisible());
+    }
+
     void beforeAnyFrameThereIsNoTraceView() {
         DebugFixture f;
         QVERIFY(f.screen.traceView()->isHidden());

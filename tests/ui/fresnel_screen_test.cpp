@@ -10,6 +10,7 @@
 #include "bodies/fresnel_body.h"
 #include "bodies/fresnel_painter.h"
 #include "frames_text.h"
+#include "image_save.h"
 #include "my_home_page.h"
 #include "ui_test_environment.h"
 
@@ -169,7 +170,7 @@ class FresnelScreenTest : public QObject {
             const FresnelDiagram& diagram = *screen.diagram();
             QVERIFY2(diagram.side() > previous, qPrintable(QString::number(size.width())));
             previous = diagram.side();
-            QCOMPARE(diagram.height(), diagram.side() + FresnelDiagram::labelPixelSize);
+            QCOMPARE(diagram.height(), diagram.side() + FresnelDiagram::labelHeight);
             QVERIFY(screen.legend()->geometry().left() >= diagram.side());
             QVERIFY(screen.legend()->mapTo(&screen, QPoint(screen.legend()->width(), 0)).x() <=
                     size.width());
@@ -187,6 +188,26 @@ class FresnelScreenTest : public QObject {
         QCOMPARE(screen.imageName(), QString("Kelvaro Fresnel 2026-12-17 14.03.07.png"));
         const QImage image = screen.image();
         QVERIFY(image.height() > screen.diagram()->height() + 4 * 16);
+        // A margin at the left, and a colour key to the right of the diagram.
+        const QRgb ground = screen.palette().window().color().rgb();
+        const auto colourIn = [&image](QRect area, QRgb colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (image.pixel(x, y) == colour) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QVERIFY(!colourIn(QRect(0, 0, pictureMargin, image.height()), QColor(Qt::black).rgb()));
+        QVERIFY(image.pixel(pictureMargin / 2, image.height() / 2) == ground);
+        const QRect key(pictureMargin + screen.diagram()->width(), 0,
+                        image.width() - pictureMargin - screen.diagram()->width(), image.height());
+        for (int phase = 1; phase <= 3; ++phase) {
+            QVERIFY2(colourIn(key, QColor::fromRgba(phaseColour(phase)).rgb()),
+                     qPrintable(QString::number(phase)));
+        }
         test::saveImageIfAsked(image, "fresnel-saved");
     }
 
@@ -203,6 +224,30 @@ class FresnelScreenTest : public QObject {
         QVERIFY(!FresnelShowFlags::instance().showPhase3);
         QCOMPARE(screen->voltageMode(), std::string("V"));
         QCOMPARE(screen->modeLetter(), std::string());
+    }
+
+    // At every side, the frame's right and bottom lines run clear of the labels: the pixels
+    // beside them are the ground, never a letter cut by the line.
+    void noLabelLiesAcrossTheFrame() {
+        Phases history;
+        store(history, test::starFrameText);
+        FresnelDiagram diagram(history);
+        for (int side = FresnelDiagram::smallestSide; side <= 560; side += 7) {
+            diagram.setSide(side);
+            QImage image(diagram.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            diagram.paintDiagram(painter);
+            painter.end();
+            for (int along = 1; along < side - 1; ++along) {
+                for (int off : {-2, -1, 1, 2}) {
+                    QVERIFY2(qGray(image.pixel(side + off, along)) > 200,
+                             qPrintable(QString("side %1, right line, %2").arg(side).arg(along)));
+                    QVERIFY2(qGray(image.pixel(along, side + off)) > 200,
+                             qPrintable(QString("side %1, bottom line, %2").arg(side).arg(along)));
+                }
+            }
+        }
     }
 
     void theSizeGivenToThePaintDoesNotChangeThePicture() {

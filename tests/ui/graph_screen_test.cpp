@@ -47,6 +47,18 @@ QRadioButton* radio(Graphbody& screen, Graphbody::Chart which, const QString& te
     return nullptr;
 }
 
+// Charts side by side are drawn the same height, so that their axes line up: the current chart,
+// with no choice under it, and the voltage chart, with its choice row hidden in star wiring.
+void chartsSideBySideLineUp(Graphbody& screen) {
+    for (const auto& [left, right] : {std::pair{Graphbody::voltage, Graphbody::current},
+                                      std::pair{Graphbody::angle, Graphbody::power}}) {
+        const QRect a(screen.chart(left)->mapTo(&screen, QPoint()), screen.chart(left)->size());
+        const QRect b(screen.chart(right)->mapTo(&screen, QPoint()), screen.chart(right)->size());
+        QCOMPARE(a.top(), b.top());
+        QCOMPARE(a.height(), b.height());
+    }
+}
+
 // Where record `index` of the chart's line is drawn, in the view's coordinates.
 QPoint pointOf(GraphWidget& graph, int index) {
     auto* line = qobject_cast<QLineSeries*>(graph.chart()->series().first());
@@ -145,14 +157,18 @@ class GraphScreenTest : public QObject {
         screen.show();
         QVERIFY(!screen.charts()->isHidden());
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
-        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1"));
-        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1)"));
-        QCOMPARE(screen.title(Graphbody::current)->text(), QString("Current"));
-        QCOMPARE(screen.title(Graphbody::power)->text(), QString("Power"));
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1 (V)"));
+        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1) (°)"));
+        QCOMPARE(screen.title(Graphbody::current)->text(), QString("Current (A)"));
+        QCOMPARE(screen.title(Graphbody::power)->text(), QString("Active power (W)"));
         QVERIFY(screen.choiceRow(Graphbody::voltage)->isHidden());
         QVERIFY(screen.choiceRow(Graphbody::angle)->isHidden());
         QVERIFY(!screen.panel(Graphbody::power)->isHidden());
         QVERIFY(radio(screen, Graphbody::power, "Actif")->isChecked());
+        chartsSideBySideLineUp(screen);
+        radio(screen, Graphbody::power, "Reactif")->click();
+        QCOMPARE(screen.title(Graphbody::power)->text(), QString("Reactive power (var)"));
+        radio(screen, Graphbody::power, "Actif")->click();
         // Voltages 229.0, 230.1 and 231.0: the axis runs 228..232.
         QCOMPARE(screen.chart(Graphbody::voltage)->valueTickLabels(),
                  (QStringList{"228.0", "229.0", "230.0", "231.0", "232.0"}));
@@ -168,10 +184,14 @@ class GraphScreenTest : public QObject {
         QVERIFY(!screen.choiceRow(Graphbody::angle)->isHidden());
         emit screen.phaseList()->activated(1);
         QCOMPARE(screen.state().selectedPhase, std::string("Phase 2"));
-        QVERIFY(screen.panel(Graphbody::power)->isHidden());
-        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I2,V2)"));
+        // Not a blank quarter: the chart's place says why there is no chart.
+        QVERIFY(screen.chart(Graphbody::power)->isHidden());
+        QVERIFY(!screen.powerNotMeasured()->isHidden());
+        QCOMPARE(screen.powerNotMeasured()->text(),
+                 QString("The device does not measure the power of Phase 2 in delta wiring."));
+        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I2,V2) (°)"));
         radio(screen, Graphbody::voltage, "U")->click();
-        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U13"));
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U13 (V)"));
         QCOMPARE(screen.state().voltageKey, std::string("deltaVoltage"));
         auto* line =
             qobject_cast<QLineSeries*>(screen.chart(Graphbody::current)->chart()->series().first());
@@ -179,6 +199,9 @@ class GraphScreenTest : public QObject {
         QVERIFY(line->pointsVisible());  // one record, drawn as a point
         emit screen.phaseList()->activated(0);
         screen.resize(1280, 664);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        chartsSideBySideLineUp(screen);
         test::saveScreenshot(screen, "graphs-delta");
     }
 
@@ -229,7 +252,7 @@ class GraphScreenTest : public QObject {
         GraphWidget& graph = *screen.chart(Graphbody::voltage);
         QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 1) + QPoint(3, 0));
         QCOMPARE(graph.selected(), std::optional<std::size_t>(1));
-        QCOMPARE(graph.tooltipText(), QString("cpt: 1\nvoltage: 230.1"));
+        QCOMPARE(graph.tooltipText(), QString("reading 1\n230.1 V"));
         // Dashed 4 on, 2 off, crisp in the crosshair's grey: one column at the pointer, one row
         // at the selected value, and nothing of that grey beside them.
         const QImage image = graph.grab().toImage();
@@ -255,20 +278,20 @@ class GraphScreenTest : public QObject {
                          Qt::LeftButton, {});
         QApplication::sendEvent(graph.viewport(), &drag);
         QCOMPARE(graph.selected(), std::optional<std::size_t>(0));
-        QCOMPARE(graph.tooltipText(), QString("cpt: 0\nvoltage: 229.0"));
+        QCOMPARE(graph.tooltipText(), QString("reading 0\n229.0 V"));
         QVERIFY(!screen.chart(Graphbody::current)->selected());
 
         QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 2));
         screen.tick();
         // The selection survives the tick.
-        QCOMPARE(graph.tooltipText(), QString("cpt: 2\nvoltage: 231.4"));
+        QCOMPARE(graph.tooltipText(), QString("reading 2\n231.4 V"));
         test::saveScreenshot(screen, "graphs-tooltip");
     }
 
     // Every value label is painted whole, whatever the count of ticks and the width of the
     // labels, at the default size and at the smallest.
     void everyValueLabelIsPaintedWhole() {
-        const std::vector<ChartRecord> records = {{Phase{}, "0"}};
+        const std::vector<ChartRecord> records = {{Phase{}, "0", std::nullopt}};
         for (const auto& [low, high] : boundsForEveryTickCount()) {
             for (QSize size : {QSize(560, 210), QSize(GraphWidget::smallestBoxWidth + 60,
                                                       GraphWidget::smallestBoxHeight + 60)}) {
@@ -342,13 +365,13 @@ class GraphScreenTest : public QObject {
         screen.tick();
         radio(screen, Graphbody::voltage, "U")->click();
         radio(screen, Graphbody::angle, "(I,U)")->click();
-        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U12"));
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U12 (V)"));
         for (int n = 0; n < 21; ++n) {
             store(history, test::starFrameText);
         }
         screen.tick();
-        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1"));
-        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1)"));
+        QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1 (V)"));
+        QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1) (°)"));
         QVERIFY(screen.choiceRow(Graphbody::voltage)->isHidden());
         QVERIFY(screen.chart(Graphbody::voltage)->valueTickLabels().contains("230.0"));
     }
@@ -374,8 +397,23 @@ class GraphScreenTest : public QObject {
         QVERIFY(image.width() >= chart.width());
         QVERIFY(paintedIn(image, QRect(0, 0, image.width(), caption),
                           screen.palette().window().color().rgb()));
-        QVERIFY(screen.chartsImage().height() > screen.charts()->height());
+        const QRgb ground = screen.palette().window().color().rgb();
+        QVERIFY(!paintedIn(image, QRect(0, 0, pictureMargin, image.height()), ground));
+
+        // All the charts, with a margin, and without the choices under them.
+        const QImage all = screen.chartsImage();
+        const int top = all.height() - pictureMargin - screen.charts()->height();
+        QVERIFY(top > 20);
+        QVERIFY(!paintedIn(all, QRect(0, 0, pictureMargin, all.height()), ground));
+        QVERIFY(!paintedIn(all, QRect(0, all.height() - pictureMargin, all.width(), pictureMargin),
+                           ground));
+        const QWidget* row = screen.choiceRow(Graphbody::power);
+        QVERIFY(!row->isHidden());
+        const QRect rowInPicture(row->mapTo(screen.charts(), QPoint()) + QPoint(pictureMargin, top),
+                                 row->size());
+        QVERIFY(!paintedIn(all, rowInPicture, ground));
         test::saveImageIfAsked(image, "graphs-saved-chart");
+        test::saveImageIfAsked(all, "graphs-saved-all");
     }
 
     void savingTheImageSaysWhenItCannot() {

@@ -96,6 +96,33 @@ class HomePageTest : public QObject {
         QVERIFY(!page.drawer()->isVisible());
     }
 
+    // A screen with no reading says what to do in its place, then what it waits for, and gives
+    // way to the readings as they come.
+    void anEmptyScreenSaysWhatToDo_data() {
+        QTest::addColumn<BodyKind>("kind");
+        QTest::newRow("graphs") << BodyKind::graphs;
+        QTest::newRow("fresnel") << BodyKind::fresnel;
+    }
+    void anEmptyScreenSaysWhatToDo() {
+        QFETCH(BodyKind, kind);
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.resize(1024, 600);
+        page.show();
+        page.chooseEntry(kind);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto* note = page.currentBody()->findChild<QLabel*>("emptyNote");
+        QVERIFY(note != nullptr);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("Not connected: choose a port on the Connection screen"));
+        env.connectPort();
+        QTRY_COMPARE_WITH_TIMEOUT(note->text(),
+                                  QString("Connected to /dev/ttyUSB0: waiting for the first frame"),
+                                  test::eventTimeoutMs);
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), test::eventTimeoutMs);
+    }
+
     void theAppBarSaysWhetherAPortIsConnected() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);

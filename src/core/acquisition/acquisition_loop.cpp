@@ -35,7 +35,7 @@ void AcquisitionLoop::readingDataFromComPort(PollPort* connectedPort) {
 
 void AcquisitionLoop::takeNewestIntoHistory() {
     if (recordsSincePoll_ && taken_ == FramesTaken::newest) {
-        saveFrame(phases_, newestRecords_);
+        saveFrame(phases_, newestRecords_, newestReadAt_);
     }
     if (frameSincePoll_) {
         trameBuffer_.swap(newestFrame_);
@@ -141,9 +141,10 @@ void AcquisitionLoop::take(Span frame, const LocalTime& now) {
         saveDataIntoTempoClass(trace_, bytes, now);
         decodeFrame(bytes, records_);
         if (taken_ == FramesTaken::every) {
-            saveFrame(phases_, records_);
+            saveFrame(phases_, records_, now);
         }
         newestRecords_ = records_;
+        newestReadAt_ = now;
         recordsSincePoll_ = true;
         ++framesStored_;
         ++lastPoll_.framesStored;

@@ -123,6 +123,7 @@ class AcquisitionLoop {
     std::vector<std::uint8_t> newestFrame_;
     bool frameSincePoll_ = false;
     FrameRecords newestRecords_;
+    LocalTime newestReadAt_;
     bool recordsSincePoll_ = false;
 };
 

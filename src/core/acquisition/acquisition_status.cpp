@@ -4,6 +4,7 @@
 
 #include "classes/serialport_selected.h"
 #include "text/grouped_count.h"
+#include "text/iso_time.h"
 
 namespace kelvaro {
 
@@ -11,14 +12,6 @@ namespace {
 
 constexpr std::int64_t shortestSilenceMs = 5000;
 constexpr std::int64_t periodsOfSilence = 3;
-
-std::string clockText(const LocalTime& t) {
-    const auto two = [](int value) {
-        return std::string{static_cast<char>('0' + value / 10 % 10),
-                           static_cast<char>('0' + value % 10)};
-    };
-    return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
-}
 
 std::int64_t silenceLimitMs(std::int64_t periodSeconds) {
     const std::int64_t period =
@@ -122,6 +115,15 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
         return "Connected to " + name + " · waiting for the first frame" + malformed;
     }
     return "Connected to " + name + " · last frame " + clockText(*status.lastFrame) + malformed;
+}
+
+std::string emptyScreenNote(const AcquisitionStatus& status) {
+    if (!status.connected) {
+        return notConnectedNote;
+    }
+    return "Connected to " + status.portName +
+           (status.lastFrame ? ": the first reading shows at the next poll"
+                             : ": waiting for the first frame");
 }
 
 bool showsNextPoll(const AcquisitionStatus& status, std::int64_t periodSeconds) {

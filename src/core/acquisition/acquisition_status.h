@@ -50,6 +50,13 @@ bool valuesStale(const AcquisitionStatus& status, std::int64_t nowMs, std::int64
 std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
                        std::int64_t periodSeconds);
 
+// What a screen with no reading yet says in its place, so that a new user knows what to do:
+// "Not connected: choose a port on the Connection screen", "Connected to NAME: waiting for the
+// first frame", "Connected to NAME: the first reading shows at the next poll".
+inline constexpr const char* notConnectedNote =
+    "Not connected: choose a port on the Connection screen";
+std::string emptyScreenNote(const AcquisitionStatus& status);
+
 // With a period of 10 s or more, a connected status also says when the next poll comes, so
 // that a long period is not taken for a silent device: "… · next poll 14:05:00".
 inline constexpr std::int64_t nextPollShownFromSeconds = 10;

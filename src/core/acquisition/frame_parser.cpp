@@ -277,10 +277,15 @@ void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuff
     saveFrame(phases, records);
 }
 
-void saveFrame(Phases& phases, const FrameRecords& records) {
+void saveFrame(Phases& phases, const FrameRecords& records,
+               const std::optional<LocalTime>& readAt) {
     for (std::size_t line = 0; line < records.size(); ++line) {
         saveDataIntoClass(phases, records[line], static_cast<std::int64_t>(line) + 1);
     }
+    if (phases.times.size() == PhaseList::capacity()) {
+        phases.times.pop_front();
+    }
+    phases.times.push_back(readAt);
 }
 
 void saveDataIntoClass(Phases& phases, const Phase& record, std::int64_t lineNumber) {

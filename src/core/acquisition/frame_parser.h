@@ -30,7 +30,8 @@ void decodeFrame(std::span<const std::uint8_t> trameBuffer, FrameRecords& record
 void saveThreePhasesData(Phases& phases, std::span<const std::uint8_t> trameBuffer);
 
 // Stores the four records of a decoded frame.
-void saveFrame(Phases& phases, const FrameRecords& records);
+void saveFrame(Phases& phases, const FrameRecords& records,
+               const std::optional<LocalTime>& readAt = std::nullopt);
 
 // Stores a copy of the record as the line lineNumber (1 for the first line of a frame) and
 // keeps each list at most 21 entries long.

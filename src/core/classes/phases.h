@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
 #include "classes/phase.h"
 #include "classes/ring_list.h"
+#include "text/local_time.h"
 
 namespace kelvaro {
 
@@ -18,6 +21,9 @@ struct Phases {
     PhaseList phase2;
     PhaseList phase3;
     PhaseList sum;
+    // When each entry of phase1 was read, in the same order; nothing for a frame stored without
+    // its time (a capture file of reads).
+    RingList<std::optional<LocalTime>, 21> times;
     std::int64_t lastIndex = -1;  // index of the newest entry of phase1, -1 while it is empty
 };
 

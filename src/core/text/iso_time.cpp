@@ -14,6 +14,13 @@ std::string isoLocalTime(const LocalTime& t) {
     return text;
 }
 
+std::string clockText(const LocalTime& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
+                  t.second % 100);
+    return text;
+}
+
 std::string isoLocalTime(std::time_t moment) {
     return isoLocalTime(localTimeOf(moment));
 }

@@ -124,6 +124,10 @@ std::string checkBoxRowText(std::string_view voltageMode, std::string_view label
     return text;
 }
 
+std::uint32_t phaseColour(int phase) {
+    return phase == 1 ? blue : phase == 2 ? red : green;
+}
+
 std::string colourText(std::uint32_t argb) {
     char text[10];
     std::snprintf(text, sizeof text, "#%08X", argb);

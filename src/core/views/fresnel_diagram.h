@@ -58,6 +58,9 @@ std::array<std::string, 3> fresnelLegendLines(const Phases& history, std::string
 // "V1 : " or, with "U", "U1 : ".
 std::string checkBoxRowText(std::string_view voltageMode, std::string_view label);
 
+// The colour of a phase's phasors (1, 2 or 3), as the legend's key shows it: ARGB.
+std::uint32_t phaseColour(int phase);
+
 // "#AARRGGBB".
 std::string colourText(std::uint32_t argb);
 

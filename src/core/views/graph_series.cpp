@@ -4,7 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "text/iso_time.h"
 #include "text/number_text.h"
+#include "views/image_captions.h"
 
 namespace kelvaro {
 
@@ -92,15 +94,17 @@ std::string chartValueText(const ChartValue& value) {
 }
 
 std::string chartTooltipText(const ChartRecord& record, std::string_view key) {
-    return "cpt: " + record.cpt + "\n" + std::string(key) + ": " +
-           chartValueText(valueAt(record, key));
+    const std::string when = record.readAt ? clockText(*record.readAt) : "reading " + record.cpt;
+    const std::string unit = chartUnit(key);
+    const std::string gap = unit.empty() || unit == "°" ? "" : " ";
+    return when + "\n" + chartValueText(valueAt(record, key)) + gap + unit;
 }
 
 std::vector<ChartRecord> saveDataIntoListOfMap(const PhaseList& phaseList) {
     std::vector<ChartRecord> records;
     records.reserve(phaseList.size());
     for (std::size_t i = 0; i < phaseList.size(); ++i) {
-        records.push_back({phaseList[i], std::to_string(i)});
+        records.push_back({phaseList[i], std::to_string(i), std::nullopt});
     }
     return records;
 }
@@ -112,8 +116,14 @@ const PhaseList& phaseListNamed(const Phases& history, std::string_view phaseNam
     return phaseName == "Phase 2" ? history.phase2 : history.phase3;
 }
 
+// Each list and the times end with the newest reading.
 std::vector<ChartRecord> changeDataToDisplay(const Phases& history, std::string_view phaseName) {
-    return saveDataIntoListOfMap(phaseListNamed(history, phaseName));
+    std::vector<ChartRecord> records = saveDataIntoListOfMap(phaseListNamed(history, phaseName));
+    const std::size_t times = history.times.size();
+    for (std::size_t i = 0; i < records.size() && records.size() <= times; ++i) {
+        records[i].readAt = history.times[times - records.size() + i];
+    }
+    return records;
 }
 
 GraphBounds getMinForGraph(const Phases& history, std::string_view phaseName,

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "classes/phases.h"
+#include "text/local_time.h"
 
 namespace kelvaro {
 
@@ -16,6 +18,8 @@ namespace kelvaro {
 struct ChartRecord {
     Phase phase;
     std::string cpt;
+    // When it was read, when known.
+    std::optional<LocalTime> readAt;
 };
 
 // A plotted value, as the tooltip writes it: a real with a digit after the point, an integer
@@ -32,8 +36,8 @@ ChartValue valueAt(const ChartRecord& record, std::string_view key);
 // The text of a value as the tooltip shows it: "231.4", "230.0", "12".
 std::string chartValueText(const ChartValue& value);
 
-// The tooltip of a selected record: its position, then the plotted key and value, one a line
-// ("cpt: 2\nvoltage: 231.4").
+// The tooltip of a selected record: when it was read (or its position, when that is not known),
+// then the value with its unit ("14:05:30\n231.4 V", "reading 2\n231.4 V").
 std::string chartTooltipText(const ChartRecord& record, std::string_view key);
 
 std::vector<ChartRecord> saveDataIntoListOfMap(const PhaseList& phaseList);

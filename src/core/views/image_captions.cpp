@@ -23,11 +23,6 @@ std::string timeText(const LocalTime& time, char between) {
            twoDigits(time.second);
 }
 
-std::string titleWithUnit(const ChartCaption& chart) {
-    const std::string unit = chartUnit(chart.key);
-    return unit.empty() ? chart.title : chart.title + " (" + unit + ")";
-}
-
 std::vector<std::string> withTime(std::string first, const std::optional<LocalTime>& newest) {
     std::vector<std::string> lines{std::move(first)};
     if (newest) {
@@ -55,6 +50,11 @@ std::string chartUnit(std::string_view key) {
         return "var";
     }
     return "";
+}
+
+std::string titleWithUnit(const ChartCaption& chart) {
+    const std::string unit = chartUnit(chart.key);
+    return unit.empty() ? chart.title : chart.title + " (" + unit + ")";
 }
 
 std::vector<std::string> chartImageCaption(std::string_view phaseName, const ChartCaption& chart,

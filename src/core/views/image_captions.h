@@ -21,6 +21,9 @@ struct ChartCaption {
     std::string key;    // "voltage"
 };
 
+// "Voltage V1 (V)": the title and the unit of its key, as the chart and its picture say it.
+std::string titleWithUnit(const ChartCaption& chart);
+
 // "Phase 1 · Voltage V1 (V)", then "Newest reading 2026-12-17 14:03:07" when there is one.
 std::vector<std::string> chartImageCaption(std::string_view phaseName, const ChartCaption& chart,
                                            const std::optional<LocalTime>& newest);

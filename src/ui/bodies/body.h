@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "acquisition/acquisition_status.h"
 #include "text/local_time.h"
 #include "views/drawer_entries.h"
 
@@ -37,12 +38,23 @@ class Body : public QWidget {
     virtual void saveImage() {}
     // When the newest reading was taken: what a saved picture says of its values.
     void showNewestReading(const std::optional<LocalTime>& time) { newestReading_ = time; }
+    // What a screen with nothing to show says in its place, as the window finds it: what to do
+    // to see something.
+    void setEmptyNote(const QString& note) {
+        if (note != emptyNote_) {
+            emptyNote_ = note;
+            emptyNoteChanged();
+        }
+    }
+    const QString& emptyNote() const { return emptyNote_; }
 
   protected:
     const std::optional<LocalTime>& newestReading() const { return newestReading_; }
+    virtual void emptyNoteChanged() {}
 
   private:
     std::optional<LocalTime> newestReading_;
+    QString emptyNote_ = notConnectedNote;
     bool paused_ = false;
 };
 

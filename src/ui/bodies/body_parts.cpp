@@ -36,6 +36,21 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QLabel* emptyNoteLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPixelSize(18);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setObjectName("emptyNote");
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, QColor(0x61, 0x61, 0x61));
+    label->setPalette(colors);
+    return label;
+}
+
 QScrollArea* layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList,
                                QWidget* content) {
     auto* scroll = new QScrollArea(&screen);

@@ -22,6 +22,9 @@ QComboBox* phaseListBox(std::span<const std::string_view> choices, QWidget* pare
 
 QLabel* boldLabel(const QString& text, QWidget* parent);
 
+// The note a screen with nothing to show says in its place: large, grey, centred, wrapped.
+QLabel* emptyNoteLabel(QWidget* parent);
+
 // The mode line and the phase list over the content, which scrolls and takes the rest.
 QScrollArea* layOutUnderHeader(QWidget& screen, QLabel* modeLine, QComboBox* phaseList,
                                QWidget* content);

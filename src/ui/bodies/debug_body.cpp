@@ -62,6 +62,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       timer_(new QTimer(this)),
       choices_(new QButtonGroup(this)),
       view_(new TraceView(trace, this)),
+      emptyNote_(emptyNoteLabel(this)),
       follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
@@ -165,6 +166,8 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     layout->addWidget(boldLabel("Debug Mode : ", this));
     layout->addLayout(row);
     layout->addWidget(view_, 1);
+    emptyNote_->setText(emptyNote());
+    layout->addWidget(emptyNote_, 1);
     layout->addStretch(0);
     layout->addWidget(rejectedLine_);
     layout->addLayout(bottom);
@@ -203,6 +206,7 @@ void DebugBody::redraw() {
     // hide the frames the trace already holds.
     const bool shown = trace_.lineCount() > 0;
     view_->setVisible(shown);
+    emptyNote_->setVisible(!shown);
     if (!shown) {
         return;
     }
@@ -269,6 +273,10 @@ void DebugBody::userScrolls() {
         const QScrollBar* bar = view_->verticalScrollBar();
         autoScroll_ = bar->value() == bar->maximum();
     });
+}
+
+void DebugBody::emptyNoteChanged() {
+    emptyNote_->setText(emptyNote());
 }
 
 bool DebugBody::eventFilter(QObject* watched, QEvent* event) {

@@ -53,6 +53,8 @@ class DebugBody : public Body {
     // is seen there, never in the trace or the file.
     void showRejectedFrom(const RejectedBytes& rejected);
     QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
+    // Said in place of the trace while it holds no line.
+    QLabel* emptyNoteLine() const { return emptyNote_; }
 
     // One refresh tick, as the timer makes it.
     void tick() override;
@@ -72,6 +74,7 @@ class DebugBody : public Body {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void emptyNoteChanged() override;
 
   private:
     void redraw();
@@ -95,6 +98,7 @@ class DebugBody : public Body {
     QTimer* timer_;
     QButtonGroup* choices_;
     TraceView* view_;
+    QLabel* emptyNote_;
     QPropertyAnimation* follow_;
     QToolButton* saveButton_;
     QLabel* outcome_;

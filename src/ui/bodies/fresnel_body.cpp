@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +36,50 @@ QLabel* plainLabel(QWidget* parent) {
     return label;
 }
 
+constexpr int swatchSide = 14;
+
+// The colour of a phase's phasors, as a small square before its legend line.
+QLabel* swatch(int phase, QWidget* parent) {
+    QPixmap square(swatchSide, swatchSide);
+    square.fill(QColor::fromRgba(phaseColour(phase)));
+    auto* label = new QLabel(parent);
+    label->setPixmap(square);
+    return label;
+}
+
+// The diagram and, to its right, which colour is which phase: a picture read away from the
+// window has no legend beside it.
+QPixmap diagramWithColourKey(const QPixmap& diagram, const FresnelShowFlags& flags,
+                             const QColor& ground, QFont font) {
+    font.setPixelSize(16);
+    const QFontMetrics metrics(font);
+    constexpr int gap = 16;
+    const int keyWidth = gap + swatchSide + 8 + metrics.horizontalAdvance("Phase 3") + gap;
+    const qreal ratio = diagram.devicePixelRatio();
+    const QSize logical = (QSizeF(diagram.size()) / ratio).toSize();
+    QPixmap picture(QSize(logical.width() + keyWidth, logical.height()) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(ground);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, diagram);
+    painter.setFont(font);
+    const bool shown[] = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
+    int top = 0;
+    for (int phase = 1; phase <= 3; ++phase) {
+        if (!shown[phase - 1]) {
+            continue;
+        }
+        const int x = logical.width() + gap;
+        const int y = top + (metrics.height() - swatchSide) / 2;
+        painter.fillRect(x, y, swatchSide, swatchSide, QColor::fromRgba(phaseColour(phase)));
+        painter.setPen(Qt::black);
+        painter.drawText(x + swatchSide + 8, top + metrics.ascent(),
+                         QString("Phase %1").arg(phase));
+        top += metrics.lineSpacing() + 4;
+    }
+    return picture;
+}
+
 void setTextIfChanged(QLabel* label, const QString& text) {
     if (label->text() != text) {
         label->setText(text);
@@ -61,7 +106,7 @@ class DiagramBesideLegend : public QWidget {
     void fit() {
         const int side =
             std::max(FresnelDiagram::smallestSide,
-                     std::min(height() - FresnelDiagram::labelPixelSize,
+                     std::min(height() - FresnelDiagram::labelHeight,
                               width() - FresnelDiagram::labelWidth - gap - legendWidth()));
         diagram_->setSide(side);
         diagram_->move(0, 0);
@@ -78,7 +123,7 @@ class DiagramBesideLegend : public QWidget {
     int legendWidth() const { return legend_->isHidden() ? 0 : legend_->sizeHint().width(); }
     QSize sizeFor(int side) const {
         return {side + FresnelDiagram::labelWidth + gap + legendWidth(),
-                side + FresnelDiagram::labelPixelSize};
+                side + FresnelDiagram::labelHeight};
     }
 
     FresnelDiagram* diagram_;
@@ -111,9 +156,14 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     auto* legend = new QVBoxLayout(legend_);
     legend->setContentsMargins(24, 0, 0, 0);
     legend->addWidget(boldLabel("Legend : ", legend_));
-    for (auto& line : legendLines_) {
+    for (int phase = 1; phase <= 3; ++phase) {
+        auto* row = new QHBoxLayout;
+        QLabel*& line = legendLines_[static_cast<std::size_t>(phase - 1)];
         line = plainLabel(legend_);
-        legend->addWidget(line);
+        row->addWidget(swatch(phase, legend_));
+        row->addWidget(line);
+        row->addStretch();
+        legend->addLayout(row);
     }
     for (int phase = 1; phase <= 3; ++phase) {
         auto* row = new QHBoxLayout;
@@ -141,6 +191,9 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     layout->addWidget(accordingRow_);
     layout->addSpacing(8);
     layout->addWidget(picture_, 1);
+    emptyNote_ = emptyNoteLabel(this);
+    emptyNote_->setText(emptyNote());
+    layout->addWidget(emptyNote_, 1);
 
     connect(timer_, &QTimer::timeout, this, &Fresnelbody::tick);
     timer_->start(refreshMs);
@@ -184,6 +237,8 @@ void Fresnelbody::redraw() {
     const FresnelShowFlags& flags = FresnelShowFlags::instance();
     diagram_->setChoices(voltageMode_, flags);
     legend_->setVisible(data);
+    picture_->setVisible(data);
+    emptyNote_->setVisible(!data);
     if (!data) {
         return;
     }
@@ -203,7 +258,9 @@ QImage Fresnelbody::image() {
         const auto lines = fresnelLegendLines(phases_, voltageMode_);
         legend.assign(lines.begin(), lines.end());
     }
-    return captionedPicture(*diagram_, fresnelImageCaption(modeWord(), legend, newestReading()));
+    return captionedPicture(diagramWithColourKey(diagram_->grab(), FresnelShowFlags::instance(),
+                                                 palette().window().color(), font()),
+                            *this, fresnelImageCaption(modeWord(), legend, newestReading()));
 }
 
 // The wiring of the newest record, read at each use; empty before any.
@@ -219,6 +276,10 @@ void Fresnelbody::offerImage(QPoint at) {
     QMenu menu(this);
     menu.addAction("Save image…", this, [this] { askAndSaveImage(*this, image(), imageName()); });
     menu.exec(at);
+}
+
+void Fresnelbody::emptyNoteChanged() {
+    emptyNote_->setText(emptyNote());
 }
 
 void Fresnelbody::showStale(bool stale) {

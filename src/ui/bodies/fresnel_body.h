@@ -34,6 +34,8 @@ class Fresnelbody : public Body {
     QButtonGroup* voltageChoices() const { return voltageChoices_; }
     FresnelDiagram* diagram() const { return diagram_; }
     QWidget* legend() const { return legend_; }
+    // Said in place of the diagram while there is no reading.
+    QLabel* emptyNoteLine() const { return emptyNote_; }
     QLabel* legendLine(int phase) const {
         return legendLines_[static_cast<std::size_t>(phase - 1)];
     }
@@ -50,6 +52,9 @@ class Fresnelbody : public Body {
     bool savesImage() const override { return true; }
     void saveImage() override;
     QString imageName() const;
+
+  protected:
+    void emptyNoteChanged() override;
 
   private:
     void redraw();
@@ -68,6 +73,7 @@ class Fresnelbody : public Body {
     FresnelDiagram* diagram_;
     QWidget* legend_;
     DiagramBesideLegend* picture_;
+    QLabel* emptyNote_;
     std::array<QLabel*, 3> legendLines_{};
     std::array<QLabel*, 3> boxTexts_{};
     std::array<PhaseCheckBox*, 3> boxes_{};

@@ -17,6 +17,23 @@ QPen hairline(QColor colour) {
     return pen;
 }
 
+// A label that would lie across the frame's right or bottom line moves to the nearer side of
+// it, so that the line never runs through its letters: past the frame there is room for it.
+QRectF clearOfFrame(QRectF label, int side) {
+    constexpr double gap = 3;
+    const auto clear = [gap](double start, double length, double line) {
+        if (start >= line || start + length <= line) {
+            return start;
+        }
+        const double inside = line - gap - length;
+        const double outside = line + gap;
+        return line - start > start + length - line ? inside : outside;
+    };
+    label.moveLeft(clear(label.left(), label.width(), side));
+    label.moveTop(clear(label.top(), label.height(), side));
+    return label;
+}
+
 }  // namespace
 
 FresnelDiagram::FresnelDiagram(const Phases& phases, QWidget* parent)
@@ -29,7 +46,7 @@ FresnelDiagram::FresnelDiagram(const Phases& phases, QWidget* parent)
 void FresnelDiagram::setSide(int side) {
     if (side != side_) {
         side_ = side;
-        setFixedSize(side + labelWidth, side + labelPixelSize);
+        setFixedSize(side + labelWidth, side + labelHeight);
         update();
     }
 }
@@ -62,12 +79,12 @@ void FresnelDiagram::paintDiagram(QPainter& painter) const {
         painter.setPen(hairline(QColor::fromRgba(phasor.colour)));
         painter.drawLine(point(phasor.start), point(phasor.end));
         if (phasor.labelCorner) {
-            // Laid out 50 wide and never clipped: a label near an edge runs past the frame.
+            const QString label = QString::fromStdString(phasor.label);
             painter.setPen(Qt::black);
             painter.drawText(
-                QRectF(point(*phasor.labelCorner), QSizeF(labelWidth, 2 * labelPixelSize)),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextWordWrap,
-                QString::fromStdString(phasor.label));
+                clearOfFrame(
+                    QRectF(point(*phasor.labelCorner), painter.fontMetrics().size(0, label)), side),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label);
         }
     }
 }

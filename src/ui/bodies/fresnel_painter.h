@@ -19,6 +19,8 @@ class FresnelDiagram : public QWidget {
   public:
     static constexpr int labelWidth = 50;
     static constexpr int labelPixelSize = 20;
+    // The room past the frame's bottom line, for a label moved below it.
+    static constexpr int labelHeight = 30;
     static constexpr int smallestSide = 300;
 
     FresnelDiagram(const Phases& phases, QWidget* parent = nullptr);

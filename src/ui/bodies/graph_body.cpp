@@ -52,7 +52,8 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
       timer_(new QTimer(this)),
       modeLine_(modeLineLabel(this)),
       phaseList_(phaseListBox(phaseNames, this)),
-      charts_(new QWidget) {
+      charts_(new QWidget),
+      emptyNote_(emptyNoteLabel(this)) {
     auto* grid = new QGridLayout(charts_);
     grid->setContentsMargins(0, 4, 0, 0);
     const char* const* entries[] = {voltageEntries, nullptr, angleEntries, powerEntries};
@@ -63,7 +64,13 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
         grid->setColumnStretch(which % 2, 1);
         grid->setRowStretch(which / 2, 1);
     }
-    layOutUnderHeader(*this, modeLine_, phaseList_, charts_);
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(emptyNote_, 1);
+    stack->addWidget(charts_, 1);
+    emptyNote_->setText(emptyNote());
+    layOutUnderHeader(*this, modeLine_, phaseList_, content);
 
     connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
     connect(timer_, &QTimer::timeout, this, &Graphbody::tick);
@@ -94,20 +101,33 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
     column->addWidget(panel.graph, 1);
     connect(panel.graph, &GraphWidget::imageMenuAsked, this,
             [this, which](QPoint at) { offerImages(which, at); });
+    // Every chart has a row under it, hidden ones keeping their room: charts side by side have
+    // the same height, and their axes line up.
+    panel.choiceRow = new QWidget(panel.box);
+    auto* row = new QHBoxLayout(panel.choiceRow);
+    row->setContentsMargins(GraphWidget::margin, 0, 0, 0);
+    panel.choiceRow->setFixedHeight(QRadioButton("V").sizeHint().height());
+    QSizePolicy keepsRoom = panel.choiceRow->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    panel.choiceRow->setSizePolicy(keepsRoom);
+    column->addWidget(panel.choiceRow);
     if (entries != nullptr) {
-        panel.choiceRow = new QWidget(panel.box);
-        auto* row = new QHBoxLayout(panel.choiceRow);
-        row->setContentsMargins(GraphWidget::margin, 0, 0, 0);
         panel.choices = new QButtonGroup(panel.choiceRow);
         for (const char* const* entry = entries; *entry != nullptr; ++entry) {
             auto* button = new QRadioButton(*entry, panel.choiceRow);
             panel.choices->addButton(button);
             row->addWidget(button);
         }
-        row->addStretch();
-        column->addWidget(panel.choiceRow);
         connect(panel.choices, &QButtonGroup::buttonClicked, this,
                 [this, which](QAbstractButton* button) { choose(which, button->text()); });
+    }
+    row->addStretch();
+    if (which == power) {
+        powerNotMeasured_ = new QLabel(panel.box);
+        powerNotMeasured_->setWordWrap(true);
+        powerNotMeasured_->setAlignment(Qt::AlignCenter);
+        powerNotMeasured_->hide();
+        column->insertWidget(1, powerNotMeasured_, 1);
     }
     return panel;
 }
@@ -152,21 +172,32 @@ void Graphbody::redraw() {
     phaseList_->setCurrentIndex(phaseList_->findText(qtext(state_.selectedPhase)));
     const bool shown = GraphScreenState::chartsShown(phases_);
     setShown(charts_, shown);
+    setShown(emptyNote_, !shown);
     if (!shown) {
         return;
     }
-    panels_[voltage].title->setText(qtext(state_.voltageGraphTitle));
-    panels_[current].title->setText("Current");
-    panels_[angle].title->setText(qtext(state_.angleGraphTitle));
-    panels_[power].title->setText("Power");
+    panels_[voltage].titleText = state_.voltageGraphTitle;
+    panels_[current].titleText = "Current";
+    panels_[angle].titleText = state_.angleGraphTitle;
+    panels_[power].titleText = state_.powerMode == "Actif" ? "Active power" : "Reactive power";
     for (int which = voltage; which <= power; ++which) {
+        panels_[which].title->setText(qtext(titleWithUnit(captionOf(static_cast<Chart>(which)))));
         const auto slot = static_cast<std::size_t>(which);
         panels_[which].graph->plot(state_.dataToDisplay, keyOf(static_cast<Chart>(which)),
                                    state_.minForGraph[slot], state_.maxForGraph[slot]);
     }
     setShown(panels_[voltage].choiceRow, state_.deltaChoicesShown());
     setShown(panels_[angle].choiceRow, state_.deltaChoicesShown());
-    setShown(panels_[power].box, state_.powerChartShown());
+    // The device sends no power for the second line in delta wiring: the chart's place says so.
+    const bool powerShown = state_.powerChartShown();
+    setShown(panels_[power].graph, powerShown);
+    setShown(panels_[power].choiceRow, powerShown);
+    setShown(powerNotMeasured_, !powerShown);
+    if (!powerShown) {
+        panels_[power].title->setText("Power");
+        powerNotMeasured_->setText("The device does not measure the power of " +
+                                   qtext(state_.selectedPhase) + " in delta wiring.");
+    }
     check(panels_[voltage].choices, state_.voltageMode);
     check(panels_[angle].choices, state_.angleMode);
     check(panels_[power].choices, state_.powerMode);
@@ -178,7 +209,7 @@ std::string Graphbody::keyOf(Chart which) const {
 }
 
 ChartCaption Graphbody::captionOf(Chart which) const {
-    return {panels_[which].title->text().toStdString(), keyOf(which)};
+    return {panels_[which].titleText, keyOf(which)};
 }
 
 QImage Graphbody::chartImage(Chart which) {
@@ -194,12 +225,25 @@ QString Graphbody::chartImageName(Chart which) const {
 QImage Graphbody::chartsImage() {
     std::vector<ChartCaption> captions;
     for (int which = voltage; which <= power; ++which) {
-        if (!panels_[which].box->isHidden()) {
+        if (!panels_[which].graph->isHidden()) {
             captions.push_back(captionOf(static_cast<Chart>(which)));
         }
     }
-    return captionedPicture(*charts_,
-                            chartsImageCaption(state_.selectedPhase, captions, newestReading()));
+    // The choices under the charts are the window's controls, not part of the picture; their
+    // rows keep their room, so nothing moves while they are hidden.
+    std::vector<QWidget*> rows;
+    for (const Panel& panel : panels_) {
+        if (!panel.choiceRow->isHidden()) {
+            rows.push_back(panel.choiceRow);
+            panel.choiceRow->hide();
+        }
+    }
+    QImage image = captionedPicture(
+        *charts_, chartsImageCaption(state_.selectedPhase, captions, newestReading()));
+    for (QWidget* row : rows) {
+        row->show();
+    }
+    return image;
 }
 
 QString Graphbody::chartsImageName() const {
@@ -214,6 +258,10 @@ void Graphbody::offerImages(Chart which, QPoint at) {
     menu.addAction("Save image of all charts…", this,
                    [this] { askAndSaveImage(*this, chartsImage(), chartsImageName()); });
     menu.exec(at);
+}
+
+void Graphbody::emptyNoteChanged() {
+    emptyNote_->setText(emptyNote());
 }
 
 // Told every second: only a change restyles the charts.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "bodies/body.h"
 #include "classes/phases.h"
@@ -36,10 +37,15 @@ class Graphbody : public Body {
     QComboBox* phaseList() const { return phaseList_; }
     QLabel* modeLine() const { return modeLine_; }
     QWidget* charts() const { return charts_; }
+    // Said in place of the charts while there is no reading.
+    QLabel* emptyNoteLine() const { return emptyNote_; }
     GraphWidget* chart(Chart which) const { return panels_[which].graph; }
     QLabel* title(Chart which) const { return panels_[which].title; }
     QWidget* panel(Chart which) const { return panels_[which].box; }
-    // The radio row under the voltage, angle or power chart (none under the current chart).
+    // Said in place of the power chart when the device does not measure that power.
+    QLabel* powerNotMeasured() const { return powerNotMeasured_; }
+    // The radio row under the voltage, angle or power chart (an empty row of the same height
+    // under the current chart, so that charts side by side line up).
     QButtonGroup* choices(Chart which) const { return panels_[which].choices; }
     QWidget* choiceRow(Chart which) const { return panels_[which].choiceRow; }
 
@@ -56,6 +62,9 @@ class Graphbody : public Body {
     void saveImage() override;
     QString chartsImageName() const;
 
+  protected:
+    void emptyNoteChanged() override;
+
   private:
     struct Panel {
         QWidget* box = nullptr;
@@ -63,6 +72,7 @@ class Graphbody : public Body {
         GraphWidget* graph = nullptr;
         QWidget* choiceRow = nullptr;
         QButtonGroup* choices = nullptr;
+        std::string titleText;  // without its unit: "Voltage V1"
     };
 
     Panel makePanel(Chart which, const char* const* entries, QWidget* parent);
@@ -80,7 +90,9 @@ class Graphbody : public Body {
     QLabel* modeLine_;
     QComboBox* phaseList_;
     QWidget* charts_;
+    QLabel* emptyNote_;
     std::array<Panel, 4> panels_;
+    QLabel* powerNotMeasured_ = nullptr;
     bool stale_ = false;
 };
 
