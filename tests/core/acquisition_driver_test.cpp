@@ -75,6 +75,7 @@ TEST_F(AcquisitionDriverTest, MalformedFramesAreCountedBesideTheLastGoodFrame) {
     driver.tick();
     EXPECT_EQ(text(), "Connected to /dev/ttyUSB0 · last frame 14:03:07 · 1 malformed frame");
     EXPECT_EQ(statusDetail(driver.status()),
+              "1 malformed frame since the connect\n"
               "Newest malformed frame, at 14:03:08: line 2: the voltage \"22-8\" is not a number");
     at(14, 3, 9, 12'000);
     backend.log->incoming = test::starFrame;

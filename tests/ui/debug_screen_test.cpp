@@ -171,6 +171,66 @@ class DebugScreenTest : public QObject {
         QVERIFY(!f.painted().join('\n').contains("xF8"));
     }
 
+    // Once good frames have come for a minute after the last bytes that made no frame, their
+    // panel folds to a button that opens it again; more such bytes open it by themselves.
+    void thePanelOfRejectedBytesFoldsOnceTheLineIsGood() {
+        DebugFixture f;
+        RejectedBytes rejected;
+        f.screen.showRejectedFrom(rejected);
+        f.screen.resize(900, 600);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        rejected.add(bytes("\xF8\x80x\n"), pollTime);
+        f.screen.tick();
+        const auto at = [&f](std::int64_t ms) {
+            f.clock.set(LocalTime{2024, 3, 5, 0, 5, 0}, ms);
+            f.screen.tick();
+        };
+        at(DebugBody::foldRejectedAfterMs);  // a minute, but no good frame yet
+        QVERIFY(f.screen.rejectedLine()->isVisible());
+        f.frameArrives();
+        at(DebugBody::foldRejectedAfterMs - 1);
+        QVERIFY(f.screen.rejectedLine()->isVisible());
+        at(DebugBody::foldRejectedAfterMs);
+        QVERIFY(!f.screen.rejectedLine()->isVisible());
+        QVERIFY(f.screen.rejectedToggle()->isVisible());
+        QCOMPARE(f.screen.rejectedToggle()->text(), QString("Show the 4 bytes that made no frame"));
+
+        rejected.add(bytes("\xF8"), pollTime);
+        f.screen.tick();
+        QVERIFY(f.screen.rejectedLine()->isVisible());
+        QVERIFY(!f.screen.rejectedToggle()->isVisible());
+
+        f.frameArrives();
+        at(3 * DebugBody::foldRejectedAfterMs);
+        QVERIFY(f.screen.rejectedToggle()->isVisible());
+        QTest::mouseClick(f.screen.rejectedToggle(), Qt::LeftButton);
+        QVERIFY(f.screen.rejectedLine()->isVisible());
+        f.frameArrives();
+        at(10 * DebugBody::foldRejectedAfterMs);  // opened by the user: it stays
+        QVERIFY(f.screen.rejectedLine()->isVisible());
+    }
+
+    // On X11 a selection made with the mouse is also the primary selection, pasted with the
+    // middle button. The offscreen platform of the suite has none: this runs on a display.
+    void aSelectionFillsThePrimarySelection() {
+        if (!QApplication::clipboard()->supportsSelection()) {
+            QSKIP("this platform has no primary selection");
+        }
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(1));
+        f.screen.tick();
+        QApplication::processEvents();
+        QWidget* viewport = f.screen.traceView()->viewport();
+        const int line = f.screen.traceView()->fontMetrics().height();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(4, line / 2));
+        QTest::mouseMove(viewport, QPoint(viewport->width() - 4, line / 2));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 4, line / 2));
+        QVERIFY(f.screen.traceView()->hasSelection());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(QClipboard::Selection),
+                                  f.screen.traceView()->selectedText(), test::eventTimeoutMs);
+    }
+
     void aFrameShowsTheTimestampedTraceAndNoShowsItPlain() {
         DebugFixture f;
         f.frameArrives();
@@ -251,6 +311,28 @@ class DebugScreenTest : public QObject {
         QVERIFY(f.screen.autoScroll());
     }
 
+    // Each refresh brings the view to the end that it takes in: once its animation is over, the
+    // newest line is the last one painted, whole, with nothing cut below it.
+    void aFollowingViewEndsWithTheNewestLineWhole() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(30));
+        f.screen.tick();
+        QApplication::processEvents();
+        auto* animation = f.screen.findChild<QPropertyAnimation*>();
+        TraceView& view = *f.screen.traceView();
+        for (int second = 0; second < 3; ++second) {
+            f.frameArrives();
+            f.screen.tick();
+            if (animation->state() == QAbstractAnimation::Running) {
+                animation->setCurrentTime(DebugBody::followMs);
+            }
+            QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+            const QStringList painted = f.painted();
+            QCOMPARE(painted.last(), linesOf(f.trace.timestampedText()).last());
+            QVERIFY(painted.size() * view.fontMetrics().lineSpacing() <= view.viewport()->height());
+        }
+    }
+
     // Yes and No show the same lines: a view that followed follows on, and one scrolled away
     // keeps the same frame at the top.
     void switchingYesAndNoKeepsThePlace() {
@@ -280,7 +362,12 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
-        f.screen.tick();  // the animation to the end starts
+        QApplication::processEvents();  // laid out with the trace shown, at its end
+        f.frameArrives();
+        f.screen.tick();  // the new lines are taken in
+        f.screen.tick();  // the animation to the new end starts
+        const auto* animation = f.screen.findChild<QPropertyAnimation*>();
+        QCOMPARE(animation->state(), QAbstractAnimation::Running);
         QWidget* viewport = f.screen.traceView()->viewport();
         const QPoint at = viewport->rect().center();
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -288,7 +375,6 @@ class DebugScreenTest : public QObject {
         QApplication::sendEvent(viewport, &wheel);
         QTRY_VERIFY_WITH_TIMEOUT(!f.screen.autoScroll(), test::eventTimeoutMs);
         const int kept = f.screen.traceView()->verticalScrollBar()->value();
-        const auto* animation = f.screen.findChild<QPropertyAnimation*>();
         QCOMPARE(animation->state(), QAbstractAnimation::Stopped);  // it moves the view no more
         QCOMPARE(f.screen.traceView()->verticalScrollBar()->value(), kept);
     }
@@ -312,8 +398,19 @@ class DebugScreenTest : public QObject {
         QCOMPARE(bar->value(), kept);           // it stays put
         bar->setValue(bar->maximum());
         QVERIFY(f.screen.autoScroll());
+        QVERIFY(!f.screen.followButton()->isVisible());
         bar->setValue(0);
         QVERIFY(!f.screen.autoScroll());
+
+        // A button says the view no longer follows, and brings it back to the end.
+        QVERIFY(f.screen.followButton()->isVisible());
+        f.frameArrives();
+        QTest::mouseClick(f.screen.followButton(), Qt::LeftButton);
+        QVERIFY(f.screen.autoScroll());
+        QVERIFY(!f.screen.followButton()->isVisible());
+        f.screen.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        QVERIFY(f.screen.autoScroll());
     }
 
     // A trace longer than the screen: a click, a scroll and a Shift+click select exactly the text

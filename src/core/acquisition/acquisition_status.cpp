@@ -142,8 +142,10 @@ std::string statusDetail(const AcquisitionStatus& status) {
     if (!status.connected || !status.newestMalformed) {
         return "";
     }
-    return "Newest malformed frame, at " + clockText(status.newestMalformed->at) + ": " +
-           status.newestMalformed->message;
+    // The count stands for the whole connection, also once the line is good again.
+    return counted(status.malformedFrames, "malformed frame", "malformed frames") +
+           " since the connect\nNewest malformed frame, at " +
+           clockText(status.newestMalformed->at) + ": " + status.newestMalformed->message;
 }
 
 std::string withPaused(std::string text, std::uint64_t framesSince) {

@@ -64,9 +64,9 @@ bool showsNextPoll(const AcquisitionStatus& status, std::int64_t periodSeconds);
 std::string withNextPoll(std::string text, const AcquisitionStatus& status,
                          std::int64_t periodSeconds, const LocalTime& nextPoll);
 
-// The newest malformed frame, for a user who wants to know what was wrong with it:
-// "Newest malformed frame, at 14:03:09: line 2 has 13 fields, a frame line has 12"; empty
-// when there was none since the connect.
+// The malformed frames, for a user who wants to know what was wrong with them: "30 malformed
+// frames since the connect", then "Newest malformed frame, at 14:03:09: line 2 has 13 fields,
+// a frame line has 12"; empty when there was none since the connect.
 std::string statusDetail(const AcquisitionStatus& status);
 
 // While the screens are paused: "Paused · 12 frames since · " and the status.

@@ -24,6 +24,7 @@
 
 #include "bodies/body_parts.h"
 #include "qt_text.h"
+#include "text/grouped_count.h"
 #include "ui_style.h"
 #include "views/csv_export.h"
 
@@ -64,9 +65,11 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       view_(new TraceView(trace, this)),
       emptyNote_(emptyNoteLabel(this)),
       follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
+      followButton_(new QPushButton("Follow", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
       rejectedLine_(new QPlainTextEdit(this)),
+      rejectedToggle_(new QPushButton(this)),
       openFolder_(new QPushButton("Open folder", this)),
       progress_(new QProgressBar(this)),
       cancelSaveButton_(new QPushButton("Cancel", this)),
@@ -102,6 +105,15 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     // Shown or resized while following: at the end at once, as laid out, not a tick later.
     connect(view_, &TraceView::laidOut, this, &DebugBody::jumpToEnd);
     view_->viewport()->installEventFilter(this);
+    // As in a terminal: once scrolled away, a button at the end says the view no longer
+    // follows, and brings it back.
+    followButton_->setToolTip("Follow the newest lines again (End)");
+    followButton_->hide();
+    connect(followButton_, &QPushButton::clicked, this, [this] {
+        setFollowing(true);
+        followEnd();
+        view_->setFocus();
+    });
 
     saveButton_->setIcon(saveIcon());
     saveButton_->setIconSize(QSize(28, 28));
@@ -150,6 +162,13 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     rejectedColors.setColor(QPalette::Base, Qt::transparent);
     rejectedLine_->setPalette(rejectedColors);
     rejectedLine_->hide();
+    rejectedToggle_->setFlat(true);
+    rejectedToggle_->hide();
+    connect(rejectedToggle_, &QPushButton::clicked, this, [this] {
+        rejectedFoldable_ = false;  // opened by the user: it stays until more bytes come
+        rejectedToggle_->hide();
+        rejectedLine_->show();
+    });
 
     auto* bottom = new QHBoxLayout;
     // The content is left-aligned: the button first, so that the outcome shown after a save
@@ -160,6 +179,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     bottom->addWidget(outcome_, 1);
     bottom->addWidget(openFolder_);
     bottom->addStretch(0);  // takes the room while the outcome is hidden
+    bottom->addWidget(followButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -170,6 +190,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     layout->addWidget(emptyNote_, 1);
     layout->addStretch(0);
     layout->addWidget(rejectedLine_);
+    layout->addWidget(rejectedToggle_, 0, Qt::AlignLeft);
     layout->addLayout(bottom);
 
     connect(timer_, &QTimer::timeout, this, &DebugBody::tick);
@@ -192,10 +213,13 @@ void DebugBody::tick() {
     if (disposed_) {
         return;
     }
+    // The new lines first, then the move to the end they make: a view that moved to the end
+    // as it stood before stayed a refresh behind, the newest line half cut at the bottom.
+    redraw();
     if (autoScroll_ && view_->isVisible()) {
         followEnd();
     }
-    redraw();
+    foldRejectedOnceTheLineIsGood();
 }
 
 // The view takes in the lines that came since the last refresh and paints only those in view,
@@ -229,6 +253,25 @@ void DebugBody::showRejected() {
     rejectedShown_ = rejected_->total();
     rejectedLine_->setPlainText(qtext(rejectedBytesText(*rejected_)));
     rejectedLine_->show();
+    rejectedToggle_->hide();
+    rejectedSeenMs_ = clock_.steadyMs();
+    linesAtRejected_ = trace_.lineCount();
+    rejectedFoldable_ = true;
+}
+
+// A line that was bad and is good again need not keep its old noise in view: once frames have
+// come for a minute since the last bytes that made no frame, the panel folds to a button.
+void DebugBody::foldRejectedOnceTheLineIsGood() {
+    if (!rejectedFoldable_ || clock_.steadyMs() - rejectedSeenMs_ < foldRejectedAfterMs ||
+        trace_.lineCount() <= linesAtRejected_) {
+        return;
+    }
+    rejectedFoldable_ = false;
+    rejectedLine_->hide();
+    const std::uint64_t total = rejected_->total();
+    rejectedToggle_->setText(QString("Show the %1 %2 that made no frame")
+                                 .arg(qtext(groupedCount(total)), total == 1 ? "byte" : "bytes"));
+    rejectedToggle_->show();
 }
 
 // The end as last laid out, reached in 200 ms with the ease-in-out curve.
@@ -260,7 +303,7 @@ void DebugBody::onScroll(int value) {
     if (ownMove && !userMoving_) {
         return;
     }
-    autoScroll_ = value == view_->verticalScrollBar()->maximum();
+    setFollowing(value == view_->verticalScrollBar()->maximum());
 }
 
 // What the user does wins over the animation under way; once the event is handled, following
@@ -271,12 +314,17 @@ void DebugBody::userScrolls() {
     QTimer::singleShot(0, this, [this] {
         userMoving_ = false;
         const QScrollBar* bar = view_->verticalScrollBar();
-        autoScroll_ = bar->value() == bar->maximum();
+        setFollowing(bar->value() == bar->maximum());
     });
 }
 
 void DebugBody::emptyNoteChanged() {
     emptyNote_->setText(emptyNote());
+}
+
+void DebugBody::setFollowing(bool following) {
+    autoScroll_ = following;
+    followButton_->setVisible(!following);
 }
 
 bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
@@ -303,7 +351,7 @@ void DebugBody::showOtherText() {
     redraw();
     bar->setValue(following ? bar->maximum() : top);
     movingItself_ = false;
-    autoScroll_ = following;
+    setFollowing(following);
 }
 
 // The file is written from the journal as it stands when the save starts, off the

@@ -36,6 +36,8 @@ class DebugBody : public Body {
     static constexpr int followMs = 200;
     // A save that takes longer shows its progress, and can be cancelled.
     static constexpr int progressAfterMs = 1000;
+    // Good frames for this long after the last bytes that made no frame fold their panel away.
+    static constexpr std::int64_t foldRejectedAfterMs = 60'000;
 
     DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent = nullptr);
     ~DebugBody() override;
@@ -47,12 +49,16 @@ class DebugBody : public Body {
     QLabel* outcomeLine() const { return outcome_; }
     QPushButton* openFolderButton() const { return openFolder_; }
     bool autoScroll() const { return autoScroll_; }
+    // Shown while the view does not follow the end: brings it back there, following.
+    QPushButton* followButton() const { return followButton_; }
     const std::string& timestampChoice() const { return timestampChoice_; }
 
     // Shows the newest bytes that made no frame under the trace: garbage from a wrong line speed
     // is seen there, never in the trace or the file.
     void showRejectedFrom(const RejectedBytes& rejected);
     QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
+    // Shown in place of the folded panel: opens it again.
+    QPushButton* rejectedToggle() const { return rejectedToggle_; }
     // Said in place of the trace while it holds no line.
     QLabel* emptyNoteLine() const { return emptyNote_; }
 
@@ -79,10 +85,12 @@ class DebugBody : public Body {
   private:
     void redraw();
     void showRejected();
+    void foldRejectedOnceTheLineIsGood();
     void followEnd();
     void jumpToEnd();
     void onScroll(int value);
     void userScrolls();
+    void setFollowing(bool following);
     void showOtherText();
     void showOutcome(const ExportOutcome& outcome);
     void showMessage(const QString& message, bool good);
@@ -100,11 +108,17 @@ class DebugBody : public Body {
     TraceView* view_;
     QLabel* emptyNote_;
     QPropertyAnimation* follow_;
+    QPushButton* followButton_;
     QToolButton* saveButton_;
     QLabel* outcome_;
     QPlainTextEdit* rejectedLine_;
     const RejectedBytes* rejected_ = nullptr;
     std::uint64_t rejectedShown_ = 0;  // the total of rejected bytes the line shows
+    QPushButton* rejectedToggle_;
+    // When the newest rejected bytes were first shown, and the trace's length then.
+    std::int64_t rejectedSeenMs_ = 0;
+    std::uint64_t linesAtRejected_ = 0;
+    bool rejectedFoldable_ = false;  // shown by the screen, not opened again by the user
     QPushButton* openFolder_;
     QProgressBar* progress_;
     QPushButton* cancelSaveButton_;

@@ -182,6 +182,20 @@ void TraceView::mouseMoveEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
+void TraceView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        offerSelection();
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TraceView::offerSelection() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection() && hasSelection()) {
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+}
+
 void TraceView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copy();
@@ -214,6 +228,7 @@ void TraceView::select(Place from, Place to) {
 // To the end of the text, its last line feed included.
 void TraceView::selectAll() {
     select({}, {trace_.lineCount(), 0});
+    offerSelection();
 }
 
 QString TraceView::selectedText() const {

@@ -56,11 +56,15 @@ class TraceView : public QAbstractScrollArea {
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void updateRanges();
+    // Where the system has a selection of its own (X11's primary, pasted with the middle
+    // button), it takes what the user selected.
+    void offerSelection();
     const std::vector<std::string>& linesFrom(std::uint64_t first, std::size_t count) const;
     Place placeAt(QPoint point) const;
     int lineHeight() const;
