@@ -62,12 +62,26 @@ void TraceView::setForm(TraceForm form) {
     }
     form_ = form;
     anchor_ = cursor_ = {};  // the columns differ between the two texts
+    kept_.clear();
     refresh();
+    viewport()->update();
 }
 
+// Only rows that had no line and now have one are painted again: lines never change once
+// written, and a view away from the end needs no paint at all.
 void TraceView::refresh() {
+    const std::uint64_t before = shownCount_;
+    shownCount_ = trace_.lineCount();
     updateRanges();
-    viewport()->update();
+    const std::uint64_t top = topLine();
+    const auto rows = static_cast<std::uint64_t>(linesInView() + 1);
+    if (shownCount_ < before) {
+        viewport()->update();
+    } else if (shownCount_ > before && top + rows > before) {
+        const int firstNew = static_cast<int>(before > top ? before - top : 0);
+        viewport()->update(0, firstNew * lineHeight(), viewport()->width(),
+                           viewport()->height() - firstNew * lineHeight());
+    }
 }
 
 // The vertical bar counts lines, so that its range holds a year of trace; the horizontal one
@@ -89,49 +103,121 @@ void TraceView::updateRanges() {
         0, static_cast<int>(std::clamp<std::int64_t>(width - room, 0, INT_MAX)));
 }
 
-const std::vector<std::string>& TraceView::linesFrom(std::uint64_t first, std::size_t count) const {
+void TraceView::keepLines(std::uint64_t first, std::size_t count) {
     const std::uint64_t inTrace = trace_.lineCount();
-    if (window_.form != form_ || window_.first != first || window_.count != count ||
-        window_.linesInTrace != inTrace) {
-        window_ = {form_, first, inTrace, count, trace_.lines(first, count, form_)};
+    if (inTrace < linesWhenKept_) {
+        kept_.clear();  // another trace
     }
-    return window_.lines;
+    linesWhenKept_ = inTrace;
+    const std::uint64_t end = std::min<std::uint64_t>(first + count, inTrace);
+    // Let go of what lies more than a screen away.
+    const std::uint64_t low = first > count ? first - count : 0;
+    std::erase_if(
+        kept_, [&](const auto& entry) { return entry.first < low || entry.first >= end + count; });
+    std::uint64_t line = first;
+    while (line < end) {
+        if (kept_.contains(line)) {
+            ++line;
+            continue;
+        }
+        std::uint64_t missing = line;
+        while (missing < end && !kept_.contains(missing)) {
+            ++missing;
+        }
+        const auto read = trace_.lines(line, static_cast<std::size_t>(missing - line), form_);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            Line& kept = kept_[line + i];
+            kept.text = read[i];
+            kept.shown = shown(read[i]);
+            kept.shaped.setText(kept.shown);
+            kept.shaped.setTextFormat(Qt::PlainText);
+            kept.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+            kept.shaped.prepare(QTransform(), font());
+        }
+        line = missing;
+    }
 }
 
-void TraceView::paintEvent(QPaintEvent*) {
+const TraceView::Line* TraceView::keptLine(std::uint64_t index) const {
+    const auto found = kept_.find(index);
+    return found == kept_.end() ? nullptr : &found->second;
+}
+
+// Only the rows the event asks for are painted: a scroll moves what is drawn already.
+void TraceView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const int height = lineHeight();
     const qreal width = charWidth();
     const int left = padding - horizontalScrollBar()->value();
     const std::uint64_t top = topLine();
-    const auto& lines = linesFrom(top, static_cast<std::size_t>(linesInView()) + 1);
+    const int rows = linesInView() + 1;
+    keepLines(top, static_cast<std::size_t>(rows));
+    rows_.resize(static_cast<std::size_t>(rows));
     const Place from = std::min(anchor_, cursor_);
     const Place to = std::max(anchor_, cursor_);
     const QPalette colors = palette();
-    painted_.clear();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::uint64_t line = top + i;
-        const int y = static_cast<int>(i) * height;
-        const QString text = shown(lines[i]);
-        const QPoint baseline(left, y + fontMetrics().ascent());
-        painter.setPen(colors.color(QPalette::Text));
-        painter.drawText(baseline, text);
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, area.top() / height);
+    const int lastRow = std::min(rows - 1, area.bottom() / height);
+    painter.setPen(colors.color(QPalette::Text));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const std::uint64_t line = top + static_cast<std::uint64_t>(row);
+        const Line* kept = keptLine(line);
+        rows_[static_cast<std::size_t>(row)] = kept ? kept->shown : QString();
+        if (kept == nullptr) {
+            continue;
+        }
+        const int y = row * height;
+        painter.drawStaticText(QPointF(left, y), kept->shaped);
         if (hasSelection() && from.line <= line && line <= to.line) {
             // The line feed of a line selected through its end shows as one more cell.
             const int first = line == from.line ? from.column : 0;
-            const int last = line == to.line ? to.column : static_cast<int>(text.size()) + 1;
+            const int last = line == to.line ? to.column : static_cast<int>(kept->shown.size()) + 1;
             const QRectF selected(left + first * width, y, (last - first) * width, height);
             painter.fillRect(selected, colors.brush(QPalette::Highlight));
             painter.save();
             painter.setClipRect(selected);
             painter.setPen(colors.color(QPalette::HighlightedText));
-            painter.drawText(baseline, text);
+            painter.drawStaticText(QPointF(left, y), kept->shaped);
             painter.restore();
         }
-        if (y < viewport()->height()) {
-            painted_ << text;
-        }
     }
+}
+
+QStringList TraceView::paintedLines() const {
+    QStringList lines;
+    const int shownRows = (viewport()->height() + lineHeight() - 1) / lineHeight();
+    for (int row = 0; row < shownRows && row < static_cast<int>(rows_.size()); ++row) {
+        if (topLine() + static_cast<std::uint64_t>(row) >= trace_.lineCount()) {
+            break;
+        }
+        lines << rows_[static_cast<std::size_t>(row)];
+    }
+    return lines;
+}
+
+// The vertical bar counts lines: the rows drawn move with their pixels, and only those coming
+// into view are painted.
+void TraceView::scrollContentsBy(int dx, int dy) {
+    const int rows = static_cast<int>(rows_.size());
+    if (dx != 0 || std::abs(dy) >= rows) {
+        std::fill(rows_.begin(), rows_.end(), QString());
+        viewport()->update();
+        return;
+    }
+    if (dy > 0) {
+        std::shift_right(rows_.begin(), rows_.end(), dy);
+    } else if (dy < 0) {
+        std::shift_left(rows_.begin(), rows_.end(), -dy);
+    }
+    viewport()->scroll(0, dy * lineHeight());
+}
+
+void TraceView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        kept_.clear();
+    }
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void TraceView::resizeEvent(QResizeEvent* event) {
@@ -147,9 +233,12 @@ TraceView::Place TraceView::placeAt(QPoint point) const {
     }
     const int row = std::clamp(point.y() / lineHeight(), 0, linesInView() - 1);
     const std::uint64_t line = std::min(topLine() + static_cast<std::uint64_t>(row), lines - 1);
-    const auto& shownLines = linesFrom(topLine(), static_cast<std::size_t>(linesInView()) + 1);
-    const std::uint64_t at = line - topLine();
-    const int length = at < shownLines.size() ? static_cast<int>(shown(shownLines[at]).size()) : 0;
+    int length = 0;
+    if (const Line* kept = keptLine(line)) {
+        length = static_cast<int>(kept->shown.size());
+    } else if (const auto read = trace_.lines(line, 1, form_); !read.empty()) {
+        length = static_cast<int>(shown(read.front()).size());
+    }
     const int x = point.x() + horizontalScrollBar()->value() - padding;
     const int column = static_cast<int>(std::floor(x / charWidth() + 0.5));
     return {line, std::clamp(column, 0, length)};

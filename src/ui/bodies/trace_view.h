@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QStaticText>
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "classes/tempo_data.h"
@@ -40,8 +42,8 @@ class TraceView : public QAbstractScrollArea {
     QString selectedText() const;
     void copy();
 
-    // The lines painted last, top first: what the user sees.
-    const QStringList& paintedLines() const { return painted_; }
+    // The lines the view shows as last painted, top first: what the user sees.
+    QStringList paintedLines() const;
     std::uint64_t topLine() const;
     int linesInView() const;
 
@@ -58,14 +60,26 @@ class TraceView : public QAbstractScrollArea {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void updateRanges();
+    // A line kept between paints, with its text shaped once: the 200 ms moves to the end paint
+    // a dozen times a second, each time the same lines.
+    struct Line {
+        std::string text;
+        QString shown;
+        QStaticText shaped;
+    };
+    // The lines from first on, read from the journal only when not kept already; those far
+    // from them are let go.
+    void keepLines(std::uint64_t first, std::size_t count);
+    const Line* keptLine(std::uint64_t index) const;
     // Where the system has a selection of its own (X11's primary, pasted with the middle
     // button), it takes what the user selected.
     void offerSelection();
-    const std::vector<std::string>& linesFrom(std::uint64_t first, std::size_t count) const;
     Place placeAt(QPoint point) const;
     int lineHeight() const;
     qreal charWidth() const;
@@ -74,16 +88,11 @@ class TraceView : public QAbstractScrollArea {
     TraceForm form_ = TraceForm::timestamped;
     Place anchor_;
     Place cursor_;
-    QStringList painted_;
-    // The lines last read, so that a repaint of the same place reads nothing again.
-    struct Window {
-        TraceForm form = TraceForm::raw;
-        std::uint64_t first = 0;
-        std::uint64_t linesInTrace = 0;
-        std::size_t count = 0;
-        std::vector<std::string> lines;
-    };
-    mutable Window window_;
+    std::map<std::uint64_t, Line> kept_;
+    std::uint64_t linesWhenKept_ = 0;
+    std::uint64_t shownCount_ = 0;  // the trace's length at the last refresh
+    // What each row of the view shows, as painted: a scroll moves the rows with the pixels.
+    std::vector<QString> rows_;
 };
 
 }  // namespace kelvaro::ui
