@@ -2,12 +2,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QEasingCurve>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -23,6 +23,7 @@
 
 #include "acquisition/trace.h"
 #include "bodies/debug_body.h"
+#include "bodies/line_motion.h"
 #include "file_size_limit.h"
 #include "frames_text.h"
 #include "trace_export.h"
@@ -107,6 +108,43 @@ class DebugScreenTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The move to the end wakes once per line, yet shows at every millisecond the value the
+    // eased animation would: the same curve, without the display frames that change nothing.
+    void theMoveToTheEndShowsWhatTheAnimationWould_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("four lines") << 0 << 4;
+        QTest::newRow("one line") << 7 << 8;
+        QTest::newRow("back up") << 10 << 3;
+        QTest::newRow("a long way") << 0 << 400;
+    }
+    void theMoveToTheEndShowsWhatTheAnimationWould() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
+        const std::vector<int> times = LineMotion::stepTimes(from, to, DebugBody::followMs);
+        QCOMPARE(static_cast<int>(times.size()), std::abs(to - from));
+        QVERIFY(times.back() <= DebugBody::followMs);
+        QVERIFY(std::is_sorted(times.begin(), times.end()));
+        const int direction = to > from ? 1 : -1;
+        for (int ms = 0; ms <= DebugBody::followMs; ++ms) {
+            const double progress = curve.valueForProgress(double(ms) / DebugBody::followMs);
+            const int animated = int(from + (to - from) * progress);
+            const auto steps = std::upper_bound(times.begin(), times.end(), ms) - times.begin();
+            QCOMPARE(from + direction * static_cast<int>(steps), animated);
+        }
+        QScrollBar bar(Qt::Vertical);
+        bar.setRange(0, 500);
+        bar.setValue(from);
+        LineMotion motion(bar, DebugBody::followMs);
+        motion.start(to);
+        QVERIFY(motion.running() || std::abs(to - from) == 0);
+        motion.setCurrentTime(DebugBody::followMs);
+        QCOMPARE(bar.value(), to);
+        QVERIFY(!motion.running());
+    }
+
     // Before any line, the screen says what to do in the trace's place.
     void anEmptyTraceSaysWhatToDo() {
         DebugFixture f;
@@ -290,13 +328,13 @@ class DebugScreenTest : public QObject {
         QVERIFY(f.shownWithFrames(30));
         f.screen.tick();
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
-        auto* animation = f.screen.findChild<QPropertyAnimation*>();
+        auto* animation = f.screen.findChild<LineMotion*>();
         QVERIFY(animation);
         for (int second = 0; second < 60; ++second) {
             f.frameArrives();
             f.screen.tick();  // starts the animation, then appends the frame
             // Half way through the animation, or at its end.
-            if (animation->state() == QAbstractAnimation::Running) {
+            if (animation->running()) {
                 animation->setCurrentTime(second % 3 == 0 ? DebugBody::followMs / 2
                                                           : DebugBody::followMs);
             }
@@ -318,12 +356,12 @@ class DebugScreenTest : public QObject {
         QVERIFY(f.shownWithFrames(30));
         f.screen.tick();
         QApplication::processEvents();
-        auto* animation = f.screen.findChild<QPropertyAnimation*>();
+        auto* animation = f.screen.findChild<LineMotion*>();
         TraceView& view = *f.screen.traceView();
         for (int second = 0; second < 3; ++second) {
             f.frameArrives();
             f.screen.tick();
-            if (animation->state() == QAbstractAnimation::Running) {
+            if (animation->running()) {
                 animation->setCurrentTime(DebugBody::followMs);
             }
             QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
@@ -366,8 +404,8 @@ class DebugScreenTest : public QObject {
         f.frameArrives();
         f.screen.tick();  // the new lines are taken in
         f.screen.tick();  // the animation to the new end starts
-        const auto* animation = f.screen.findChild<QPropertyAnimation*>();
-        QCOMPARE(animation->state(), QAbstractAnimation::Running);
+        const auto* animation = f.screen.findChild<LineMotion*>();
+        QVERIFY(animation->running());
         QWidget* viewport = f.screen.traceView()->viewport();
         const QPoint at = viewport->rect().center();
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -375,7 +413,7 @@ class DebugScreenTest : public QObject {
         QApplication::sendEvent(viewport, &wheel);
         QTRY_VERIFY_WITH_TIMEOUT(!f.screen.autoScroll(), test::eventTimeoutMs);
         const int kept = f.screen.traceView()->verticalScrollBar()->value();
-        QCOMPARE(animation->state(), QAbstractAnimation::Stopped);  // it moves the view no more
+        QVERIFY(!animation->running());  // it moves the view no more
         QCOMPARE(f.screen.traceView()->verticalScrollBar()->value(), kept);
     }
 
@@ -393,9 +431,8 @@ class DebugScreenTest : public QObject {
         const int kept = bar->value();
         f.frameArrives();
         f.screen.tick();
-        QCOMPARE(f.screen.findChild<QPropertyAnimation*>()->state(),
-                 QAbstractAnimation::Stopped);  // nothing moves the view
-        QCOMPARE(bar->value(), kept);           // it stays put
+        QVERIFY(!f.screen.findChild<LineMotion*>()->running());  // nothing moves the view
+        QCOMPARE(bar->value(), kept);                            // it stays put
         bar->setValue(bar->maximum());
         QVERIFY(f.screen.autoScroll());
         QVERIFY(!f.screen.followButton()->isVisible());

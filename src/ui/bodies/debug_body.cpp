@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QDesktopServices>
-#include <QEasingCurve>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,7 +9,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -64,7 +62,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       choices_(new QButtonGroup(this)),
       view_(new TraceView(trace, this)),
       emptyNote_(emptyNoteLabel(this)),
-      follow_(new QPropertyAnimation(view_->verticalScrollBar(), "value", this)),
+      follow_(new LineMotion(*view_->verticalScrollBar(), followMs, this)),
       followButton_(new QPushButton("Follow", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
@@ -92,10 +90,6 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     connect(view_, &TraceView::copyCut, this, [this](std::uint64_t copied, std::uint64_t all) {
         showMessage(qtext(copyCutText(copied, all)), false);
     });
-    follow_->setDuration(followMs);
-    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
-    easeInOut.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
-    follow_->setEasingCurve(easeInOut);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DebugBody::onScroll);
     // A user scrolls through the bar (wheel, drag, click) or the keys; the screen's own moves,
     // the animation and the appending of text, are no reason to stop following.
@@ -280,14 +274,11 @@ void DebugBody::followEnd() {
     if (bar->value() == bar->maximum()) {
         return;  // nothing came since: no animation to stand in a user's way
     }
-    follow_->stop();
-    follow_->setStartValue(bar->value());
-    follow_->setEndValue(bar->maximum());
-    follow_->start();
+    follow_->start(bar->maximum());
 }
 
 void DebugBody::jumpToEnd() {
-    if (!autoScroll_ || userMoving_ || follow_->state() == QAbstractAnimation::Running) {
+    if (!autoScroll_ || userMoving_ || follow_->running()) {
         return;
     }
     QScrollBar* bar = view_->verticalScrollBar();
@@ -299,7 +290,7 @@ void DebugBody::jumpToEnd() {
 // Following is on while the view stands at its end, and off as soon as a user moves it
 // anywhere else; moving back to the very end resumes it.
 void DebugBody::onScroll(int value) {
-    const bool ownMove = movingItself_ || follow_->state() == QAbstractAnimation::Running;
+    const bool ownMove = movingItself_ || follow_->running();
     if (ownMove && !userMoving_) {
         return;
     }

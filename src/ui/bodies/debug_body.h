@@ -13,6 +13,7 @@
 
 #include "acquisition/rejected_bytes.h"
 #include "bodies/body.h"
+#include "bodies/line_motion.h"
 #include "bodies/trace_view.h"
 #include "classes/tempo_data.h"
 #include "text/local_time.h"
@@ -22,7 +23,6 @@ class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
-class QPropertyAnimation;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -107,7 +107,7 @@ class DebugBody : public Body {
     QButtonGroup* choices_;
     TraceView* view_;
     QLabel* emptyNote_;
-    QPropertyAnimation* follow_;
+    LineMotion* follow_;
     QPushButton* followButton_;
     QToolButton* saveButton_;
     QLabel* outcome_;
