@@ -123,6 +123,51 @@ class HomePageTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), test::eventTimeoutMs);
     }
 
+    // On a steady delta device, each screen's first paint is the paint a second later: it
+    // draws from what is known the moment it is shown, at every window size.
+    void aScreensFirstPaintIsItsPaintASecondLater_data() {
+        QTest::addColumn<BodyKind>("kind");
+        QTest::addColumn<QSize>("size");
+        for (const auto& [name, kind] :
+             {std::pair{"data", BodyKind::data}, std::pair{"graphs", BodyKind::graphs},
+              std::pair{"fresnel", BodyKind::fresnel}, std::pair{"debug", BodyKind::debug}}) {
+            for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1920, 1080)}) {
+                QTest::addRow("%s %dx%d", name, size.width(), size.height()) << kind << size;
+            }
+        }
+    }
+    void aScreensFirstPaintIsItsPaintASecondLater() {
+        QFETCH(BodyKind, kind);
+        QFETCH(QSize, size);
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;  // a poll at every turn: the frames are taken at once
+        MyHomePage page(env.environment);
+        page.resize(size);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        env.connectPort();
+        for (std::size_t polled = 1; polled <= 2; ++polled) {
+            env.backend.log->incoming = test::deltaFrameText;
+            QTRY_COMPARE_WITH_TIMEOUT(page.phases().phase1.size(), polled, test::eventTimeoutMs);
+        }
+        page.chooseEntry(kind);
+        Body* screen = page.currentBody();
+        // What happens before the first paint: the showing and the layout, not the screens'
+        // one-second timers.
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+        }
+        const QImage first = screen->grab().toImage();
+        screen->tick();  // the screen's own refresh, a second later
+        QApplication::processEvents();
+        const QImage later = screen->grab().toImage();
+        if (first != later) {
+            test::saveImageIfAsked(first, QString("first-paint-%1").arg(QTest::currentDataTag()));
+            test::saveImageIfAsked(later, QString("later-paint-%1").arg(QTest::currentDataTag()));
+        }
+        QVERIFY(first == later);
+    }
+
     void theAppBarSaysWhetherAPortIsConnected() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);

@@ -113,6 +113,9 @@ class DiagramBesideLegend : public QWidget {
         const QSize legend = legend_->sizeHint();
         legend_->setGeometry(diagram_->width() + gap, 0, legend.width(),
                              std::max(legend.height(), diagram_->height()));
+        // The legend's lines take their new widths at once: laid out only later, the first
+        // paint showed them cut to their width before the values came.
+        legend_->layout()->activate();
     }
 
   protected:
