@@ -83,9 +83,14 @@ void runPolls(benchmark::State& state, const std::vector<std::string>& reads, do
               kelvaro::FramesTaken taken = kelvaro::FramesTaken::newest) {
     kelvaro::Phases phases;
     kelvaro::TraceText trace;
-    // The trace only grows: room for it up front, so that its rare doublings are not counted.
-    trace.rawText.reserve(std::size_t{64} << 20);
-    trace.timestampedText.reserve(std::size_t{128} << 20);
+    // The trace only grows: room for it up front, so that its rare doublings are not counted,
+    // and written once, so that the pages it grows into are not first faulted in while timed:
+    // in a short run those faults were most of the figure (2.8 µs a frame against 0.7).
+    for (auto [text, room] : {std::pair{&trace.rawText, std::size_t{64} << 20},
+                              std::pair{&trace.timestampedText, std::size_t{128} << 20}}) {
+        text->resize(room);
+        text->clear();
+    }
     const kelvaro::FixedClock clock({2024, 5, 2, 14, 3, 7});
     AcquisitionLoop loop(phases, trace, clock, taken);
     RepeatingPort port(reads);
