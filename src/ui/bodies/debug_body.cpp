@@ -74,17 +74,17 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       progressTimer_(new QTimer(this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
-    for (const char* entry : {"Yes", "No"}) {
+    // "Yes" shows each line with the time of its poll, "No" as the device sent it.
+    for (const auto& [entry, form] :
+         {std::pair{"Yes", TraceForm::timestamped}, std::pair{"No", TraceForm::raw}}) {
         auto* button = new QRadioButton(entry, this);
-        button->setChecked(timestampChoice_ == entry);
-        choices_->addButton(button);
+        button->setChecked(view_->form() == form);
+        choices_->addButton(button, static_cast<int>(form));
         row->addWidget(button);
     }
     row->addStretch();
-    connect(choices_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
-        timestampChoice_ = button->text().toStdString();
-        showOtherText();
-    });
+    connect(choices_, &QButtonGroup::idClicked, this,
+            [this](int form) { showForm(static_cast<TraceForm>(form)); });
 
     view_->hide();
     connect(view_, &TraceView::copyCut, this, [this](std::uint64_t copied, std::uint64_t all) {
@@ -330,15 +330,15 @@ bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
     return Body::eventFilter(watched, event);
 }
 
-// The other text has the same lines: a view that followed follows on, one scrolled away keeps
+// Both forms have the same lines: a view that followed follows on, one scrolled away keeps
 // the same line, and so the same frame, at the top.
-void DebugBody::showOtherText() {
+void DebugBody::showForm(TraceForm form) {
     QScrollBar* bar = view_->verticalScrollBar();
     const int top = bar->value();
     const bool following = autoScroll_;
     follow_->stop();
     movingItself_ = true;
-    view_->setForm(timestampChoice_ == "Yes" ? TraceForm::timestamped : TraceForm::raw);
+    view_->setForm(form);
     redraw();
     bar->setValue(following ? bar->maximum() : top);
     movingItself_ = false;

@@ -51,7 +51,6 @@ class DebugBody : public Body {
     bool autoScroll() const { return autoScroll_; }
     // Shown while the view does not follow the end: brings it back there, following.
     QPushButton* followButton() const { return followButton_; }
-    const std::string& timestampChoice() const { return timestampChoice_; }
 
     // Shows the newest bytes that made no frame under the trace: garbage from a wrong line speed
     // is seen there, never in the trace or the file.
@@ -91,14 +90,13 @@ class DebugBody : public Body {
     void onScroll(int value);
     void userScrolls();
     void setFollowing(bool following);
-    void showOtherText();
+    void showForm(TraceForm form);
     void showOutcome(const ExportOutcome& outcome);
     void showMessage(const QString& message, bool good);
     void showSaveProgress();
 
     const TempoData& trace_;
     const Clock& clock_;
-    std::string timestampChoice_ = "Yes";
     bool autoScroll_ = true;
     bool movingItself_ = false;  // the screen appends text or shows the other text
     bool userMoving_ = false;    // a user's scroll is being handled
