@@ -2,6 +2,7 @@
 // state; choosing another kind replaces it with a fresh one.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -15,15 +16,29 @@ namespace kelvaro::ui {
 class Body : public QWidget {
     Q_OBJECT
   public:
+    // A screen of measured values refreshes once a second.
+    static constexpr int refreshMs = 1000;
+
     using QWidget::QWidget;
     virtual BodyKind kind() const = 0;
-    // Whether the values shown are live; a screen of measured values marks them when not.
-    virtual void showStale(bool /*stale*/) {}
+    // Whether the values shown are live; a screen of measured values marks them when not. Told
+    // every second: only a change restyles the screen.
+    void showStale(bool stale) {
+        if (stale != stale_) {
+            stale_ = stale;
+            restyleStale();
+        }
+    }
+    bool stale() const { return stale_; }
     // The screen is about to be replaced: what the user typed and left takes effect.
     virtual void aboutToLeave() {}
     // One refresh from the history or the trace, as the screen's timer makes it; nothing while
     // paused.
-    virtual void tick() {}
+    void tick() {
+        if (!paused_) {
+            refresh();
+        }
+    }
     // Paused, the screen keeps what it shows while acquisition goes on; resumed, it shows the
     // newest at once.
     void setPaused(bool paused) {
@@ -51,8 +66,17 @@ class Body : public QWidget {
   protected:
     const std::optional<LocalTime>& newestReading() const { return newestReading_; }
     virtual void emptyNoteChanged() {}
+    // From now on, a refresh every refreshMs, until the screen goes.
+    void refreshEverySecond() {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &Body::tick);
+        timer->start(refreshMs);
+    }
+    virtual void refresh() {}
+    virtual void restyleStale() {}
 
   private:
+    bool stale_ = false;
     std::optional<LocalTime> newestReading_;
     QString emptyNote_ = notConnectedNote;
     bool paused_ = false;

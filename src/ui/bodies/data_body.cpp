@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,7 +17,6 @@ namespace kelvaro::ui {
 DataBody::DataBody(const Phases& phases, QWidget* parent)
     : Body(parent),
       phases_(phases),
-      timer_(new QTimer(this)),
       modeLine_(modeLineLabel(this)),
       phaseList_(phaseListBox(phaseChoices, this)) {
     tables_ = new QWidget;
@@ -26,8 +24,7 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
     scroll_ = layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
 
     connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
-    connect(timer_, &QTimer::timeout, this, &DataBody::tick);
-    timer_->start(refreshMs);
+    refreshEverySecond();
     // Drawn at once from what is known, not a second later: a delta device shows in delta.
     try {
         state_.refresh(phases_);
@@ -39,13 +36,9 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
 
 DataBody::~DataBody() {
     state_.disposed = true;
-    timer_->stop();
 }
 
-void DataBody::tick() {
-    if (paused()) {
-        return;
-    }
+void DataBody::refresh() {
     try {
         if (state_.refresh(phases_)) {
             redraw();
@@ -128,18 +121,13 @@ void DataBody::rebuildTables() {
     const bool all = state_.selectedPhase == "All Phases";
     layout->addWidget(all ? fourBlocks(tables_) : singleBlock(tables_));
     for (const Shown& shown : displays_) {
-        shown.display->setStale(stale_);
+        shown.display->setStale(stale());
     }
 }
 
-// Told every second: only a change restyles the labels.
-void DataBody::showStale(bool stale) {
-    if (stale == stale_) {
-        return;
-    }
-    stale_ = stale;
+void DataBody::restyleStale() {
     for (const Shown& shown : displays_) {
-        shown.display->setStale(stale);
+        shown.display->setStale(stale());
     }
 }
 

@@ -14,7 +14,6 @@
 class QComboBox;
 class QLabel;
 class QScrollArea;
-class QTimer;
 
 namespace kelvaro::ui {
 
@@ -23,8 +22,6 @@ class DataDisplay;
 class DataBody : public Body {
     Q_OBJECT
   public:
-    static constexpr int refreshMs = 1000;
-
     explicit DataBody(const Phases& phases, QWidget* parent = nullptr);
     ~DataBody() override;
     BodyKind kind() const override { return BodyKind::data; }
@@ -32,15 +29,12 @@ class DataBody : public Body {
     const DataScreenState& state() const { return state_; }
     QComboBox* phaseList() const { return phaseList_; }
     QLabel* modeLine() const { return modeLine_; }
-    void showStale(bool stale) override;
-    bool stale() const { return stale_; }
     // The text size the tables were last built with, chosen to fill the room they have.
     const TableSizes& tableSizes() const { return sizes_; }
 
-    // One refresh tick, as the timer makes it.
-    void tick() override;
-
   protected:
+    void refresh() override;
+    void restyleStale() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -55,7 +49,6 @@ class DataBody : public Body {
 
     const Phases& phases_;
     DataScreenState state_;
-    QTimer* timer_;
     QLabel* modeLine_;
     QComboBox* phaseList_;
     QWidget* tables_ = nullptr;
@@ -69,7 +62,6 @@ class DataBody : public Body {
         const DataPhase* values;
     };
     std::vector<Shown> displays_;
-    bool stale_ = false;
 };
 
 }  // namespace kelvaro::ui

@@ -58,7 +58,6 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     : Body(parent),
       trace_(trace),
       clock_(clock),
-      timer_(new QTimer(this)),
       choices_(new QButtonGroup(this)),
       view_(new TraceView(trace, this)),
       emptyNote_(emptyNoteLabel(this)),
@@ -187,23 +186,18 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     layout->addWidget(rejectedToggle_, 0, Qt::AlignLeft);
     layout->addLayout(bottom);
 
-    connect(timer_, &QTimer::timeout, this, &DebugBody::tick);
-    timer_->start(refreshMs);
+    refreshEverySecond();
     redraw();
 }
 
 DebugBody::~DebugBody() {
     disposed_ = true;
-    timer_->stop();
     follow_->stop();
     cancelSave_ = true;  // a screen that goes does not hold up the quit with a long save
     watcher_.waitForFinished();
 }
 
-void DebugBody::tick() {
-    if (paused()) {
-        return;
-    }
+void DebugBody::refresh() {
     if (disposed_) {
         return;
     }

@@ -32,7 +32,6 @@ namespace kelvaro::ui {
 class DebugBody : public Body {
     Q_OBJECT
   public:
-    static constexpr int refreshMs = 1000;
     static constexpr int followMs = 200;
     // A save that takes longer shows its progress, and can be cancelled.
     static constexpr int progressAfterMs = 1000;
@@ -61,8 +60,6 @@ class DebugBody : public Body {
     // Said in place of the trace while it holds no line.
     QLabel* emptyNoteLine() const { return emptyNote_; }
 
-    // One refresh tick, as the timer makes it.
-    void tick() override;
     // The save button's action: the text is taken now and written off the user-interface thread.
     void saveCSVFile();
     // Whether a save is being written.
@@ -78,6 +75,7 @@ class DebugBody : public Body {
     void saved(const ExportOutcome& outcome);
 
   protected:
+    void refresh() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void emptyNoteChanged() override;
 
@@ -101,7 +99,6 @@ class DebugBody : public Body {
     bool movingItself_ = false;  // the screen appends text or shows the other text
     bool userMoving_ = false;    // a user's scroll is being handled
     bool disposed_ = false;
-    QTimer* timer_;
     QButtonGroup* choices_;
     TraceView* view_;
     QLabel* emptyNote_;

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "bodies/body_parts.h"
@@ -136,7 +135,6 @@ class DiagramBesideLegend : public QWidget {
 Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     : Body(parent),
       phases_(phases),
-      timer_(new QTimer(this)),
       modeLine_(modeLineLabel(this)),
       accordingRow_(new QWidget(this)),
       voltageChoices_(new QButtonGroup(this)),
@@ -198,21 +196,16 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     emptyNote_->setText(emptyNote());
     layout->addWidget(emptyNote_, 1);
 
-    connect(timer_, &QTimer::timeout, this, &Fresnelbody::tick);
-    timer_->start(refreshMs);
+    refreshEverySecond();
     // Drawn at once from what is known, not a second later: a delta device shows in delta.
     tick();
 }
 
 Fresnelbody::~Fresnelbody() {
     disposed_ = true;
-    timer_->stop();
 }
 
-void Fresnelbody::tick() {
-    if (paused()) {
-        return;
-    }
+void Fresnelbody::refresh() {
     if (disposed_) {
         return;
     }
@@ -285,11 +278,8 @@ void Fresnelbody::emptyNoteChanged() {
     emptyNote_->setText(emptyNote());
 }
 
-void Fresnelbody::showStale(bool stale) {
-    if (stale == stale_) {
-        return;
-    }
-    stale_ = stale;
+void Fresnelbody::restyleStale() {
+    const bool stale = this->stale();
     QPalette colors = palette();
     colors.setColor(QPalette::WindowText, stale ? staleColor : QColor(Qt::black));
     for (QLabel* line : legendLines_) {

@@ -22,12 +22,9 @@ class PhaseCheckBox;
 class Fresnelbody : public Body {
     Q_OBJECT
   public:
-    static constexpr int refreshMs = 1000;
-
     explicit Fresnelbody(const Phases& phases, QWidget* parent = nullptr);
     ~Fresnelbody() override;
     BodyKind kind() const override { return BodyKind::fresnel; }
-    void showStale(bool stale) override;
 
     QLabel* modeLine() const { return modeLine_; }
     QWidget* accordingRow() const { return accordingRow_; }
@@ -45,7 +42,6 @@ class Fresnelbody : public Body {
     const std::string& modeLetter() const { return modeLetter_; }
 
     // One refresh tick, as the timer makes it.
-    void tick() override;
 
     // The picture a right click offers to save, under its caption, and its offered name.
     QImage image();
@@ -55,6 +51,8 @@ class Fresnelbody : public Body {
 
   protected:
     void emptyNoteChanged() override;
+    void refresh() override;
+    void restyleStale() override;
 
   private:
     void redraw();
@@ -65,8 +63,6 @@ class Fresnelbody : public Body {
     std::string modeLetter_;
     std::string voltageMode_ = "V";
     bool disposed_ = false;
-    bool stale_ = false;
-    QTimer* timer_;
     QLabel* modeLine_;
     QWidget* accordingRow_;
     QButtonGroup* voltageChoices_;

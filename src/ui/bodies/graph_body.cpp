@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "bodies/body_parts.h"
@@ -49,7 +48,6 @@ void setShown(QWidget* widget, bool shown) {
 Graphbody::Graphbody(const Phases& phases, QWidget* parent)
     : Body(parent),
       phases_(phases),
-      timer_(new QTimer(this)),
       modeLine_(modeLineLabel(this)),
       phaseList_(phaseListBox(phaseNames, this)),
       charts_(new QWidget),
@@ -73,15 +71,13 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
     layOutUnderHeader(*this, modeLine_, phaseList_, content);
 
     connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
-    connect(timer_, &QTimer::timeout, this, &Graphbody::tick);
-    timer_->start(refreshMs);
+    refreshEverySecond();
     // Drawn at once from what is known, not a second later: a delta device shows in delta.
     tick();
 }
 
 Graphbody::~Graphbody() {
     state_.disposed = true;
-    timer_->stop();
 }
 
 Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, QWidget* parent) {
@@ -132,10 +128,7 @@ Graphbody::Panel Graphbody::makePanel(Chart which, const char* const* entries, Q
     return panel;
 }
 
-void Graphbody::tick() {
-    if (paused()) {
-        return;
-    }
+void Graphbody::refresh() {
     try {
         state_.refresh(phases_);
         redraw();
@@ -264,12 +257,8 @@ void Graphbody::emptyNoteChanged() {
     emptyNote_->setText(emptyNote());
 }
 
-// Told every second: only a change restyles the charts.
-void Graphbody::showStale(bool stale) {
-    if (stale == stale_) {
-        return;
-    }
-    stale_ = stale;
+void Graphbody::restyleStale() {
+    const bool stale = this->stale();
     QPalette colors = palette();
     colors.setColor(QPalette::WindowText, stale ? staleColor : QColor(Qt::black));
     for (const Panel& panel : panels_) {

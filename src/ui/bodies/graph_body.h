@@ -14,7 +14,6 @@ class QButtonGroup;
 class QComboBox;
 class QImage;
 class QLabel;
-class QTimer;
 class QWidget;
 
 namespace kelvaro::ui {
@@ -24,14 +23,11 @@ class GraphWidget;
 class Graphbody : public Body {
     Q_OBJECT
   public:
-    static constexpr int refreshMs = 1000;
     enum Chart { voltage, current, angle, power };
 
     explicit Graphbody(const Phases& phases, QWidget* parent = nullptr);
     ~Graphbody() override;
     BodyKind kind() const override { return BodyKind::graphs; }
-    void showStale(bool stale) override;
-    bool stale() const { return stale_; }
 
     const GraphScreenState& state() const { return state_; }
     QComboBox* phaseList() const { return phaseList_; }
@@ -49,9 +45,6 @@ class Graphbody : public Body {
     QButtonGroup* choices(Chart which) const { return panels_[which].choices; }
     QWidget* choiceRow(Chart which) const { return panels_[which].choiceRow; }
 
-    // One refresh tick, as the timer makes it.
-    void tick() override;
-
     // The pictures a right click on a chart offers to save, each under its caption, and the
     // names they are offered under: that chart, and all the charts shown.
     QImage chartImage(Chart which);
@@ -64,6 +57,8 @@ class Graphbody : public Body {
 
   protected:
     void emptyNoteChanged() override;
+    void refresh() override;
+    void restyleStale() override;
 
   private:
     struct Panel {
@@ -86,14 +81,12 @@ class Graphbody : public Body {
 
     const Phases& phases_;
     GraphScreenState state_;
-    QTimer* timer_;
     QLabel* modeLine_;
     QComboBox* phaseList_;
     QWidget* charts_;
     QLabel* emptyNote_;
     std::array<Panel, 4> panels_;
     QLabel* powerNotMeasured_ = nullptr;
-    bool stale_ = false;
 };
 
 }  // namespace kelvaro::ui
