@@ -21,7 +21,7 @@ QPen hairline(QColor colour) {
 // it, so that the line never runs through its letters: past the frame there is room for it.
 QRectF clearOfFrame(QRectF label, int side) {
     constexpr double gap = 3;
-    const auto clear = [gap](double start, double length, double line) {
+    const auto clear = [](double start, double length, double line) {
         if (start >= line || start + length <= line) {
             return start;
         }
