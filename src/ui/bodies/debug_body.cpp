@@ -61,7 +61,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       choices_(new QButtonGroup(this)),
       view_(new TraceView(trace, this)),
       emptyNote_(emptyNoteLabel(this)),
-      follow_(new LineMotion(*view_->verticalScrollBar(), followMs, this)),
+      following_(new EndFollowing(*view_, followMs, this)),
       followButton_(new QPushButton("Follow", this)),
       saveButton_(new QToolButton(this)),
       outcome_(new QLabel(this)),
@@ -89,22 +89,16 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     connect(view_, &TraceView::copyCut, this, [this](std::uint64_t copied, std::uint64_t all) {
         showMessage(qtext(copyCutText(copied, all)), false);
     });
-    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DebugBody::onScroll);
-    // A user scrolls through the bar (wheel, drag, click) or the keys; the screen's own moves,
-    // the animation and the appending of text, are no reason to stop following.
-    connect(view_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            &DebugBody::userScrolls);
-    view_->installEventFilter(this);
     // Shown or resized while following: at the end at once, as laid out, not a tick later.
-    connect(view_, &TraceView::laidOut, this, &DebugBody::jumpToEnd);
-    view_->viewport()->installEventFilter(this);
+    connect(view_, &TraceView::laidOut, following_, &EndFollowing::jumpToEnd);
     // As in a terminal: once scrolled away, a button at the end says the view no longer
     // follows, and brings it back.
     followButton_->setToolTip("Follow the newest lines again (End)");
     followButton_->hide();
+    connect(following_, &EndFollowing::followingChanged, followButton_,
+            [this](bool following) { followButton_->setVisible(!following); });
     connect(followButton_, &QPushButton::clicked, this, [this] {
-        setFollowing(true);
-        followEnd();
+        following_->follow();
         view_->setFocus();
     });
 
@@ -192,7 +186,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
 
 DebugBody::~DebugBody() {
     disposed_ = true;
-    follow_->stop();
+    following_->stop();
     cancelSave_ = true;  // a screen that goes does not hold up the quit with a long save
     watcher_.waitForFinished();
 }
@@ -204,8 +198,8 @@ void DebugBody::refresh() {
     // The new lines first, then the move to the end they make: a view that moved to the end
     // as it stood before stayed a refresh behind, the newest line half cut at the bottom.
     redraw();
-    if (autoScroll_ && view_->isVisible()) {
-        followEnd();
+    if (view_->isVisible()) {
+        following_->followEnd();
     }
     foldRejectedOnceTheLineIsGood();
 }
@@ -222,10 +216,7 @@ void DebugBody::redraw() {
     if (!shown) {
         return;
     }
-    const bool wasMoving = movingItself_;
-    movingItself_ = true;  // the following is the tick's to do
-    view_->refresh();
-    movingItself_ = wasMoving;
+    following_->ownMove([this] { view_->refresh(); });  // the following is the tick's to do
 }
 
 void DebugBody::showRejectedFrom(const RejectedBytes& rejected) {
@@ -262,62 +253,11 @@ void DebugBody::foldRejectedOnceTheLineIsGood() {
     rejectedToggle_->show();
 }
 
-// The end as last laid out, reached in 200 ms with the ease-in-out curve.
-void DebugBody::followEnd() {
-    QScrollBar* bar = view_->verticalScrollBar();
-    if (bar->value() == bar->maximum()) {
-        return;  // nothing came since: no animation to stand in a user's way
-    }
-    follow_->start(bar->maximum());
-}
-
-void DebugBody::jumpToEnd() {
-    if (!autoScroll_ || userMoving_ || follow_->running()) {
-        return;
-    }
-    QScrollBar* bar = view_->verticalScrollBar();
-    movingItself_ = true;
-    bar->setValue(bar->maximum());
-    movingItself_ = false;
-}
-
-// Following is on while the view stands at its end, and off as soon as a user moves it
-// anywhere else; moving back to the very end resumes it.
-void DebugBody::onScroll(int value) {
-    const bool ownMove = movingItself_ || follow_->running();
-    if (ownMove && !userMoving_) {
-        return;
-    }
-    setFollowing(value == view_->verticalScrollBar()->maximum());
-}
-
-// What the user does wins over the animation under way; once the event is handled, following
-// goes on only where the user left the view at its end.
-void DebugBody::userScrolls() {
-    follow_->stop();
-    userMoving_ = true;
-    QTimer::singleShot(0, this, [this] {
-        userMoving_ = false;
-        const QScrollBar* bar = view_->verticalScrollBar();
-        setFollowing(bar->value() == bar->maximum());
-    });
-}
-
 void DebugBody::emptyNoteChanged() {
     emptyNote_->setText(emptyNote());
 }
 
-void DebugBody::setFollowing(bool following) {
-    autoScroll_ = following;
-    followButton_->setVisible(!following);
-}
-
 bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = watched == view_ && event->type() == QEvent::KeyPress;
-    const bool wheel = watched == view_->viewport() && event->type() == QEvent::Wheel;
-    if (key || wheel) {
-        userScrolls();
-    }
     if (watched == saveButton_ && event->type() == QEvent::ToolTip) {
         saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));
     }
@@ -329,14 +269,14 @@ bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
 void DebugBody::showForm(TraceForm form) {
     QScrollBar* bar = view_->verticalScrollBar();
     const int top = bar->value();
-    const bool following = autoScroll_;
-    follow_->stop();
-    movingItself_ = true;
-    view_->setForm(form);
-    redraw();
-    bar->setValue(following ? bar->maximum() : top);
-    movingItself_ = false;
-    setFollowing(following);
+    const bool following = following_->following();
+    following_->stop();
+    following_->ownMove([&] {
+        view_->setForm(form);
+        redraw();
+        bar->setValue(following ? bar->maximum() : top);
+    });
+    following_->setFollowing(following);
 }
 
 // The file is written from the journal as it stands when the save starts, off the

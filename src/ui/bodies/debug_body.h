@@ -13,7 +13,7 @@
 
 #include "acquisition/rejected_bytes.h"
 #include "bodies/body.h"
-#include "bodies/line_motion.h"
+#include "bodies/end_following.h"
 #include "bodies/trace_view.h"
 #include "classes/tempo_data.h"
 #include "text/local_time.h"
@@ -47,7 +47,7 @@ class DebugBody : public Body {
     QToolButton* saveButton() const { return saveButton_; }
     QLabel* outcomeLine() const { return outcome_; }
     QPushButton* openFolderButton() const { return openFolder_; }
-    bool autoScroll() const { return autoScroll_; }
+    bool autoScroll() const { return following_->following(); }
     // Shown while the view does not follow the end: brings it back there, following.
     QPushButton* followButton() const { return followButton_; }
 
@@ -83,11 +83,6 @@ class DebugBody : public Body {
     void redraw();
     void showRejected();
     void foldRejectedOnceTheLineIsGood();
-    void followEnd();
-    void jumpToEnd();
-    void onScroll(int value);
-    void userScrolls();
-    void setFollowing(bool following);
     void showForm(TraceForm form);
     void showOutcome(const ExportOutcome& outcome);
     void showMessage(const QString& message, bool good);
@@ -95,14 +90,11 @@ class DebugBody : public Body {
 
     const TempoData& trace_;
     const Clock& clock_;
-    bool autoScroll_ = true;
-    bool movingItself_ = false;  // the screen appends text or shows the other text
-    bool userMoving_ = false;    // a user's scroll is being handled
     bool disposed_ = false;
     QButtonGroup* choices_;
     TraceView* view_;
     QLabel* emptyNote_;
-    LineMotion* follow_;
+    EndFollowing* following_;
     QPushButton* followButton_;
     QToolButton* saveButton_;
     QLabel* outcome_;
