@@ -145,6 +145,33 @@ class DebugScreenTest : public QObject {
         QVERIFY(!motion.running());
     }
 
+    // The view reads any lines through their small interface, not only a journal's: here a
+    // recording's lines held in memory, in either form.
+    void theViewShowsAnyLinesItIsGiven() {
+        struct HeldLines : TraceLines {
+            std::vector<std::string> raw{"A,S,1", "B,S,2", "C,S,3"};
+            std::uint64_t lineCount() const override { return raw.size(); }
+            std::vector<std::string> lines(std::uint64_t first, std::size_t count,
+                                           TraceForm form) const override {
+                std::vector<std::string> some;
+                for (auto line = first; line < raw.size() && some.size() < count; ++line) {
+                    some.push_back((form == TraceForm::timestamped ? "t, " : "") + raw[line]);
+                }
+                return some;
+            }
+            std::size_t longestLine(TraceForm) const override { return 8; }
+        } held;
+        TraceView view(held);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.viewport()->repaint();
+        QCOMPARE(view.paintedLines(), (QStringList{"t, A,S,1", "t, B,S,2", "t, C,S,3"}));
+        view.setForm(TraceForm::raw);
+        view.viewport()->repaint();
+        QCOMPARE(view.paintedLines(), (QStringList{"A,S,1", "B,S,2", "C,S,3"}));
+    }
+
     // Before any line, the screen says what to do in the trace's place.
     void anEmptyTraceSaysWhatToDo() {
         DebugFixture f;

@@ -11,10 +11,11 @@
 
 #include "acquisition/trace.h"
 #include "acquisition/trace_journal.h"
+#include "classes/trace_lines.h"
 
 namespace kelvaro {
 
-class TempoData : public TraceSink {
+class TempoData : public TraceSink, public TraceLines {
   public:
     TempoData() = default;
     // Keeps the trace in a new journal at journalPath at once.
@@ -45,8 +46,12 @@ class TempoData : public TraceSink {
     std::string rawText() const { return text(TraceForm::raw); }
     std::string timestampedText() const { return text(TraceForm::timestamped); }
     std::string text(TraceForm form) const;
-    std::uint64_t lineCount() const { return journal_ ? journal_->lineCount() : 0; }
-    std::vector<std::string> lines(std::uint64_t first, std::size_t count, TraceForm form) const;
+    std::uint64_t lineCount() const override { return journal_ ? journal_->lineCount() : 0; }
+    std::vector<std::string> lines(std::uint64_t first, std::size_t count,
+                                   TraceForm form) const override;
+    std::size_t longestLine(TraceForm form) const override {
+        return journal_ ? journal_->longestLine(form) : 0;
+    }
 
   private:
     void stopKeeping(const TraceJournalError& why);

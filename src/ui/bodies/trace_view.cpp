@@ -28,7 +28,7 @@ QString shown(const std::string& line) {
 
 }  // namespace
 
-TraceView::TraceView(const TempoData& trace, QWidget* parent)
+TraceView::TraceView(const TraceLines& trace, QWidget* parent)
     : QAbstractScrollArea(parent), trace_(trace) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
@@ -93,9 +93,7 @@ void TraceView::updateRanges() {
     verticalScrollBar()->setPageStep(linesInView());
     verticalScrollBar()->setRange(0, static_cast<int>(std::min<std::uint64_t>(lastTop, INT_MAX)));
     const auto width =
-        static_cast<std::int64_t>(trace_.journal() ? trace_.journal()->longestLine(form_) : 0) *
-            charWidth() +
-        2 * padding;
+        static_cast<std::int64_t>(trace_.longestLine(form_)) * charWidth() + 2 * padding;
     const int room = viewport()->width();
     horizontalScrollBar()->setPageStep(room);
     horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(charWidth())));

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "classes/tempo_data.h"
+#include "classes/trace_lines.h"
 
 namespace kelvaro::ui {
 
@@ -22,7 +22,7 @@ class TraceView : public QAbstractScrollArea {
     // More is not put on the clipboard: a month of trace is gigabytes; the CSV file holds it.
     static constexpr std::uint64_t copiedLinesAtMost = 100'000;
 
-    explicit TraceView(const TempoData& trace, QWidget* parent = nullptr);
+    explicit TraceView(const TraceLines& trace, QWidget* parent = nullptr);
 
     void setForm(TraceForm form);
     TraceForm form() const { return form_; }
@@ -84,7 +84,7 @@ class TraceView : public QAbstractScrollArea {
     int lineHeight() const;
     qreal charWidth() const;
 
-    const TempoData& trace_;
+    const TraceLines& trace_;
     TraceForm form_ = TraceForm::timestamped;
     Place anchor_;
     Place cursor_;
