@@ -125,7 +125,6 @@ void TraceView::keepLines(std::uint64_t first, std::size_t count) {
         const auto read = trace_.lines(line, static_cast<std::size_t>(missing - line), form_);
         for (std::size_t i = 0; i < read.size(); ++i) {
             Line& kept = kept_[line + i];
-            kept.text = read[i];
             kept.shown = shown(read[i]);
             kept.shaped.setText(kept.shown);
             kept.shaped.setTextFormat(Qt::PlainText);

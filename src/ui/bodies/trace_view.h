@@ -69,7 +69,6 @@ class TraceView : public QAbstractScrollArea {
     // A line kept between paints, with its text shaped once: the 200 ms moves to the end paint
     // a dozen times a second, each time the same lines.
     struct Line {
-        std::string text;
         QString shown;
         QStaticText shaped;
     };
