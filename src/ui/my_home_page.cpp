@@ -44,7 +44,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       loop_(phases_, trace_, environment.clock),
       driver_(loop_, environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
-      drainTimer_(new QTimer(this)),
+      drainWaker_(new DrainWaker(this)),
       pauseAction_(new QAction("Pause", this)),
       saveTraceAction_(new QAction("Save trace CSV", this)),
       saveImageAction_(new QAction("Save image…", this)),
@@ -84,8 +84,8 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     });
     acquisitionTimer_->setTimerType(Qt::PreciseTimer);
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
-    connect(drainTimer_, &QTimer::timeout, this, &MyHomePage::onDrainTick);
-    drainTimer_->start(AcquisitionDriver::drainEveryMs(0));
+    connect(drainWaker_, &DrainWaker::drainDue, this, &MyHomePage::onDrainTick);
+    followPort();
     buildRequest_->setSingleShot(true);
     buildRequest_->setInterval(displayFrameMs);
     connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
@@ -95,6 +95,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     // the disk is waited for on the journal's own thread, not this one.
     connect(statusTimer_, &QTimer::timeout, this, [this] {
         trace_.syncLater();
+        followPort();  // also takes back a watch that the toolkit dropped
         showStatus();
     });
     statusTimer_->start(statusRefreshMs);
@@ -138,6 +139,7 @@ void MyHomePage::onAcquisitionTick() {
     } catch (const std::exception&) {
         // The status holds read errors and malformed frames; anything else costs this poll only.
     }
+    followPort();  // the tick may have lost or reopened the port
     showStatus();
     emit polled();
 }
@@ -152,14 +154,16 @@ void MyHomePage::onDrainTick() {
     } catch (const std::exception&) {
         // As for a poll: the status holds what went wrong.
     }
-    const AcquisitionStatus& status = driver_.status();
-    const int every = AcquisitionDriver::drainEveryMs(status.connected ? status.baudRate : 0);
-    if (drainTimer_->interval() != every) {
-        drainTimer_->setInterval(every);
-    }
-    if (status.connected != connectedBefore) {
+    followPort();
+    if (driver_.status().connected != connectedBefore) {
         showStatus();
     }
+}
+
+void MyHomePage::followPort() {
+    const AcquisitionStatus& status = driver_.status();
+    drainWaker_->follow(driver_.readableDescriptor(),
+                        AcquisitionDriver::drainEveryMs(status.connected ? status.baudRate : 0));
 }
 
 void MyHomePage::showStatus() {
@@ -300,6 +304,7 @@ Body* MyHomePage::makeBody(BodyKind kind) {
         case BodyKind::connection: {
             auto* connection = new Connection(environment_, bodyFrame_);
             connect(connection, &Connection::periodChanged, this, &MyHomePage::applyNewPeriod);
+            connect(connection, &Connection::portChanged, this, &MyHomePage::followPort);
             return connection;
         }
         case BodyKind::data:
@@ -360,7 +365,7 @@ void MyHomePage::answerQuit(bool yes) {
         environment_.selected.port->close();
     }
     acquisitionTimer_->stop();
-    drainTimer_->stop();
+    drainWaker_->stop();
     buildRequest_->stop();
     statusTimer_->stop();
     quitConfirmed_ = true;

@@ -12,6 +12,7 @@
 #include "bodies/body.h"
 #include "classes/phases.h"
 #include "classes/tempo_data.h"
+#include "drain_waker.h"
 #include "quit_dialog.h"
 #include "window_recording.h"
 
@@ -76,6 +77,8 @@ class MyHomePage : public QMainWindow {
     void applyNewPeriod();
     void onAcquisitionTick();
     void onDrainTick();
+    // Waits on the port as it now is: after a drain, a connect, a disconnect.
+    void followPort();
     void showStatus();
     void readJson();
     Body* makeBody(BodyKind kind);
@@ -94,7 +97,7 @@ class MyHomePage : public QMainWindow {
     // When the armed acquisition timer fires, as the status says it.
     LocalTime nextPoll_;
     // Drains the port between the period's polls, so that no frame is lost whatever the period.
-    QTimer* drainTimer_;
+    DrainWaker* drainWaker_;
     QAction* pauseAction_;
     std::array<QAction*, drawerEntries.size()> screenActions_{};
     QAction* saveTraceAction_;

@@ -1,18 +1,15 @@
 #include "run_journal.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtConcurrent>
-
-#include <atomic>
 
 #include "files/file_error.h"
 #include "qt_text.h"
+#include "trace_save_job.h"
 
 namespace kelvaro::ui {
 
@@ -108,26 +105,20 @@ UnsavedChoice askAboutUnsavedTrace(const QString& text) {
 }
 
 ExportOutcome saveJournalAsCsv(const LeftoverJournal& journal, const QString& downloads) {
-    std::atomic<std::uint64_t> done = 0;
-    std::atomic<bool> cancel = false;
-    const TraceContent content = journalContent(journal.path, journal.summary.end, &done, &cancel);
-    QFutureWatcher<ExportOutcome> watcher;
+    TraceSaveJob job;
     QProgressDialog progress("Saving the trace…", "Cancel", 0, 1000);
     progress.setMinimumDuration(1000);
     progress.setWindowModality(Qt::ApplicationModal);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &progress, [&] {
-        const auto total = std::max<std::uint64_t>(journal.summary.end, 1);
-        progress.setValue(static_cast<int>(1000 * std::min<std::uint64_t>(done, total) / total));
-    });
-    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancel = true; });
+    QObject::connect(&poll, &QTimer::timeout, &progress,
+                     [&] { progress.setValue(static_cast<int>(1000 * job.share())); });
+    QObject::connect(&progress, &QProgressDialog::canceled, &job, &TraceSaveJob::cancel);
     QEventLoop wait;
-    QObject::connect(&watcher, &QFutureWatcher<ExportOutcome>::finished, &wait, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(
-        [&] { return exportTrace(downloads, journal.summary.runStart, content); }));
+    QObject::connect(&job, &TraceSaveJob::finished, &wait, &QEventLoop::quit);
+    job.start(downloads, journal.summary.runStart, journal.path, journal.summary.end);
     poll.start(100);
     wait.exec();
-    return watcher.result();
+    return job.outcome();
 }
 
 void startRunJournal(TempoData& trace, const std::filesystem::path& folder, const LocalTime& now) {

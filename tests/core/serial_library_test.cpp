@@ -100,6 +100,22 @@ TEST(SerialLibrary, APortDestroyedOpenLeavesNoDescriptorOpen) {
     EXPECT_EQ(openDescriptors(), before) << *openable;
 }
 
+// The window waits on the port's descriptor through this function of the real library.
+TEST(SerialLibrary, TheRealLibraryGivesThePortsDescriptor) {
+    const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
+    ASSERT_NE(library->api().getPortHandle, nullptr);
+    sp_port* port = nullptr;
+    const auto names = listPortNames(*library);
+    if (names.empty()) {
+        GTEST_SKIP() << "no serial port on this machine";
+    }
+    ASSERT_EQ(library->api().getPortByName(names.front().c_str(), &port), SP_OK);
+    int descriptor = 0;
+    EXPECT_EQ(library->api().getPortHandle(port, &descriptor), SP_OK);
+    EXPECT_EQ(descriptor, -1);  // not open
+    library->api().freePort(port);
+}
+
 TEST(SerialLibrary, CheckPassesResultsThatAreNotFailures) {
     const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
     EXPECT_EQ(library->check(0), 0);

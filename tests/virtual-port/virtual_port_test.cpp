@@ -1,5 +1,6 @@
 // The virtual port library, driven through the same serial-port layer as the tool.
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,6 +108,25 @@ TEST_F(VirtualPort, CountsAndReadsWhatWaitsWithoutTouchingIt) {
     ASSERT_EQ(port->nonblockingRead(buffer), 7u);
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 7), "A,S,1\r\n");
     EXPECT_EQ(port->nonblockingRead(buffer), 0u);
+}
+
+// The window sleeps on the descriptor until the device sends: it must be the one that becomes
+// readable, and there must be none once the port is closed.
+TEST_F(VirtualPort, GivesTheDescriptorThatWakesOnInputWhileOpen) {
+    SerialPort closed(library_, slavePath_);
+    EXPECT_EQ(closed.readableDescriptor(), std::nullopt);
+
+    auto port = openedPort();
+    const std::optional<int> descriptor = port->readableDescriptor();
+    ASSERT_TRUE(descriptor.has_value());
+    pollfd watch{*descriptor, POLLIN, 0};
+    EXPECT_EQ(poll(&watch, 1, 0), 0);
+    ASSERT_EQ(write(master_, "A", 1), 1);
+    EXPECT_EQ(poll(&watch, 1, 60'000), 1);
+    EXPECT_NE(watch.revents & POLLIN, 0);
+
+    port->close();
+    EXPECT_EQ(port->readableDescriptor(), std::nullopt);
 }
 
 TEST_F(VirtualPort, AMissingPseudoTerminalIsNamedByTheSystemError) {

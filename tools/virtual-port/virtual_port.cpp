@@ -265,6 +265,15 @@ EXPORT sp_return sp_close(sp_port* port) {
     return result == 0 ? SP_OK : fail(errno);
 }
 
+// As in libserialport on Unix: the descriptor, -1 while the port is closed.
+EXPORT sp_return sp_get_port_handle(const sp_port* port, void* result) {
+    if (port == nullptr || result == nullptr) {
+        return fail(EINVAL, SP_ERR_ARG);
+    }
+    *static_cast<int*>(result) = port->fd;
+    return SP_OK;
+}
+
 EXPORT sp_return sp_new_config(sp_port_config** config) {
     if (config == nullptr) {
         return fail(EINVAL, SP_ERR_ARG);

@@ -25,6 +25,13 @@ int AcquisitionDriver::drainEveryMs(int baudRate) {
         std::clamp<std::int64_t>(fillMs / drainsPerFill, shortestDrainMs, longestDrainMs));
 }
 
+std::optional<int> AcquisitionDriver::readableDescriptor() const {
+    if (!selected_.isConnected || selected_.port == nullptr) {
+        return std::nullopt;
+    }
+    return selected_.port->readableDescriptor();
+}
+
 // A tick that cannot read still hands the screens what the drains took in before: the frames
 // that came just before an unplug or a disconnect are shown too.
 void AcquisitionDriver::tick() {

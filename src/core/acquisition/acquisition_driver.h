@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "acquisition/acquisition_loop.h"
@@ -34,6 +35,10 @@ class AcquisitionDriver {
     void drain();
 
     const AcquisitionStatus& status() const { return status_; }
+
+    // What to wait on for the next drain: the connected port's descriptor, none while no port
+    // reads or its library cannot say (a timer paces the drains then).
+    std::optional<int> readableDescriptor() const;
 
   private:
     void followConnection();

@@ -2,6 +2,7 @@
 // what a poll reads.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "serial/poll_port.h"
@@ -38,6 +39,10 @@ class Port : public PollPort {
     // The library's account of a negative result that a call just returned (a negative count
     // of bytes waiting is how it reports an unplugged device).
     virtual SerialPortError failureOf(int result) const = 0;
+
+    // The descriptor that becomes readable when bytes arrive, for a program to wait on instead
+    // of polling: none while closed, on Windows, or when the library cannot say.
+    virtual std::optional<int> readableDescriptor() const { return std::nullopt; }
 };
 
 }  // namespace kelvaro

@@ -107,6 +107,8 @@ SerialLibrary::SerialLibrary(void* handle, std::string path)
     resolve(handle_, path_, api_.lastErrorMessage, "sp_last_error_message");
     resolve(handle_, path_, api_.freeErrorMessage, "sp_free_error_message");
     resolve(handle_, path_, api_.lastErrorCode, "sp_last_error_code");
+    // Only waking on input needs it; without it the port is drained on a timer.
+    api_.getPortHandle = reinterpret_cast<sp::GetPortHandle>(symbol(handle_, "sp_get_port_handle"));
 }
 
 SerialLibrary::~SerialLibrary() {

@@ -84,6 +84,20 @@ std::size_t SerialPort::nonblockingRead(std::span<std::uint8_t> into) {
     return count < 0 ? 0 : static_cast<std::size_t>(count);
 }
 
+std::optional<int> SerialPort::readableDescriptor() const {
+#ifdef _WIN32
+    return std::nullopt;  // a HANDLE, which no socket notifier waits on
+#else
+    const sp::GetPortHandle getHandle = library_->api().getPortHandle;
+    int descriptor = -1;
+    if (!open_ || getHandle == nullptr || getHandle(port_, &descriptor) != SP_OK ||
+        descriptor < 0) {
+        return std::nullopt;
+    }
+    return descriptor;
+#endif
+}
+
 SerialPortError SerialPort::failureOf(int result) const {
     return library_->failure(result, "the serial-port library");
 }

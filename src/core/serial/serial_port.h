@@ -27,6 +27,7 @@ class SerialPort : public Port {
     void configure(const LineSettings& settings) override;
     int inputWaiting() override;
     std::size_t nonblockingRead(std::span<std::uint8_t> into) override;
+    std::optional<int> readableDescriptor() const override;
 
   private:
     std::shared_ptr<const SerialLibrary> library_;

@@ -50,6 +50,7 @@ using NonblockingRead = sp_return (*)(sp_port* port, void* buffer, std::size_t c
 using LastErrorMessage = char* (*)();
 using FreeErrorMessage = void (*)(char* message);
 using LastErrorCode = int (*)();
+using GetPortHandle = sp_return (*)(const sp_port* port, void* resultPointer);
 
 struct Api {
     ListPorts listPorts;
@@ -74,6 +75,8 @@ struct Api {
     LastErrorMessage lastErrorMessage;
     FreeErrorMessage freeErrorMessage;
     LastErrorCode lastErrorCode;
+    // Absent from some builds of the library: null then.
+    GetPortHandle getPortHandle;
 };
 
 }  // namespace kelvaro::sp

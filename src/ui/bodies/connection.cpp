@@ -165,6 +165,7 @@ void Connection::choosePort(int index) {
         showError(QString("Cannot use %1: %2")
                       .arg(portList_->itemText(index), QString::fromUtf8(e.what())));
     }
+    emit portChanged();
     redraw();
 }
 
@@ -193,6 +194,7 @@ void Connection::connectToPort() {
     } catch (const std::exception& e) {
         showError(QString("Cannot connect to %1: %2").arg(port, QString::fromUtf8(e.what())));
     }
+    emit portChanged();
     redraw();
 }
 
@@ -201,6 +203,7 @@ void Connection::disconnectPort() {
     if (controller_) {
         controller_->disconnect();
     }
+    emit portChanged();
     redraw();
 }
 
@@ -218,6 +221,7 @@ void Connection::chooseSpeed() {
     } catch (const ConnectError& e) {
         showError(QString::fromUtf8(e.what()));
     }
+    emit portChanged();
     redraw();
 }
 
@@ -239,6 +243,7 @@ void Connection::rescan() {
             showError(QString("Cannot rescan: %1").arg(QString::fromUtf8(e.what())));
         }
     }
+    emit portChanged();
     redraw();
 }
 

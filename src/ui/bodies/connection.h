@@ -34,6 +34,8 @@ class Connection : public Body {
   signals:
     // The acquisition period took a new value.
     void periodChanged();
+    // A port may have been opened or closed: whoever waits on its descriptor looks again.
+    void portChanged();
 
   private:
     void createController();

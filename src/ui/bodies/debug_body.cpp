@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include "bodies/body_parts.h"
 #include "qt_text.h"
@@ -70,7 +69,8 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       openFolder_(new QPushButton("Open folder", this)),
       progress_(new QProgressBar(this)),
       cancelSaveButton_(new QPushButton("Cancel", this)),
-      progressTimer_(new QTimer(this)) {
+      progressTimer_(new QTimer(this)),
+      saveJob_(new TraceSaveJob(this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
     // "Yes" shows each line with the time of its poll, "No" as the device sent it.
@@ -121,13 +121,12 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
         const QString path = openFolder_->property("folder").toString();
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     });
-    connect(&watcher_, &QFutureWatcher<ExportOutcome>::finished, this, [this] {
+    connect(saveJob_, &TraceSaveJob::finished, this, [this](const ExportOutcome& outcome) {
         progressTimer_->stop();
         progress_->hide();
         cancelSaveButton_->hide();
-        showOutcome(watcher_.result());
+        showOutcome(outcome);
     });
-    savePool_.setMaxThreadCount(1);
     progress_->setRange(0, 1000);
     progress_->hide();
     cancelSaveButton_->hide();
@@ -187,8 +186,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
 DebugBody::~DebugBody() {
     disposed_ = true;
     following_->stop();
-    cancelSave_ = true;  // a screen that goes does not hold up the quit with a long save
-    watcher_.waitForFinished();
+    delete saveJob_;  // cancels a long save rather than holding up the quit, and waits for it
 }
 
 void DebugBody::refresh() {
@@ -282,7 +280,7 @@ void DebugBody::showForm(TraceForm form) {
 // The file is written from the journal as it stands when the save starts, off the
 // user-interface thread; acquisition goes on meanwhile.
 void DebugBody::saveCSVFile() {
-    if (watcher_.isRunning()) {
+    if (saveJob_->running()) {
         return;  // one save at a time: the next press saves again with the newer trace
     }
     // Looked up at each save: the folder may be made or moved while the screen is open.
@@ -294,17 +292,9 @@ void DebugBody::saveCSVFile() {
         showOutcome({false, {}, qtext(traceNotKeptText(trace_.notKept().value_or("")))});
         return;
     }
-    saveDone_ = 0;
-    saveTotal_ = journal->end();
-    cancelSave_ = false;
-    TraceContent content =
-        journalContent(journal->path(), journal->end(), &saveDone_, &cancelSave_);
+    saveJob_->start(downloads, now, journal->path(), journal->end());
     saveStartedMs_ = clock_.steadyMs();
     progressTimer_->start();
-    watcher_.setFuture(
-        QtConcurrent::run(&savePool_, [downloads, now, content = std::move(content)] {
-            return exportTrace(downloads, now, content);
-        }));
 }
 
 // Shown once a save has taken a second: a short one flashes nothing.
@@ -316,8 +306,7 @@ void DebugBody::showSaveProgress() {
     openFolder_->hide();
     progress_->show();
     cancelSaveButton_->show();
-    const double share = saveTotal_ == 0 ? 1.0 : static_cast<double>(saveDone_) / saveTotal_;
-    progress_->setValue(static_cast<int>(1000 * std::min(1.0, share)));
+    progress_->setValue(static_cast<int>(1000 * saveJob_->share()));
 }
 
 void DebugBody::showMessage(const QString& message, bool good) {

@@ -2,10 +2,6 @@
 // following its end while the user does not scroll away, and its export as a CSV file.
 #pragma once
 
-#include <QFutureWatcher>
-#include <QThreadPool>
-
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +14,7 @@
 #include "classes/tempo_data.h"
 #include "text/local_time.h"
 #include "trace_export.h"
+#include "trace_save_job.h"
 
 class QButtonGroup;
 class QLabel;
@@ -63,12 +60,12 @@ class DebugBody : public Body {
     // The save button's action: the text is taken now and written off the user-interface thread.
     void saveCSVFile();
     // Whether a save is being written.
-    bool saving() const { return watcher_.isRunning(); }
+    bool saving() const { return saveJob_->running(); }
     // Stops the save under way; the earlier file of that name stays as it was.
-    void cancelSave() { cancelSave_ = true; }
+    void cancelSave() { saveJob_->cancel(); }
     QProgressBar* saveProgress() const { return progress_; }
     // The one thread that writes saves.
-    QThreadPool* savePool() { return &savePool_; }
+    QThreadPool* savePool() { return saveJob_->pool(); }
     QPushButton* cancelSaveButton() const { return cancelSaveButton_; }
 
   signals:
@@ -111,11 +108,7 @@ class DebugBody : public Body {
     QPushButton* cancelSaveButton_;
     QTimer* progressTimer_;
     std::int64_t saveStartedMs_ = 0;  // on the clock's steady time
-    std::atomic<std::uint64_t> saveDone_ = 0;
-    std::uint64_t saveTotal_ = 0;
-    std::atomic<bool> cancelSave_ = false;
-    QThreadPool savePool_;
-    QFutureWatcher<ExportOutcome> watcher_;
+    TraceSaveJob* saveJob_;
 };
 
 }  // namespace kelvaro::ui
