@@ -1,0 +1,80 @@
+#include "store/reading.h"
+
+#include <cmath>
+
+namespace kelvaro {
+
+std::optional<std::size_t> readingColumnNamed(std::string_view name) {
+    for (std::size_t column = 0; column < readingColumns; ++column) {
+        if (readingColumnsInfo[column].name == name) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
+double inUnit(std::int64_t steps, std::size_t column) {
+    return readingColumnsInfo[column].decimals == 1 ? static_cast<double>(steps) / 10.0
+                                                    : static_cast<double>(steps);
+}
+
+namespace {
+
+// The decoder keeps one decimal exactly as sent: 230.8 is 2308 tenths, never 2307.
+std::int64_t tenths(double value) {
+    return std::llround(value * 10.0);
+}
+
+}  // namespace
+
+StoredReading storedReadingOf(const FrameRecords& records, const LocalTime& pollTime) {
+    StoredReading reading;
+    reading.time = unixSeconds(pollTime);
+    reading.utcOffsetMinutes = pollTime.utcOffsetMinutes;
+    reading.wiring = records[0].mode.empty() ? '?' : records[0].mode.front();
+    for (std::size_t line = 0; line < readingLines; ++line) {
+        const Phase& phase = records[line];
+        const bool delta = phase.mode == "D";
+        const bool powers = !(delta && line == 1);
+        auto set = [&](std::size_t column, std::optional<std::int64_t> value) {
+            reading.values[seriesIndex({line, column})] = value;
+        };
+        set(0, tenths(phase.voltage));
+        set(1, tenths(phase.current));
+        set(2, phase.angle);
+        set(3, delta ? std::optional(tenths(phase.deltaVoltage)) : std::nullopt);
+        set(4, delta ? std::optional(phase.deltaAngle) : std::nullopt);
+        const std::int64_t measured[] = {phase.activePowerInst, phase.reactivePowerInst,
+                                         phase.activePowerAv,   phase.reactivePowerAv,
+                                         phase.activeEnergy,    phase.reactiveEnergy};
+        for (std::size_t i = 0; i < 6; ++i) {
+            set(5 + i, powers ? std::optional(measured[i]) : std::nullopt);
+        }
+        set(11, phase.timingSec);
+    }
+    return reading;
+}
+
+namespace {
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's rule).
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+}  // namespace
+
+std::int64_t unixSeconds(const LocalTime& time) {
+    return daysFromCivil(time.year, static_cast<unsigned>(time.month),
+                         static_cast<unsigned>(time.day)) *
+               86400 +
+           time.hour * 3600 + time.minute * 60 + time.second -
+           static_cast<std::int64_t>(time.utcOffsetMinutes) * 60;
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,118 @@
+// The readings of a run over time, on disk beside its journal: every frame's readings, block by
+// block, with summaries (minimum, maximum, sum and count of each series) over blocks and over
+// runs of 8, 64, 512... blocks, so that any span, from seconds to a month, is reduced to the
+// columns of a chart exactly from a bounded amount of data. Memory holds the block being filled,
+// the index of the blocks, the summaries above one block and a few recent records.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "files/new_file.h"
+#include "store/reading_block.h"
+
+namespace kelvaro {
+
+// One column of a chart: its readings reduced; nothing when no reading of the series falls in it.
+using ColumnCell = std::optional<SeriesSummary>;
+
+class ReadingsStore {
+  public:
+    // Makes the store's file, which must not exist yet (the file layer: never replaced, never
+    // through a link). Throws FileError.
+    explicit ReadingsStore(const std::filesystem::path& file);
+    ReadingsStore(const ReadingsStore&) = delete;
+    ReadingsStore& operator=(const ReadingsStore&) = delete;
+
+    // Keeps a reading. Readings whose time goes back from the one before are kept in their
+    // order; the spans that hold them take them by their own time. Throws FileError when a
+    // block cannot be written (a full disk): the store then keeps what it had and refuses every
+    // later reading with the same reason, so that it never shows a span with readings missing.
+    void append(const StoredReading& reading);
+    // Why the store stopped taking readings, if it did.
+    const std::optional<std::string>& notKept() const { return notKept_; }
+
+    std::uint64_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The earliest and the latest time held; only for a store that is not empty.
+    std::int64_t firstTime() const { return firstTime_; }
+    std::int64_t lastTime() const { return lastTime_; }
+    // Whether any reading holds a value of that series.
+    bool holds(std::size_t series) const { return held_[series]; }
+
+    // The reading at that place, in the order kept. Throws StoreDamaged.
+    StoredReading at(std::uint64_t index) const;
+
+    // The readings of times from..to (to excluded) split into width equal columns: column k
+    // takes the times t with floor((t - from) * width / (to - from)) == k. For each series
+    // asked, its cells. Needs to > from and width > 0. Throws StoreDamaged.
+    std::vector<std::vector<ColumnCell>> columns(const std::vector<std::size_t>& series,
+                                                 std::int64_t from, std::int64_t to,
+                                                 std::size_t width) const;
+
+    // Everything of one series over that span of times (to excluded).
+    ColumnCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
+
+    // The bytes the store's file holds.
+    std::uint64_t bytesOnDisk() const { return file_.size(); }
+
+  private:
+    struct Block {
+        std::uint64_t offset = 0;  // in the file
+        std::uint32_t bytes = 0;
+        std::uint64_t firstIndex = 0;
+        std::int64_t firstTime = 0;
+        std::int64_t lastTime = 0;
+    };
+    // Blocks whose times never go back: searched by time.
+    struct Run {
+        std::size_t firstBlock = 0;
+        std::size_t endBlock = 0;  // excluded
+    };
+    struct Place {
+        std::size_t block = 0;
+        std::size_t offset = 0;  // within the block
+        bool operator==(const Place&) const = default;
+    };
+
+    void writePending();
+    void addToLevels(const BlockSummary& summary);
+    std::size_t blockCount() const;
+    const BlockRecord& record(std::size_t block) const;
+    SeriesSummary blockSummary(std::size_t block, std::size_t series) const;
+    std::vector<std::optional<std::int64_t>> seriesOf(std::size_t block, std::size_t series) const;
+    // The first place in the run whose time is at or after t.
+    Place firstAtOrAfter(const Run& run, std::int64_t t) const;
+    void reduce(std::size_t series, Place from, Place to, SeriesSummary& into) const;
+    void reduceWholeBlocks(std::size_t series, std::size_t first, std::size_t end,
+                           SeriesSummary& into) const;
+
+    NewFile file_;
+    std::optional<std::string> notKept_;
+    mutable std::ifstream reader_;
+    std::vector<Block> blocks_;  // written
+    std::vector<Run> runs_;
+    ReadingBlock pending_;
+    std::uint64_t count_ = 0;
+    std::int64_t firstTime_ = 0;
+    std::int64_t lastTime_ = 0;
+    std::int64_t newestTime_ = 0;  // of the reading kept last
+    std::array<bool, seriesCount> held_{};
+    // levels_[k][i]: the blocks from i * 8^(k+1) to (i + 1) * 8^(k+1), once all are written;
+    // partial_[k]: the one being filled.
+    std::vector<std::vector<BlockSummary>> levels_;
+    std::vector<BlockSummary> partial_;
+    // Records read lately, the newest first.
+    mutable std::list<std::pair<std::size_t, BlockRecord>> recent_;
+    mutable std::unordered_map<std::size_t, decltype(recent_)::iterator> recentByBlock_;
+    // The block being filled, as a record, while no reading has come since it was made.
+    mutable std::optional<BlockRecord> pendingRecord_;
+};
+
+}  // namespace kelvaro
