@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "capture_files.h"
+#include "show_trends.h"
 #include "text/option_words.h"
 #include "time_option.h"
 #include "views/data_phase.h"
@@ -20,7 +21,9 @@ const char* const showUsage =
     "usage: kelvaro-cli show graphs [--phase \"Phase 1|2|3\"] [--voltage V|U]\n"
     "                               [--angle \"(I,V)\"|\"(I,U)\"] [--power Actif|Reactif]\n"
     "                               [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
-    "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n";
+    "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n"
+    "       kelvaro-cli show trends --width N [--from TIME] [--to TIME]\n"
+    "                               [--columns voltage_V,current_A,...] FILE\n";
 
 const char* const showHelp =
     "usage: kelvaro-cli show graphs [--phase \"Phase 1|2|3\"] [--voltage V|U]\n"
@@ -38,8 +41,20 @@ const char* const showHelp =
     "  --hide L      the phases the diagram hides, as 1,2,3\n"
     "  --time T      the local time the polls are stamped with, instead of the clock's\n"
     "\n"
+    "show trends reads a readings CSV (the file of \"Record…\" and record --readings) and prints\n"
+    "what the Trends screen draws of a span: each phase's and the sum's values split into N\n"
+    "columns of equal time (min, mean, max and count of each; null where none fell), and the\n"
+    "time axis's ticks.\n"
+    "\n"
+    "  --width N     the columns of the chart (1 to 100000)\n"
+    "  --from TIME   the span's start, ISO 8601 with or without an offset (local time without);\n"
+    "                the first reading's time by default\n"
+    "  --to TIME     the span's end, excluded; a second after the last reading by default\n"
+    "  --columns C   the readings CSV's columns to reduce, separated by commas; all by default\n"
+    "\n"
     "Example:\n"
-    "  kelvaro-cli show fresnel --hide 3 samples/delta-frame-cut-next.txt\n";
+    "  kelvaro-cli show fresnel --hide 3 samples/delta-frame-cut-next.txt\n"
+    "  kelvaro-cli show trends --width 1280 --columns voltage_V kelvaroReadings.csv\n";
 
 namespace {
 
@@ -246,6 +261,9 @@ nlohmann::ordered_json showFresnel(const ShowOptions& options, const Phases& pha
 
 int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
             std::ostream& err, const Clock& clock) {
+    if (!args.empty() && args.front() == "trends") {
+        return runShowTrends({args.begin() + 1, args.end()}, out, err);
+    }
     ShowOptions options;
     CapturedPolls polls;
     try {

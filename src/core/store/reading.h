@@ -72,7 +72,4 @@ struct StoredReading {
 // no powers or energies on the second delta line.
 StoredReading storedReadingOf(const FrameRecords& records, const LocalTime& pollTime);
 
-// Seconds since 1970 of a local time with its offset.
-std::int64_t unixSeconds(const LocalTime& time);
-
 }  // namespace kelvaro

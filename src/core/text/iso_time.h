@@ -2,8 +2,11 @@
 // and the time of day as the screens say it.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/local_time.h"
 
@@ -15,5 +18,12 @@ std::string isoLocalTime(std::time_t moment);
 
 // "14:03:07"
 std::string clockText(const LocalTime& time);
+
+// "2024-05-02T14:03:07", a valid date and time of that form; nothing otherwise.
+std::optional<LocalTime> parseLocalTime(std::string_view text);
+
+// The moment of an ISO 8601 time with its offset ("+02:00", "+0200" or "Z"), or without one,
+// in the machine's zone; nothing when the text is not such a time.
+std::optional<std::int64_t> parseIsoMoment(std::string_view text);
 
 }  // namespace kelvaro

@@ -24,6 +24,9 @@ struct LocalTime {
 // A moment in the machine's local time zone, with its offset to UTC.
 LocalTime localTimeOf(std::time_t moment);
 
+// Seconds since 1970 (UTC) of a local time with its offset.
+std::int64_t unixSeconds(const LocalTime& time);
+
 // The local time so many seconds after another, across days and daylight-saving changes.
 LocalTime laterBy(const LocalTime& time, std::int64_t seconds);
 

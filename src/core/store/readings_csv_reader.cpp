@@ -1,0 +1,176 @@
+#include "store/readings_csv_reader.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "text/iso_time.h"
+#include "views/readings_csv.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr std::size_t rowFields = 3 + readingColumns;
+
+std::vector<std::string_view> fieldsOf(std::string_view row) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = row.find(',', start);
+        fields.push_back(row.substr(start, comma - start));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+// A whole number, or one with a single decimal when the column keeps tenths; nothing otherwise.
+std::optional<std::int64_t> stepsOf(std::string_view text, int decimals) {
+    std::string digits(text);
+    if (decimals == 1) {
+        const std::size_t point = digits.find('.');
+        if (point == std::string::npos) {
+            digits += '0';
+        } else if (point + 2 == digits.size()) {
+            digits.erase(point, 1);
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::int64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    const bool signOnly = digits == "-" || digits.empty() || (decimals == 1 && text.front() == '.');
+    if (error != std::errc{} || stop != end || signOnly || text.front() == '+') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<char> wiringLetter(std::string_view text) {
+    if (text == "Star") {
+        return 'S';
+    }
+    if (text == "Delta") {
+        return 'D';
+    }
+    if (text == "Monophase") {
+        return 'M';
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> lineNamed(std::string_view name) {
+    for (std::size_t line = 0; line < readingLines; ++line) {
+        if (readingLineNames[line] == name) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+// The offset written after the time ("+01:00"), or the zone's at that moment.
+int offsetMinutesOf(std::string_view time, std::int64_t moment) {
+    const auto local = parseLocalTime(time.substr(0, 19));
+    return static_cast<int>((unixSeconds({local->year, local->month, local->day, local->hour,
+                                          local->minute, local->second, 0}) -
+                             moment) /
+                            60);
+}
+
+struct Row {
+    std::int64_t time = 0;
+    int offsetMinutes = 0;
+    std::size_t line = 0;
+    char wiring = 'S';
+    std::array<std::optional<std::int64_t>, readingColumns> values{};
+};
+
+[[noreturn]] void refuse(std::uint64_t number, const std::string& why) {
+    throw ReadingsCsvError("line " + std::to_string(number) + ": " + why);
+}
+
+Row parseRow(std::string_view text, std::uint64_t number) {
+    const auto fields = fieldsOf(text);
+    if (fields.size() != rowFields) {
+        refuse(number, "it has " + std::to_string(fields.size()) + " fields, not " +
+                           std::to_string(rowFields));
+    }
+    Row row;
+    const auto time = parseIsoMoment(fields[0]);
+    if (!time) {
+        refuse(number, "the time \"" + std::string(fields[0]) + "\" is not an ISO 8601 time");
+    }
+    row.time = *time;
+    row.offsetMinutes = offsetMinutesOf(fields[0], *time);
+    const auto line = lineNamed(fields[1]);
+    if (!line) {
+        refuse(number,
+               "the phase \"" + std::string(fields[1]) + "\" is not phase1, phase2, phase3 or sum");
+    }
+    row.line = *line;
+    const auto wiring = wiringLetter(fields[2]);
+    if (!wiring) {
+        refuse(number,
+               "the wiring \"" + std::string(fields[2]) + "\" is not Star, Delta or Monophase");
+    }
+    row.wiring = *wiring;
+    for (std::size_t column = 0; column < readingColumns; ++column) {
+        const std::string_view field = fields[3 + column];
+        if (field.empty()) {
+            continue;  // not measured
+        }
+        const ReadingColumn& info = readingColumnsInfo[column];
+        row.values[column] = stepsOf(field, info.decimals);
+        if (!row.values[column]) {
+            refuse(number, std::string(info.name) + " \"" + std::string(field) +
+                               (info.decimals == 1 ? "\" is not a number with one decimal at most"
+                                                   : "\" is not a whole number"));
+        }
+    }
+    return row;
+}
+
+}  // namespace
+
+ReadingsCsvContent readReadingsCsv(std::istream& in,
+                                   const std::function<void(const StoredReading&)>& take) {
+    ReadingsCsvContent content;
+    std::string text;
+    const auto withoutCr = [](std::string& line) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+    };
+    const std::string_view header = readingsHeader.substr(0, readingsHeader.size() - 1);
+    if (!std::getline(in, text) || (withoutCr(text), text != header)) {
+        throw ReadingsCsvError("line 1 is not the readings header \"" + std::string(header) + "\"");
+    }
+    std::optional<StoredReading> reading;
+    std::size_t lastLine = 0;
+    const auto handOver = [&] {
+        if (reading) {
+            take(*reading);
+            ++content.readings;
+        }
+    };
+    for (std::uint64_t number = 2; std::getline(in, text); ++number) {
+        withoutCr(text);
+        const Row row = parseRow(text, number);
+        if (!reading || reading->time != row.time || row.line <= lastLine) {
+            handOver();
+            reading = StoredReading{row.time, row.offsetMinutes, row.wiring, {}};
+        }
+        for (std::size_t column = 0; column < readingColumns; ++column) {
+            reading->values[seriesIndex({row.line, column})] = row.values[column];
+        }
+        lastLine = row.line;
+        content.lines[row.line] = true;
+    }
+    handOver();
+    return content;
+}
+
+}  // namespace kelvaro

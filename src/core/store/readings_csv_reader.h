@@ -1,0 +1,35 @@
+// Reads a readings CSV (the file of "Record…" and `record --readings`) back into readings, by
+// the rules that hold live: a row is taken whole or not at all, and a value is taken exactly as
+// written (230.8 stays 2308 tenths) or the row is refused.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <istream>
+#include <stdexcept>
+#include <string>
+
+#include "store/reading.h"
+
+namespace kelvaro {
+
+// A file that is no readings CSV, or a row of it that does not parse; the message names the
+// line: "line 12: voltage_V \"23x\" is not a number".
+class ReadingsCsvError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ReadingsCsvContent {
+    std::uint64_t readings = 0;
+    // Which of phase1, phase2, phase3 and sum the file has rows of.
+    std::array<bool, readingLines> lines{};
+};
+
+// Hands each reading to take, in file order: the rows of one frame share a time and come in
+// the order phase1, phase2, phase3, sum. Throws ReadingsCsvError at the first row that does not
+// parse, after handing over the readings before it.
+ReadingsCsvContent readReadingsCsv(std::istream& in,
+                                   const std::function<void(const StoredReading&)>& take);
+
+}  // namespace kelvaro

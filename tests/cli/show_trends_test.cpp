@@ -1,0 +1,146 @@
+// `kelvaro-cli show trends` on small readings files: the columns reduced exactly, what the file
+// does not measure left out, the ticks of the span, and a clear refusal of bad input.
+#include "show_trends.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "temporary_folder.h"
+#include "text/iso_time.h"
+#include "views/readings_csv.h"
+
+namespace kelvaro::cli {
+namespace {
+
+struct Shown {
+    int code;
+    nlohmann::json document;
+    std::string err;
+};
+
+Shown showTrends(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = runShowTrends(args, out, err);
+    return {code, code == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json{}, err.str()};
+}
+
+// A row of phase1 or sum in star wiring: voltage and active power given, the rest as the
+// device sends it in star (no line values).
+std::string row(const std::string& time, const std::string& phase, const std::string& voltage,
+                const std::string& power) {
+    return time + "," + phase + ",Star," + voltage + ",5.0,30,,," + power + ",10,0,0,100,50,60\n";
+}
+
+class ShowTrends : public testing::Test {
+  protected:
+    std::string file(const std::string& rows) {
+        return rawFile(std::string(readingsHeader) + rows);
+    }
+    std::string rawFile(const std::string& content) {
+        const auto path = folder_ / ("readings-" + std::to_string(files_++) + ".csv");
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    int files_ = 0;
+    test::TemporaryFolder folder_;
+};
+
+TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
+    const std::string path =
+        file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
+             row("2026-12-17T14:00:00+01:00", "sum", "230.0", "3000") +
+             row("2026-12-17T14:00:01+01:00", "phase1", "230.4", "") +  // power not measured
+             row("2026-12-17T14:00:01+01:00", "sum", "229.9", "3100") +
+             row("2026-12-17T14:00:03+01:00", "phase1", "229.8", "900") +
+             row("2026-12-17T14:00:03+01:00", "sum", "230.3", "2900"));
+    const Shown run = showTrends({"--width", "2", "--columns", "voltage_V,active_power_W", path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& doc = run.document;
+    EXPECT_EQ(doc["width"], 2);
+    // 14:00:00 to 14:00:04, two columns of two seconds.
+    const auto from = parseIsoMoment("2026-12-17T14:00:00+01:00");
+    EXPECT_EQ(parseIsoMoment(doc["from"].get<std::string>()), from);
+    EXPECT_EQ(parseIsoMoment(doc["to"].get<std::string>()), *from + 4);
+    ASSERT_EQ(doc["series"].size(), 4u);  // phase1 and sum, for each column asked
+    const auto& voltage1 = doc["series"][0];
+    EXPECT_EQ(voltage1["phase"], "phase1");
+    EXPECT_EQ(voltage1["column"], "voltage_V");
+    EXPECT_EQ(voltage1["unit"], "V");
+    EXPECT_EQ(voltage1["columns"][0],
+              nlohmann::json::parse(R"({"min": 230.1, "mean": 230.25, "max": 230.4, "count": 2})"));
+    EXPECT_EQ(voltage1["columns"][1],
+              nlohmann::json::parse(R"({"min": 229.8, "mean": 229.8, "max": 229.8, "count": 1})"));
+    const auto& power1 = doc["series"][2];
+    EXPECT_EQ(power1["column"], "active_power_W");
+    EXPECT_EQ(power1["columns"][0]["count"], 1) << "an empty cell counts in no column";
+    EXPECT_EQ(doc["series"][3]["phase"], "sum");
+    EXPECT_EQ(doc["series"][3]["columns"][0]["mean"], 3050);
+    EXPECT_TRUE(doc["events"].empty());
+}
+
+TEST_F(ShowTrends, AnEmptyColumnIsNullAndTheTicksCoverTheSpan) {
+    const std::string path = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
+                                  row("2026-12-17T14:09:59+01:00", "phase1", "230.3", "1000"));
+    const Shown run =
+        showTrends({"--width", "500", "--columns", "voltage_V", "--from",
+                    "2026-12-17T14:00:00+01:00", "--to", "2026-12-17T13:10:00Z", path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& cells = run.document["series"][0]["columns"];
+    ASSERT_EQ(cells.size(), 500u);
+    EXPECT_EQ(cells[0]["count"], 1);
+    EXPECT_TRUE(cells[1].is_null());
+    EXPECT_EQ(cells[499]["max"], 230.3);
+    // Ten minutes at most five ticks: the 2-minute step.
+    const auto& ticks = run.document["timeTicks"];
+    ASSERT_EQ(ticks.size(), 5u);
+    EXPECT_EQ(parseIsoMoment(ticks[1]["time"].get<std::string>()),
+              parseIsoMoment("2026-12-17T14:02:00+01:00"));
+}
+
+// Every refusal is said with the reason and ends with exit 2.
+TEST_F(ShowTrends, BadInputIsRefusedWithItsReason) {
+    const std::string good = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000"));
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> content;  // a file of this content, given last
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--width", "0", good}, {}, "--width takes a whole number from 1 to 100000, not \"0\""},
+        {{good}, {}, "--width is needed"},
+        {{"--width", "10", "--from", "2026-12-17T15:00:00", "--to", "2026-12-17T14:00:00", good},
+         {},
+         "--to must come after --from"},
+        {{"--width", "10", "--from", "yesterday", good}, {}, "--from takes an ISO 8601 time"},
+        {{"--width", "10", "--columns", "volts", good}, {}, "no column volts"},
+        {{"--width", "10"}, "time,phase\n", "line 1 is not the readings header"},
+        {{"--width", "10"},
+         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
+             row("2026-12-17T14:00:01+01:00", "phase1", "23x", "1000"),
+         "line 3: voltage_V \"23x\" is not a number with one decimal at most"},
+        {{"--width", "10"},
+         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.15", "1000"),
+         "line 2: voltage_V \"230.15\" is not a number with one decimal at most"},
+        {{"--width", "10"},
+         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1e3"),
+         "line 2: active_power_W \"1e3\" is not a whole number"},
+        {{"--width", "10"}, std::string(readingsHeader), "holds no reading"},
+        {{"--width", "10", (folder_ / "missing.csv").string()}, {}, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (c.content) {
+            args.push_back(rawFile(*c.content));
+        }
+        const Shown run = showTrends(args);
+        EXPECT_EQ(run.code, 2) << c.said;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace kelvaro::cli

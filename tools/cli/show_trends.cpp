@@ -1,0 +1,205 @@
+#include "show_trends.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "store/readings_csv_reader.h"
+#include "store/readings_store.h"
+#include "text/iso_time.h"
+#include "text/option_words.h"
+#include "text/utf8_path.h"
+#include "text/whole_number.h"
+#include "views/time_ticks.h"
+
+namespace kelvaro::cli {
+
+const char* const showTrendsUsage =
+    "usage: kelvaro-cli show trends --width N [--from TIME] [--to TIME]\n"
+    "                               [--columns voltage_V,current_A,...] FILE\n";
+
+namespace {
+
+struct TrendsOptions {
+    std::size_t width = 0;
+    std::optional<std::int64_t> from;
+    std::optional<std::int64_t> to;
+    std::vector<std::size_t> columns;
+    std::string file;
+};
+
+std::int64_t timeOption(const std::string& option, const std::string& value) {
+    const auto moment = parseIsoMoment(value);
+    if (!moment) {
+        throw std::invalid_argument(option + " takes an ISO 8601 time (2026-12-17T14:05:00, " +
+                                    "with or without an offset), not \"" + value + "\"");
+    }
+    return *moment;
+}
+
+std::vector<std::size_t> columnsOption(const std::string& list) {
+    std::vector<std::size_t> columns;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        const auto column = readingColumnNamed(name);
+        if (!column) {
+            throw std::invalid_argument("--columns: no column " + name +
+                                        " in a readings CSV (voltage_V, current_A, ...)");
+        }
+        columns.push_back(*column);
+        start = comma + 1;
+    }
+    return columns;
+}
+
+TrendsOptions parseTrendsOptions(const std::vector<std::string>& args) {
+    TrendsOptions options;
+    OptionWords words(args);
+    std::vector<std::string> files;
+    while (!words.done()) {
+        const std::string& word = words.take();
+        if (word == "--width") {
+            options.width = optionNumber<std::size_t>(word, words.valueOf(word), 1, 100'000);
+        } else if (word == "--from") {
+            options.from = timeOption(word, words.valueOf(word));
+        } else if (word == "--to") {
+            options.to = timeOption(word, words.valueOf(word));
+        } else if (word == "--columns") {
+            options.columns = columnsOption(words.valueOf(word));
+        } else if (word.size() > 1 && word.starts_with("--")) {
+            throw std::invalid_argument("unknown option " + word);
+        } else {
+            files.push_back(word);
+        }
+    }
+    if (options.width == 0) {
+        throw std::invalid_argument("--width is needed: the columns of the chart");
+    }
+    if (files.size() != 1) {
+        throw std::invalid_argument(files.empty() ? "no readings file given"
+                                                  : "one readings file at a time");
+    }
+    if (options.from && options.to && *options.to <= *options.from) {
+        throw std::invalid_argument("--to must come after --from");
+    }
+    if (options.columns.empty()) {
+        for (std::size_t column = 0; column < readingColumns; ++column) {
+            options.columns.push_back(column);
+        }
+    }
+    options.file = files.front();
+    return options;
+}
+
+// A folder for the store, removed with it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("kelvaro-trends-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_)) {
+                return;
+            }
+        }
+        throw std::runtime_error("no folder can be made in " +
+                                 utf8Of(std::filesystem::temp_directory_path()));
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+nlohmann::ordered_json cellJson(const ColumnCell& cell, std::size_t column) {
+    if (!cell) {
+        return nullptr;
+    }
+    // One division, so that a mean of 230.2 V reads 230.2.
+    const double steps = readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
+    return {{"min", inUnit(cell->min, column)},
+            {"mean", static_cast<double>(cell->sum) / (static_cast<double>(cell->count) * steps)},
+            {"max", inUnit(cell->max, column)},
+            {"count", cell->count}};
+}
+
+}  // namespace
+
+int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    TrendsOptions options;
+    try {
+        options = parseTrendsOptions(args);
+    } catch (const std::invalid_argument& e) {
+        err << "kelvaro-cli show trends: " << e.what() << "\n" << showTrendsUsage;
+        return 2;
+    }
+    try {
+        std::ifstream in(pathFromUtf8(options.file), std::ios::binary);
+        if (!in) {
+            throw std::runtime_error("cannot be read");
+        }
+        const ScratchFolder folder;
+        ReadingsStore store(folder.path() / "readings");
+        const ReadingsCsvContent content =
+            readReadingsCsv(in, [&](const StoredReading& reading) { store.append(reading); });
+        if (store.empty()) {
+            throw std::runtime_error("holds no reading");
+        }
+        const std::int64_t from = options.from.value_or(store.firstTime());
+        const std::int64_t to = options.to.value_or(store.lastTime() + 1);
+        if (to <= from) {
+            throw std::runtime_error("the span ends before it starts (--to " + isoLocalTime(to) +
+                                     ", --from " + isoLocalTime(from) + ")");
+        }
+        std::vector<std::size_t> series;
+        auto seriesJson = nlohmann::ordered_json::array();
+        for (const std::size_t column : options.columns) {
+            for (std::size_t line = 0; line < readingLines; ++line) {
+                if (content.lines[line]) {
+                    series.push_back(seriesIndex({line, column}));
+                }
+            }
+        }
+        const auto cells = store.columns(series, from, to, options.width);
+        for (std::size_t s = 0; s < series.size(); ++s) {
+            const std::size_t column = series[s] % readingColumns;
+            auto columnsJson = nlohmann::ordered_json::array();
+            for (const ColumnCell& cell : cells[s]) {
+                columnsJson.push_back(cellJson(cell, column));
+            }
+            seriesJson.push_back({{"phase", readingLineNames[series[s] / readingColumns]},
+                                  {"column", readingColumnsInfo[column].name},
+                                  {"unit", readingColumnsInfo[column].unit},
+                                  {"columns", std::move(columnsJson)}});
+        }
+        auto ticksJson = nlohmann::ordered_json::array();
+        for (const TimeTick& tick : timeTicks(from, to, options.width)) {
+            ticksJson.push_back({{"time", isoLocalTime(tick.time)}, {"label", tick.label}});
+        }
+        const nlohmann::ordered_json document = {{"from", isoLocalTime(from)},
+                                                 {"to", isoLocalTime(to)},
+                                                 {"width", options.width},
+                                                 {"series", std::move(seriesJson)},
+                                                 {"timeTicks", std::move(ticksJson)},
+                                                 {"events", nlohmann::ordered_json::array()}};
+        out << document.dump(2) << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "kelvaro-cli show trends: " << options.file << ": " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace kelvaro::cli
