@@ -176,13 +176,13 @@ TEST(BlockRecord, ADamagedRecordIsRefused) {
         block.add(reading);
     }
     const std::string bytes = block.encode();
-    EXPECT_EQ(BlockRecord(bytes).reading(9), reading);
+    EXPECT_EQ(BlockRecord(bytes, true).reading(9), reading);
     for (const std::size_t at : {std::size_t{2}, std::size_t{9}, bytes.size() - 1}) {
         std::string changed = bytes;
         changed[at] = static_cast<char>(changed[at] ^ 0x10);
-        EXPECT_THROW(BlockRecord{changed}, StoreDamaged) << "byte " << at;
+        EXPECT_THROW(BlockRecord(changed, true), StoreDamaged) << "byte " << at;
     }
-    EXPECT_THROW(BlockRecord(bytes.substr(0, bytes.size() - 1)), StoreDamaged);
+    EXPECT_THROW(BlockRecord(bytes.substr(0, bytes.size() - 1), true), StoreDamaged);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "store/reading_block.h"
 
+#include <algorithm>
+
 #include "files/crc32c.h"
 #include "store/varint.h"
 
@@ -49,7 +51,19 @@ void putMostlyOne(std::string& out, const std::vector<T>& values) {
     }
 }
 
-enum Presence : char { none = 0, all = 1, some = 2 };
+std::size_t chunksOf(std::size_t count) {
+    return (count + chunkReadings - 1) / chunkReadings;
+}
+
+void putSummary(std::string& out, const SeriesSummary& summary) {
+    varint::putUnsigned(out, summary.count);
+    if (summary.count > 0) {
+        varint::putSigned(out, summary.min);
+        varint::putUnsigned(out, static_cast<std::uint64_t>(summary.max) -
+                                     static_cast<std::uint64_t>(summary.min));
+        varint::putSigned(out, summary.sum);
+    }
+}
 
 }  // namespace
 
@@ -65,41 +79,37 @@ void ReadingBlock::add(const StoredReading& reading) {
     }
 }
 
+// The count, the times, the offsets and wirings, a table of where each chunk of each series
+// starts, then the chunks: summary, which readings have the value (when not all or none), and
+// the values as changes.
 std::string ReadingBlock::encode() const {
     std::string body;
-    body.push_back(static_cast<char>(size()));
-    for (const SeriesSummary& summary : summary_) {
-        varint::putUnsigned(body, summary.count);
-        if (summary.count > 0) {
-            varint::putSigned(body, summary.min);
-            varint::putUnsigned(body, static_cast<std::uint64_t>(summary.max) -
-                                          static_cast<std::uint64_t>(summary.min));
-            varint::putSigned(body, summary.sum);
-        }
-    }
+    varint::putUnsigned(body, size());
     putChanges(body, times_);
     putMostlyOne(body, offsets_);
     putMostlyOne(body, wirings_);
     std::string values;
     for (std::size_t series = 0; series < seriesCount; ++series) {
-        varint::putUnsigned(body, values.size());  // where the series starts among the values
-        std::uint64_t mask = 0;
-        std::vector<std::int64_t> present;
-        for (std::size_t i = 0; i < size(); ++i) {
-            if (series_[series][i]) {
-                mask |= std::uint64_t{1} << i;
-                present.push_back(*series_[series][i]);
+        for (std::size_t chunk = 0; chunk < chunksOf(size()); ++chunk) {
+            varint::putUnsigned(body, values.size());
+            const std::size_t first = chunk * chunkReadings;
+            const std::size_t end = std::min(size(), first + chunkReadings);
+            SeriesSummary summary;
+            std::uint64_t mask = 0;
+            std::vector<std::int64_t> present;
+            for (std::size_t i = first; i < end; ++i) {
+                if (const auto& value = series_[series][i]) {
+                    summary.add(*value);
+                    mask |= std::uint64_t{1} << (i - first);
+                    present.push_back(*value);
+                }
             }
+            putSummary(values, summary);
+            if (summary.count > 0 && summary.count < end - first) {
+                varint::putUnsigned(values, mask);
+            }
+            putChanges(values, present);
         }
-        if (present.empty()) {
-            values.push_back(Presence::none);
-        } else if (present.size() == size()) {
-            values.push_back(Presence::all);
-        } else {
-            values.push_back(Presence::some);
-            varint::putUnsigned(values, mask);
-        }
-        putChanges(values, present);
     }
     body += values;
     std::string record;
@@ -161,63 +171,83 @@ std::vector<T> mostlyOneAt(std::string_view bytes, std::size_t& position, std::s
 
 }  // namespace
 
-BlockRecord::BlockRecord(std::string bytes) : bytes_(std::move(bytes)) {
+BlockRecord::BlockRecord(std::string bytes, bool verify) : bytes_(std::move(bytes)) {
     if (bytes_.size() < recordHeaderBytes + 1 || recordLength(bytes_) != bytes_.size()) {
         damaged("its length is wrong");
     }
     const std::string_view body = std::string_view(bytes_).substr(recordHeaderBytes);
-    if (getU32(bytes_, 4) != checksum(body)) {
+    if (verify && getU32(bytes_, 4) != checksum(body)) {
         damaged("its checksum does not match");
     }
     std::size_t at = 0;
-    count_ = static_cast<std::uint8_t>(body[at++]);
+    count_ = unsignedAt(body, at);
     if (count_ == 0 || count_ > blockReadings) {
         damaged("its count of readings is wrong");
-    }
-    for (SeriesSummary& summary : summary_) {
-        summary.count = unsignedAt(body, at);
-        if (summary.count > 0) {
-            summary.min = signedAt(body, at);
-            summary.max = static_cast<std::int64_t>(static_cast<std::uint64_t>(summary.min) +
-                                                    unsignedAt(body, at));
-            summary.sum = signedAt(body, at);
-        }
     }
     times_ = changesAt(body, at, count_);
     offsets_ = mostlyOneAt<int>(body, at, count_);
     wirings_ = mostlyOneAt<char>(body, at, count_);
-    for (std::uint32_t& start : seriesAt_) {
-        start = static_cast<std::uint32_t>(unsignedAt(body, at));
+    for (auto& chunks : chunkAt_) {
+        for (std::size_t chunk = 0; chunk < chunksOf(count_); ++chunk) {
+            chunks[chunk] = static_cast<std::uint32_t>(unsignedAt(body, at));
+        }
     }
     const std::size_t valuesStart = recordHeaderBytes + at;
-    for (std::uint32_t& start : seriesAt_) {
-        start += static_cast<std::uint32_t>(valuesStart);
-        if (start >= bytes_.size()) {
-            damaged("a series starts past its end");
+    for (auto& chunks : chunkAt_) {
+        for (std::size_t chunk = 0; chunk < chunksOf(count_); ++chunk) {
+            chunks[chunk] += static_cast<std::uint32_t>(valuesStart);
+            if (chunks[chunk] >= bytes_.size()) {
+                damaged("a series starts past its end");
+            }
         }
     }
 }
 
-std::vector<std::optional<std::int64_t>> BlockRecord::series(std::size_t series) const {
-    std::size_t at = seriesAt_[series];
-    const auto presence = static_cast<Presence>(bytes_[at++]);
-    std::uint64_t mask = 0;
-    if (presence == Presence::all) {
-        mask = count_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count_) - 1;
-    } else if (presence == Presence::some) {
-        mask = unsignedAt(bytes_, at);
-    } else if (presence != Presence::none) {
-        damaged("a series has no known form");
+std::size_t BlockRecord::chunkSize(std::size_t chunk) const {
+    return std::min(chunkReadings, count_ - chunk * chunkReadings);
+}
+
+SeriesSummary BlockRecord::chunkSummary(std::size_t series, std::size_t chunk,
+                                        std::size_t& at) const {
+    at = chunkAt_[series][chunk];
+    SeriesSummary summary;
+    summary.count = unsignedAt(bytes_, at);
+    if (summary.count > chunkSize(chunk)) {
+        damaged("a chunk counts more readings than it has");
     }
-    std::vector<std::optional<std::int64_t>> values(count_);
+    if (summary.count > 0) {
+        summary.min = signedAt(bytes_, at);
+        summary.max =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(summary.min) + unsignedAt(bytes_, at));
+        summary.sum = signedAt(bytes_, at);
+    }
+    return summary;
+}
+
+void BlockRecord::chunkValues(std::size_t series, std::size_t chunk, ChunkValues& into) const {
+    std::size_t at = 0;
+    const SeriesSummary summary = chunkSummary(series, chunk, at);
+    const std::size_t size = chunkSize(chunk);
+    std::uint64_t mask = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+    if (summary.count == 0) {
+        mask = 0;
+    } else if (summary.count < size) {
+        mask = unsignedAt(bytes_, at);
+    }
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
         if ((mask >> i) & 1) {
             value += static_cast<std::uint64_t>(signedAt(bytes_, at));
-            values[i] = static_cast<std::int64_t>(value);
+            into[i] = static_cast<std::int64_t>(value);
+        } else {
+            into[i] = std::nullopt;
         }
     }
-    return values;
+}
+
+void BlockRecord::addChunk(std::size_t series, std::size_t chunk, SeriesSummary& into) const {
+    std::size_t ignored = 0;
+    into.merge(chunkSummary(series, chunk, ignored));
 }
 
 StoredReading BlockRecord::reading(std::size_t index) const {
@@ -225,8 +255,11 @@ StoredReading BlockRecord::reading(std::size_t index) const {
     reading.time = times_[index];
     reading.utcOffsetMinutes = offsets_[index];
     reading.wiring = wirings_[index];
+    const std::size_t chunk = index / chunkReadings;
+    ChunkValues values;
     for (std::size_t series = 0; series < seriesCount; ++series) {
-        reading.values[series] = this->series(series)[index];
+        chunkValues(series, chunk, values);
+        reading.values[series] = values[index % chunkReadings];
     }
     return reading;
 }

@@ -1,12 +1,13 @@
-// Up to 64 readings in a row, kept series by series: the form in which the readings store
-// writes them (each series' values as differences, a byte or two each) and reads them back one
-// series at a time, with each series' minimum, maximum, sum and count over the block.
+// Up to 256 readings in a row, kept series by series in chunks of 64: the form in which the
+// readings store writes them. Each chunk of a series holds its minimum, maximum, sum and count,
+// then its values as changes (a byte or two each), so that a span that starts or ends inside the
+// block reads one chunk, not the block.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <span>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,7 +49,9 @@ struct SeriesSummary {
 
 using BlockSummary = std::array<SeriesSummary, seriesCount>;
 
-inline constexpr std::size_t blockReadings = 64;
+inline constexpr std::size_t blockReadings = 256;
+inline constexpr std::size_t chunkReadings = 64;
+inline constexpr std::size_t blockChunks = blockReadings / chunkReadings;
 
 // Readings gathered for one block, in the order they came.
 class ReadingBlock {
@@ -60,7 +63,7 @@ class ReadingBlock {
     std::int64_t lastTime() const { return times_.back(); }
     const BlockSummary& summary() const { return summary_; }
 
-    // The block as a record: its length, its checksum, the summary, then the values.
+    // The block as a record: its length, its checksum, then the readings.
     std::string encode() const;
 
   private:
@@ -71,28 +74,34 @@ class ReadingBlock {
     BlockSummary summary_;
 };
 
-// A record read back: its parts are decoded on demand, a series at a time.
+// A record read back: the times at once, a series' values a chunk at a time when asked.
 class BlockRecord {
   public:
-    // Checks the record's length and checksum; throws StoreDamaged.
-    explicit BlockRecord(std::string bytes);
+    // Checks the record's length and, when asked, its checksum; throws StoreDamaged.
+    BlockRecord(std::string bytes, bool verify);
 
     std::size_t size() const { return count_; }
-    const SeriesSummary& summary(std::size_t series) const { return summary_[series]; }
     const std::vector<std::int64_t>& times() const { return times_; }
-    // The values of one series, in reading order; nothing where a reading lacks it.
-    std::vector<std::optional<std::int64_t>> series(std::size_t series) const;
+    // The values of a chunk of a series, nothing where a reading lacks it.
+    using ChunkValues = std::array<std::optional<std::int64_t>, chunkReadings>;
+    void chunkValues(std::size_t series, std::size_t chunk, ChunkValues& into) const;
+    // Adds the summary of a whole chunk of a series to into.
+    void addChunk(std::size_t series, std::size_t chunk, SeriesSummary& into) const;
+    std::size_t chunkSize(std::size_t chunk) const;
     // The whole reading at that place in the block.
     StoredReading reading(std::size_t index) const;
+    std::size_t bytes() const { return bytes_.size(); }
 
   private:
+    // The chunk's summary, and where its values start.
+    SeriesSummary chunkSummary(std::size_t series, std::size_t chunk, std::size_t& at) const;
+
     std::string bytes_;
     std::size_t count_ = 0;
-    BlockSummary summary_;
     std::vector<std::int64_t> times_;
     std::vector<int> offsets_;
     std::vector<char> wirings_;
-    std::array<std::uint32_t, seriesCount> seriesAt_{};
+    std::array<std::array<std::uint32_t, blockChunks>, seriesCount> chunkAt_{};
 };
 
 // The length a record declares in its first four bytes, header included.

@@ -8,7 +8,8 @@ namespace kelvaro {
 namespace {
 
 constexpr std::size_t levelFactor = 8;
-constexpr std::size_t recentRecords = 1024;
+// Records kept decoded in memory: enough for the boundaries of a chart's columns.
+constexpr std::size_t recentBytes = 8 << 20;
 
 }  // namespace
 
@@ -56,6 +57,8 @@ void ReadingsStore::writePending() {
     blocks_.push_back({file_.size() - bytes.size(), static_cast<std::uint32_t>(bytes.size()),
                        count_ - pending_.size(), pending_.firstTime(), pending_.lastTime()});
     runs_.back().endBlock = blocks_.size();
+    blockSummaries_.push_back(pending_.summary());
+    verified_.push_back(true);  // written by this process: read back as it was
     addToLevels(pending_.summary());
     pending_ = ReadingBlock();
     pendingRecord_.reset();
@@ -91,7 +94,7 @@ std::size_t ReadingsStore::blockCount() const {
 const BlockRecord& ReadingsStore::record(std::size_t block) const {
     if (block == blocks_.size()) {
         if (!pendingRecord_) {
-            pendingRecord_.emplace(pending_.encode());
+            pendingRecord_.emplace(pending_.encode(), false);
         }
         return *pendingRecord_;
     }
@@ -106,9 +109,12 @@ const BlockRecord& ReadingsStore::record(std::size_t block) const {
     if (!reader_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         throw StoreDamaged("a readings record cannot be read back from the store's file");
     }
-    recent_.emplace_front(block, BlockRecord(std::move(bytes)));
+    recent_.emplace_front(block, BlockRecord(std::move(bytes), !verified_[block]));
+    verified_[block] = true;
     recentByBlock_[block] = recent_.begin();
-    if (recent_.size() > recentRecords) {
+    recentBytes_ += recent_.front().second.bytes();
+    while (recentBytes_ > recentBytes && recent_.size() > 1) {
+        recentBytes_ -= recent_.back().second.bytes();
         recentByBlock_.erase(recent_.back().first);
         recent_.pop_back();
     }
@@ -127,13 +133,8 @@ StoredReading ReadingsStore::at(std::uint64_t index) const {
     return record(block).reading(static_cast<std::size_t>(index - first));
 }
 
-SeriesSummary ReadingsStore::blockSummary(std::size_t block, std::size_t series) const {
-    return record(block).summary(series);
-}
-
-std::vector<std::optional<std::int64_t>> ReadingsStore::seriesOf(std::size_t block,
-                                                                 std::size_t series) const {
-    return record(block).series(series);
+const SeriesSummary& ReadingsStore::blockSummary(std::size_t block, std::size_t series) const {
+    return block < blocks_.size() ? blockSummaries_[block][series] : pending_.summary()[series];
 }
 
 ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, std::int64_t t) const {
@@ -187,19 +188,35 @@ void ReadingsStore::reduceWholeBlocks(std::size_t series, std::size_t first, std
     }
 }
 
-void ReadingsStore::reduce(std::size_t series, Place from, Place to, SeriesSummary& into) const {
+// The readings from one place to another, of one series: whole blocks from the summaries, whole
+// chunks from their records, and the values of the chunks where the span starts or ends, kept
+// in memo since the next column starts where this one ends.
+void ReadingsStore::reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
+                           SeriesSummary& into) const {
     const auto partOf = [&](std::size_t block, std::size_t begin, std::size_t end) {
         if (begin >= end) {
             return;
         }
-        if (begin == 0 && end == record(block).size()) {
+        const BlockRecord& part = record(block);
+        if (begin == 0 && end == part.size()) {
             into.merge(blockSummary(block, series));
             return;
         }
-        const auto values = seriesOf(block, series);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (values[i]) {
-                into.add(*values[i]);
+        for (std::size_t chunk = begin / chunkReadings; chunk * chunkReadings < end; ++chunk) {
+            const std::size_t first = chunk * chunkReadings;
+            const std::size_t last = first + part.chunkSize(chunk);
+            if (begin <= first && last <= end) {
+                part.addChunk(series, chunk, into);
+                continue;
+            }
+            if (memo.block != block || memo.chunk != chunk || memo.series != series) {
+                part.chunkValues(series, chunk, memo.values);
+                memo = {block, chunk, series, memo.values};
+            }
+            for (std::size_t i = std::max(begin, first); i < std::min(end, last); ++i) {
+                if (const auto& value = memo.values[i - first]) {
+                    into.add(*value);
+                }
             }
         }
     };
@@ -224,19 +241,22 @@ std::vector<std::vector<ColumnCell>> ReadingsStore::columns(const std::vector<st
                                                     std::vector<SeriesSummary>(width));
     const std::int64_t span = to - from;
     const auto n = static_cast<std::int64_t>(width);
+    std::vector<Place> places(width + 1);
     for (const Run& run : runs_) {
         // Column k starts at the first whole second t with (t - from) * n >= k * span.
-        Place start = firstAtOrAfter(run, from);
+        for (std::size_t k = 0; k <= width; ++k) {
+            const auto boundary = from + (static_cast<std::int64_t>(k) * span + n - 1) / n;
+            places[k] = firstAtOrAfter(run, boundary);
+        }
+        // Column by column, so that each record is read from the disk once.
+        std::vector<ChunkMemo> memos(series.size());
         for (std::size_t k = 0; k < width; ++k) {
-            const auto next = static_cast<std::int64_t>(k + 1);
-            const std::int64_t boundary = from + (next * span + n - 1) / n;
-            const Place end = firstAtOrAfter(run, boundary);
-            if (!(start == end)) {
-                for (std::size_t s = 0; s < series.size(); ++s) {
-                    reduce(series[s], start, end, reduced[s][k]);
-                }
+            if (places[k] == places[k + 1]) {
+                continue;
             }
-            start = end;
+            for (std::size_t s = 0; s < series.size(); ++s) {
+                reduce(series[s], places[k], places[k + 1], memos[s], reduced[s][k]);
+            }
         }
     }
     std::vector<std::vector<ColumnCell>> cells(series.size(), std::vector<ColumnCell>(width));

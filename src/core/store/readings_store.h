@@ -1,8 +1,10 @@
-// The readings of a run over time, on disk beside its journal: every frame's readings, block by
-// block, with summaries (minimum, maximum, sum and count of each series) over blocks and over
+// The readings of a run over time, on disk beside its journal: every frame's readings, in blocks
+// of 256, with summaries (minimum, maximum, sum and count of each series) of each block and of
 // runs of 8, 64, 512... blocks, so that any span, from seconds to a month, is reduced to the
-// columns of a chart exactly from a bounded amount of data. Memory holds the block being filled,
-// the index of the blocks, the summaries above one block and a few recent records.
+// columns of a chart exactly from a bounded amount of data: the summaries for the whole blocks
+// of a column, and one chunk of 64 readings read from the disk at each of its ends. Memory holds
+// the block being filled, the index and the summaries (about 6 bytes a reading) and 8 MB of
+// recent records.
 #pragma once
 
 #include <cstdint>
@@ -85,11 +87,18 @@ class ReadingsStore {
     void addToLevels(const BlockSummary& summary);
     std::size_t blockCount() const;
     const BlockRecord& record(std::size_t block) const;
-    SeriesSummary blockSummary(std::size_t block, std::size_t series) const;
-    std::vector<std::optional<std::int64_t>> seriesOf(std::size_t block, std::size_t series) const;
+    const SeriesSummary& blockSummary(std::size_t block, std::size_t series) const;
     // The first place in the run whose time is at or after t.
     Place firstAtOrAfter(const Run& run, std::int64_t t) const;
-    void reduce(std::size_t series, Place from, Place to, SeriesSummary& into) const;
+    // The chunk of a series decoded last.
+    struct ChunkMemo {
+        std::size_t block = static_cast<std::size_t>(-1);
+        std::size_t chunk = 0;
+        std::size_t series = 0;
+        BlockRecord::ChunkValues values{};
+    };
+    void reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
+                SeriesSummary& into) const;
     void reduceWholeBlocks(std::size_t series, std::size_t first, std::size_t end,
                            SeriesSummary& into) const;
 
@@ -97,6 +106,9 @@ class ReadingsStore {
     std::optional<std::string> notKept_;
     mutable std::ifstream reader_;
     std::vector<Block> blocks_;  // written
+    std::vector<BlockSummary> blockSummaries_;
+    // Whether a block's checksum was checked: once is enough for bytes that never change.
+    mutable std::vector<bool> verified_;
     std::vector<Run> runs_;
     ReadingBlock pending_;
     std::uint64_t count_ = 0;
@@ -111,6 +123,7 @@ class ReadingsStore {
     // Records read lately, the newest first.
     mutable std::list<std::pair<std::size_t, BlockRecord>> recent_;
     mutable std::unordered_map<std::size_t, decltype(recent_)::iterator> recentByBlock_;
+    mutable std::size_t recentBytes_ = 0;
     // The block being filled, as a record, while no reading has come since it was made.
     mutable std::optional<BlockRecord> pendingRecord_;
 };
