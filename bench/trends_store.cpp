@@ -2,7 +2,7 @@
 // simulator's slowly wandering values) through the decoder into the store and, beside it, into a
 // trace journal, then times 50 zooms and pans of a 1280-column chart of the Trends screen's
 // thirteen curves, from the whole month down to 10 s. Prints the figures and, as its last line:
-//   trends store: 30 days: redraw N ms (max of 50 zooms and pans), first N ms, RSS N MB,
+//   trends store: 30 days: redraw N ms (max of 50 zooms and pans), opens in N ms, RSS N MB,
 //   store N MB (journal N MB)
 #include <sys/resource.h>
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         std::int64_t span = whole;
         std::int64_t from = store.firstTime();
-        for (int view = 0; view < 50; ++view) {
+        for (int view = 0; view <= 50; ++view) {  // the opening, then 50 moves
             const auto drawing = std::chrono::steady_clock::now();
             const auto cells = store.columns(series, from, from + span, 1280);
             times.push_back(millisecondsSince(drawing));
@@ -117,11 +117,13 @@ int main(int argc, char** argv) {
             from = std::clamp(from, store.firstTime(), store.firstTime() + whole - span);
         }
         first = times.front();
-        redrawMax = *std::max_element(times.begin(), times.end());
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("redraws of 1280 columns, 13 curves: first %.2f ms, median %.2f ms, max %.2f ms\n",
-                    first, sorted[sorted.size() / 2], redrawMax);
+        std::vector<double> moves(times.begin() + 1, times.end());
+        redrawMax = *std::max_element(moves.begin(), moves.end());
+        std::sort(moves.begin(), moves.end());
+        std::printf(
+            "1280 columns of 13 curves: opening on the whole run %.2f ms; then 50 zooms and "
+            "pans: median %.2f ms, max %.2f ms\n",
+            first, moves[moves.size() / 2], redrawMax);
         storeMb = static_cast<double>(store.bytesOnDisk()) / 1e6;
         journalMb = static_cast<double>(journal.end()) / 1e6;
         rss = residentMegabytes();
@@ -130,8 +132,9 @@ int main(int argc, char** argv) {
                     journalMb * 1e6 / static_cast<double>(seconds));
     }
     std::filesystem::remove_all(folder);
-    std::printf("trends store: %ld days: redraw %.1f ms (max of 50 zooms and pans), first %.1f ms, "
-                "RSS %.0f MB, store %.0f MB (journal %.0f MB)\n",
-                days, redrawMax, first, rss, storeMb, journalMb);
+    std::printf(
+        "trends store: %ld days: redraw %.1f ms (max of 50 zooms and pans), opens in "
+        "%.1f ms, RSS %.0f MB, store %.0f MB (journal %.0f MB)\n",
+        days, redrawMax, first, rss, storeMb, journalMb);
     return 0;
 }

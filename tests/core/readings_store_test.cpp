@@ -167,7 +167,7 @@ TEST(ReadingsStore, NeverReplacesAFile) {
 }
 
 // A record changed on the disk is refused whole, never read as other values.
-TEST(BlockRecord, ADamagedRecordIsRefused) {
+TEST(ChunkRecord, ADamagedRecordIsRefused) {
     ReadingBlock block;
     std::mt19937 random(1);
     StoredReading reading;
@@ -175,14 +175,14 @@ TEST(BlockRecord, ADamagedRecordIsRefused) {
         reading = walkingReading(random, t0 + i, reading);
         block.add(reading);
     }
-    const std::string bytes = block.encode();
-    EXPECT_EQ(BlockRecord(bytes, true).reading(9), reading);
+    const std::string bytes = block.encode().front();
+    EXPECT_EQ(ChunkRecord(bytes, true).reading(9), reading);
     for (const std::size_t at : {std::size_t{2}, std::size_t{9}, bytes.size() - 1}) {
         std::string changed = bytes;
         changed[at] = static_cast<char>(changed[at] ^ 0x10);
-        EXPECT_THROW(BlockRecord(changed, true), StoreDamaged) << "byte " << at;
+        EXPECT_THROW(ChunkRecord(changed, true), StoreDamaged) << "byte " << at;
     }
-    EXPECT_THROW(BlockRecord(bytes.substr(0, bytes.size() - 1), true), StoreDamaged);
+    EXPECT_THROW(ChunkRecord(bytes.substr(0, bytes.size() - 1), true), StoreDamaged);
 }
 
 }  // namespace

@@ -51,18 +51,21 @@ void putMostlyOne(std::string& out, const std::vector<T>& values) {
     }
 }
 
-std::size_t chunksOf(std::size_t count) {
-    return (count + chunkReadings - 1) / chunkReadings;
-}
-
 void putSummary(std::string& out, const SeriesSummary& summary) {
     varint::putUnsigned(out, summary.count);
     if (summary.count > 0) {
         varint::putSigned(out, summary.min);
-        varint::putUnsigned(out, static_cast<std::uint64_t>(summary.max) -
-                                     static_cast<std::uint64_t>(summary.min));
+        varint::putUnsigned(
+            out, static_cast<std::uint64_t>(summary.max) - static_cast<std::uint64_t>(summary.min));
         varint::putSigned(out, summary.sum);
     }
+}
+
+std::string withHeader(const std::string& body) {
+    std::string record;
+    putU32(record, static_cast<std::uint32_t>(recordHeaderBytes + body.size()));
+    putU32(record, checksum(body));
+    return record + body;
 }
 
 }  // namespace
@@ -79,47 +82,63 @@ void ReadingBlock::add(const StoredReading& reading) {
     }
 }
 
-// The count, the times, the offsets and wirings, a table of where each chunk of each series
-// starts, then the chunks: summary, which readings have the value (when not all or none), and
-// the values as changes.
-std::string ReadingBlock::encode() const {
-    std::string body;
-    varint::putUnsigned(body, size());
-    putChanges(body, times_);
-    putMostlyOne(body, offsets_);
-    putMostlyOne(body, wirings_);
-    std::string values;
+// Each record: the count, the times, the offsets and wirings, a table of where each series
+// starts, then each series: its three summaries, which readings have the value (when not all or
+// none), and the values as changes.
+std::vector<std::string> ReadingBlock::encode() const {
+    const std::size_t chunks = (size() + chunkReadings - 1) / chunkReadings;
+    // summaries[series][chunk]
+    std::vector<std::vector<SeriesSummary>> summaries(seriesCount,
+                                                      std::vector<SeriesSummary>(chunks));
     for (std::size_t series = 0; series < seriesCount; ++series) {
-        for (std::size_t chunk = 0; chunk < chunksOf(size()); ++chunk) {
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (series_[series][i]) {
+                summaries[series][i / chunkReadings].add(*series_[series][i]);
+            }
+        }
+    }
+    std::vector<std::string> records;
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::size_t first = chunk * chunkReadings;
+        const std::size_t end = std::min(size(), first + chunkReadings);
+        const auto part = [&](const auto& values) {
+            return std::vector(values.begin() + static_cast<std::ptrdiff_t>(first),
+                               values.begin() + static_cast<std::ptrdiff_t>(end));
+        };
+        std::string body;
+        varint::putUnsigned(body, end - first);
+        putChanges(body, part(times_));
+        putMostlyOne(body, part(offsets_));
+        putMostlyOne(body, part(wirings_));
+        std::string values;
+        for (std::size_t series = 0; series < seriesCount; ++series) {
             varint::putUnsigned(body, values.size());
-            const std::size_t first = chunk * chunkReadings;
-            const std::size_t end = std::min(size(), first + chunkReadings);
-            SeriesSummary summary;
+            SeriesSummary before;
+            SeriesSummary after;
+            for (std::size_t other = 0; other < chunks; ++other) {
+                (other < chunk ? before : after)
+                    .merge(other == chunk ? SeriesSummary() : summaries[series][other]);
+            }
+            const SeriesSummary& itself = summaries[series][chunk];
+            putSummary(values, itself);
+            putSummary(values, before);
+            putSummary(values, after);
             std::uint64_t mask = 0;
             std::vector<std::int64_t> present;
             for (std::size_t i = first; i < end; ++i) {
                 if (const auto& value = series_[series][i]) {
-                    summary.add(*value);
                     mask |= std::uint64_t{1} << (i - first);
                     present.push_back(*value);
                 }
             }
-            putSummary(values, summary);
-            if (summary.count > 0 && summary.count < end - first) {
+            if (itself.count > 0 && itself.count < end - first) {
                 varint::putUnsigned(values, mask);
             }
             putChanges(values, present);
         }
+        records.push_back(withHeader(body + values));
     }
-    body += values;
-    std::string record;
-    putU32(record, static_cast<std::uint32_t>(recordHeaderBytes + body.size()));
-    putU32(record, checksum(body));
-    return record + body;
-}
-
-std::size_t recordLength(std::string_view header) {
-    return header.size() < 4 ? 0 : getU32(header, 0);
+    return records;
 }
 
 namespace {
@@ -128,7 +147,7 @@ namespace {
     throw StoreDamaged(std::string("a readings record is damaged: ") + what);
 }
 
-std::int64_t signedAt(std::string_view bytes, std::size_t& position) {
+inline std::int64_t signedAt(std::string_view bytes, std::size_t& position) {
     std::int64_t value = 0;
     if (!varint::getSigned(bytes, position, value)) {
         damaged("a number is cut short");
@@ -136,7 +155,7 @@ std::int64_t signedAt(std::string_view bytes, std::size_t& position) {
     return value;
 }
 
-std::uint64_t unsignedAt(std::string_view bytes, std::size_t& position) {
+inline std::uint64_t unsignedAt(std::string_view bytes, std::size_t& position) {
     std::uint64_t value = 0;
     if (!varint::getUnsigned(bytes, position, value)) {
         damaged("a number is cut short");
@@ -171,8 +190,8 @@ std::vector<T> mostlyOneAt(std::string_view bytes, std::size_t& position, std::s
 
 }  // namespace
 
-BlockRecord::BlockRecord(std::string bytes, bool verify) : bytes_(std::move(bytes)) {
-    if (bytes_.size() < recordHeaderBytes + 1 || recordLength(bytes_) != bytes_.size()) {
+ChunkRecord::ChunkRecord(std::string bytes, bool verify) : bytes_(std::move(bytes)) {
+    if (bytes_.size() < recordHeaderBytes + 1 || getU32(bytes_, 0) != bytes_.size()) {
         damaged("its length is wrong");
     }
     const std::string_view body = std::string_view(bytes_).substr(recordHeaderBytes);
@@ -181,61 +200,65 @@ BlockRecord::BlockRecord(std::string bytes, bool verify) : bytes_(std::move(byte
     }
     std::size_t at = 0;
     count_ = unsignedAt(body, at);
-    if (count_ == 0 || count_ > blockReadings) {
+    if (count_ == 0 || count_ > chunkReadings) {
         damaged("its count of readings is wrong");
     }
     times_ = changesAt(body, at, count_);
     offsets_ = mostlyOneAt<int>(body, at, count_);
     wirings_ = mostlyOneAt<char>(body, at, count_);
-    for (auto& chunks : chunkAt_) {
-        for (std::size_t chunk = 0; chunk < chunksOf(count_); ++chunk) {
-            chunks[chunk] = static_cast<std::uint32_t>(unsignedAt(body, at));
-        }
+    for (std::uint32_t& start : seriesAt_) {
+        start = static_cast<std::uint32_t>(unsignedAt(body, at));
     }
     const std::size_t valuesStart = recordHeaderBytes + at;
-    for (auto& chunks : chunkAt_) {
-        for (std::size_t chunk = 0; chunk < chunksOf(count_); ++chunk) {
-            chunks[chunk] += static_cast<std::uint32_t>(valuesStart);
-            if (chunks[chunk] >= bytes_.size()) {
-                damaged("a series starts past its end");
-            }
+    for (std::uint32_t& start : seriesAt_) {
+        start += static_cast<std::uint32_t>(valuesStart);
+        if (start >= bytes_.size()) {
+            damaged("a series starts past its end");
         }
     }
 }
 
-std::size_t BlockRecord::chunkSize(std::size_t chunk) const {
-    return std::min(chunkReadings, count_ - chunk * chunkReadings);
-}
+namespace {
 
-SeriesSummary BlockRecord::chunkSummary(std::size_t series, std::size_t chunk,
-                                        std::size_t& at) const {
-    at = chunkAt_[series][chunk];
+SeriesSummary summaryAt(std::string_view bytes, std::size_t& at) {
     SeriesSummary summary;
-    summary.count = unsignedAt(bytes_, at);
-    if (summary.count > chunkSize(chunk)) {
-        damaged("a chunk counts more readings than it has");
-    }
+    summary.count = unsignedAt(bytes, at);
     if (summary.count > 0) {
-        summary.min = signedAt(bytes_, at);
-        summary.max =
-            static_cast<std::int64_t>(static_cast<std::uint64_t>(summary.min) + unsignedAt(bytes_, at));
-        summary.sum = signedAt(bytes_, at);
+        summary.min = signedAt(bytes, at);
+        summary.max = static_cast<std::int64_t>(static_cast<std::uint64_t>(summary.min) +
+                                                unsignedAt(bytes, at));
+        summary.sum = signedAt(bytes, at);
     }
     return summary;
 }
 
-void BlockRecord::chunkValues(std::size_t series, std::size_t chunk, ChunkValues& into) const {
-    std::size_t at = 0;
-    const SeriesSummary summary = chunkSummary(series, chunk, at);
-    const std::size_t size = chunkSize(chunk);
-    std::uint64_t mask = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-    if (summary.count == 0) {
+}  // namespace
+
+SeriesSummary ChunkRecord::summary(std::size_t series, ChunkPart part) const {
+    std::size_t at = seriesAt_[series];
+    SeriesSummary found;
+    for (int i = 0; i <= static_cast<int>(part); ++i) {
+        found = summaryAt(bytes_, at);
+    }
+    return found;
+}
+
+void ChunkRecord::values(std::size_t series, Values& into) const {
+    std::size_t at = seriesAt_[series];
+    const SeriesSummary itself = summaryAt(bytes_, at);
+    summaryAt(bytes_, at);  // before
+    summaryAt(bytes_, at);  // after
+    if (itself.count > count_) {
+        damaged("a series counts more readings than the record has");
+    }
+    std::uint64_t mask = count_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count_) - 1;
+    if (itself.count == 0) {
         mask = 0;
-    } else if (summary.count < size) {
+    } else if (itself.count < count_) {
         mask = unsignedAt(bytes_, at);
     }
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
         if ((mask >> i) & 1) {
             value += static_cast<std::uint64_t>(signedAt(bytes_, at));
             into[i] = static_cast<std::int64_t>(value);
@@ -245,21 +268,15 @@ void BlockRecord::chunkValues(std::size_t series, std::size_t chunk, ChunkValues
     }
 }
 
-void BlockRecord::addChunk(std::size_t series, std::size_t chunk, SeriesSummary& into) const {
-    std::size_t ignored = 0;
-    into.merge(chunkSummary(series, chunk, ignored));
-}
-
-StoredReading BlockRecord::reading(std::size_t index) const {
+StoredReading ChunkRecord::reading(std::size_t index) const {
     StoredReading reading;
     reading.time = times_[index];
     reading.utcOffsetMinutes = offsets_[index];
     reading.wiring = wirings_[index];
-    const std::size_t chunk = index / chunkReadings;
-    ChunkValues values;
+    Values values;
     for (std::size_t series = 0; series < seriesCount; ++series) {
-        chunkValues(series, chunk, values);
-        reading.values[series] = values[index % chunkReadings];
+        this->values(series, values);
+        reading.values[series] = values[index];
     }
     return reading;
 }

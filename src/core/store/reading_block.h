@@ -1,7 +1,8 @@
-// Up to 256 readings in a row, kept series by series in chunks of 64: the form in which the
-// readings store writes them. Each chunk of a series holds its minimum, maximum, sum and count,
-// then its values as changes (a byte or two each), so that a span that starts or ends inside the
-// block reads one chunk, not the block.
+// Up to 256 readings in a row, written as records of 64, series by series: the form in which the
+// readings store keeps them. Each record holds, for each series, the minimum, maximum, sum and
+// count of its own readings and of the block's readings before and after it, then its values as
+// changes (a byte or two each), so that a span that starts or ends inside a block reads one
+// record there, whatever else of the block it covers.
 #pragma once
 
 #include <array>
@@ -51,7 +52,6 @@ using BlockSummary = std::array<SeriesSummary, seriesCount>;
 
 inline constexpr std::size_t blockReadings = 256;
 inline constexpr std::size_t chunkReadings = 64;
-inline constexpr std::size_t blockChunks = blockReadings / chunkReadings;
 
 // Readings gathered for one block, in the order they came.
 class ReadingBlock {
@@ -63,8 +63,10 @@ class ReadingBlock {
     std::int64_t lastTime() const { return times_.back(); }
     const BlockSummary& summary() const { return summary_; }
 
-    // The block as a record: its length, its checksum, then the readings.
-    std::string encode() const;
+    // The block as records of 64 readings: each with its length and checksum, its readings,
+    // and for each series the summary of the chunk, of the chunks before it in the block and
+    // of those after it.
+    std::vector<std::string> encode() const;
 
   private:
     std::vector<std::int64_t> times_;
@@ -74,38 +76,35 @@ class ReadingBlock {
     BlockSummary summary_;
 };
 
-// A record read back: the times at once, a series' values a chunk at a time when asked.
-class BlockRecord {
+// Which readings of its block a chunk's summary covers.
+enum class ChunkPart { itself = 0, before = 1, after = 2 };
+
+// A chunk read back: the times at once, a series' summaries or values when asked.
+class ChunkRecord {
   public:
+    using Values = std::array<std::optional<std::int64_t>, chunkReadings>;
+
     // Checks the record's length and, when asked, its checksum; throws StoreDamaged.
-    BlockRecord(std::string bytes, bool verify);
+    ChunkRecord(std::string bytes, bool verify);
 
     std::size_t size() const { return count_; }
     const std::vector<std::int64_t>& times() const { return times_; }
-    // The values of a chunk of a series, nothing where a reading lacks it.
-    using ChunkValues = std::array<std::optional<std::int64_t>, chunkReadings>;
-    void chunkValues(std::size_t series, std::size_t chunk, ChunkValues& into) const;
-    // Adds the summary of a whole chunk of a series to into.
-    void addChunk(std::size_t series, std::size_t chunk, SeriesSummary& into) const;
-    std::size_t chunkSize(std::size_t chunk) const;
-    // The whole reading at that place in the block.
+    SeriesSummary summary(std::size_t series, ChunkPart part) const;
+    // The values of a series, nothing where a reading lacks it.
+    void values(std::size_t series, Values& into) const;
+    // The whole reading at that place in the chunk.
     StoredReading reading(std::size_t index) const;
     std::size_t bytes() const { return bytes_.size(); }
 
   private:
-    // The chunk's summary, and where its values start.
-    SeriesSummary chunkSummary(std::size_t series, std::size_t chunk, std::size_t& at) const;
-
     std::string bytes_;
     std::size_t count_ = 0;
     std::vector<std::int64_t> times_;
     std::vector<int> offsets_;
     std::vector<char> wirings_;
-    std::array<std::array<std::uint32_t, blockChunks>, seriesCount> chunkAt_{};
+    std::array<std::uint32_t, seriesCount> seriesAt_{};
 };
 
-// The length a record declares in its first four bytes, header included.
-std::size_t recordLength(std::string_view header);
 inline constexpr std::size_t recordHeaderBytes = 8;
 
 }  // namespace kelvaro

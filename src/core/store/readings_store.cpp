@@ -8,7 +8,7 @@ namespace kelvaro {
 namespace {
 
 constexpr std::size_t levelFactor = 8;
-// Records kept decoded in memory: enough for the boundaries of a chart's columns.
+// Records kept decoded in memory: the ends of a chart's columns.
 constexpr std::size_t recentBytes = 8 << 20;
 
 }  // namespace
@@ -30,45 +30,54 @@ void ReadingsStore::append(const StoredReading& reading) {
         writePending();
     }
     if (count_ == 0 || goesBack) {
-        runs_.push_back({blocks_.size(), blocks_.size()});
+        runs_.push_back({chunks_.size(), chunks_.size()});
     }
     pending_.add(reading);
-    pendingRecord_.reset();
+    pendingRecords_.clear();
     firstTime_ = count_ == 0 ? reading.time : std::min(firstTime_, reading.time);
     lastTime_ = count_ == 0 ? reading.time : std::max(lastTime_, reading.time);
     newestTime_ = reading.time;
     ++count_;
-    for (std::size_t series = 0; series < seriesCount; ++series) {
-        held_[series] = held_[series] || reading.values[series].has_value();
-    }
     if (pending_.full()) {
         writePending();
     }
 }
 
 void ReadingsStore::writePending() {
-    const std::string bytes = pending_.encode();
+    const std::vector<std::string> records = pending_.encode();
+    std::string bytes;
+    for (const std::string& record : records) {
+        bytes += record;
+    }
     try {
-        file_.append(bytes);
+        file_.append(bytes);  // the block whole, or nothing of it
     } catch (const FileError& e) {
         notKept_ = e.what();
         throw;
     }
-    blocks_.push_back({file_.size() - bytes.size(), static_cast<std::uint32_t>(bytes.size()),
-                       count_ - pending_.size(), pending_.firstTime(), pending_.lastTime()});
-    runs_.back().endBlock = blocks_.size();
+    std::uint64_t offset = file_.size() - bytes.size();
+    std::uint64_t index = count_ - pending_.size();
+    const auto block = static_cast<std::uint32_t>(blockSummaries_.size());
+    for (const std::string& record : records) {
+        const ChunkRecord written(record, false);
+        chunks_.push_back({offset, static_cast<std::uint32_t>(record.size()), block, index,
+                           written.times().back()});
+        verified_.push_back(true);  // written by this process: read back as it was
+        offset += record.size();
+        index += written.size();
+    }
+    runs_.back().endChunk = chunks_.size();
     blockSummaries_.push_back(pending_.summary());
-    verified_.push_back(true);  // written by this process: read back as it was
     addToLevels(pending_.summary());
     pending_ = ReadingBlock();
-    pendingRecord_.reset();
+    pendingRecords_.clear();
 }
 
 // Level k sums 8^(k+1) blocks: a block written completes the level-0 summary of every 8th
 // block, which completes the level-1 summary of every 64th, and so on.
 void ReadingsStore::addToLevels(const BlockSummary& summary) {
     BlockSummary carried = summary;
-    std::size_t written = blocks_.size();
+    std::size_t written = blockSummaries_.size();
     for (std::size_t level = 0;; ++level) {
         if (partial_.size() <= level) {
             partial_.emplace_back();
@@ -87,70 +96,95 @@ void ReadingsStore::addToLevels(const BlockSummary& summary) {
     }
 }
 
-std::size_t ReadingsStore::blockCount() const {
-    return blocks_.size() + (pending_.size() > 0 ? 1 : 0);
+std::size_t ReadingsStore::chunkCount() const {
+    return chunks_.size() + (pending_.size() + chunkReadings - 1) / chunkReadings;
 }
 
-const BlockRecord& ReadingsStore::record(std::size_t block) const {
-    if (block == blocks_.size()) {
-        if (!pendingRecord_) {
-            pendingRecord_.emplace(pending_.encode(), false);
+std::size_t ReadingsStore::blockOf(std::size_t chunk) const {
+    return chunk < chunks_.size() ? chunks_[chunk].block : blockSummaries_.size();
+}
+
+std::int64_t ReadingsStore::lastTimeOf(std::size_t chunk) const {
+    return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).times().back();
+}
+
+const ChunkRecord& ReadingsStore::record(std::size_t chunk) const {
+    if (chunk >= chunks_.size()) {
+        if (pendingRecords_.empty()) {
+            for (std::string& bytes : pending_.encode()) {
+                pendingRecords_.emplace_back(std::move(bytes), false);
+            }
         }
-        return *pendingRecord_;
+        return pendingRecords_[chunk - chunks_.size()];
     }
-    if (const auto found = recentByBlock_.find(block); found != recentByBlock_.end()) {
+    // A column asks for the records at its two ends again and again, series after series.
+    for (const auto& [cached, held] : lastRecords_) {
+        if (cached == chunk && held != nullptr) {
+            return *held;
+        }
+    }
+    const auto remember = [this](std::size_t chunk, const ChunkRecord& held) -> const ChunkRecord& {
+        lastRecords_[nextLast_] = {chunk, &held};
+        nextLast_ = (nextLast_ + 1) % lastRecords_.size();
+        return held;
+    };
+    if (const auto found = recentByChunk_.find(chunk); found != recentByChunk_.end()) {
         recent_.splice(recent_.begin(), recent_, found->second);
-        return found->second->second;
+        return remember(chunk, found->second->second);
     }
-    const Block& where = blocks_[block];
+    const Chunk& where = chunks_[chunk];
     std::string bytes(where.bytes, '\0');
     reader_.clear();
     reader_.seekg(static_cast<std::streamoff>(where.offset));
     if (!reader_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         throw StoreDamaged("a readings record cannot be read back from the store's file");
     }
-    recent_.emplace_front(block, BlockRecord(std::move(bytes), !verified_[block]));
-    verified_[block] = true;
-    recentByBlock_[block] = recent_.begin();
+    recent_.emplace_front(chunk, ChunkRecord(std::move(bytes), !verified_[chunk]));
+    verified_[chunk] = true;
+    recentByChunk_[chunk] = recent_.begin();
     recentBytes_ += recent_.front().second.bytes();
     while (recentBytes_ > recentBytes && recent_.size() > 1) {
         recentBytes_ -= recent_.back().second.bytes();
-        recentByBlock_.erase(recent_.back().first);
+        recentByChunk_.erase(recent_.back().first);
+        for (auto& last : lastRecords_) {
+            if (last.second == &recent_.back().second) {
+                last = {0, nullptr};
+            }
+        }
         recent_.pop_back();
     }
-    return recent_.front().second;
-}
-
-StoredReading ReadingsStore::at(std::uint64_t index) const {
-    const auto after = std::upper_bound(
-        blocks_.begin(), blocks_.end(), index,
-        [](std::uint64_t wanted, const Block& block) { return wanted < block.firstIndex; });
-    const std::size_t block = index >= count_ - pending_.size()
-                                  ? blocks_.size()
-                                  : static_cast<std::size_t>(after - blocks_.begin()) - 1;
-    const std::uint64_t first =
-        block == blocks_.size() ? count_ - pending_.size() : blocks_[block].firstIndex;
-    return record(block).reading(static_cast<std::size_t>(index - first));
+    return remember(chunk, recent_.front().second);
 }
 
 const SeriesSummary& ReadingsStore::blockSummary(std::size_t block, std::size_t series) const {
-    return block < blocks_.size() ? blockSummaries_[block][series] : pending_.summary()[series];
+    return block < blockSummaries_.size() ? blockSummaries_[block][series]
+                                          : pending_.summary()[series];
 }
 
-ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, std::int64_t t) const {
-    // The run's blocks, the block being filled included when it belongs to the run.
-    const std::size_t end =
-        run.endBlock == blocks_.size() && pending_.size() > 0 && &run == &runs_.back()
-            ? blocks_.size() + 1
-            : run.endBlock;
-    std::size_t low = run.firstBlock;
+StoredReading ReadingsStore::at(std::uint64_t index) const {
+    if (index >= count_) {
+        throw std::out_of_range("no reading " + std::to_string(index) + " in the store");
+    }
+    const std::uint64_t pendingFirst = count_ - pending_.size();
+    if (index >= pendingFirst) {
+        const std::uint64_t within = index - pendingFirst;
+        return record(chunks_.size() + within / chunkReadings).reading(within % chunkReadings);
+    }
+    const auto after = std::upper_bound(
+        chunks_.begin(), chunks_.end(), index,
+        [](std::uint64_t wanted, const Chunk& chunk) { return wanted < chunk.firstIndex; });
+    const auto chunk = static_cast<std::size_t>(after - chunks_.begin()) - 1;
+    return record(chunk).reading(static_cast<std::size_t>(index - chunks_[chunk].firstIndex));
+}
+
+ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, bool holdsPending,
+                                                   std::int64_t t) const {
+    const std::size_t end = holdsPending ? chunkCount() : run.endChunk;
+    std::size_t low = run.firstChunk;
     std::size_t high = end;
-    // The first block whose last time is at or after t.
-    while (low < high) {
+    while (low < high) {  // the first chunk whose last time is at or after t
         const std::size_t middle = low + (high - low) / 2;
-        const std::int64_t last =
-            middle == blocks_.size() ? pending_.lastTime() : blocks_[middle].lastTime;
-        if (last < t) {
+        if (lastTimeOf(middle) < t) {
             low = middle + 1;
         } else {
             high = middle;
@@ -188,46 +222,52 @@ void ReadingsStore::reduceWholeBlocks(std::size_t series, std::size_t first, std
     }
 }
 
-// The readings from one place to another, of one series: whole blocks from the summaries, whole
-// chunks from their records, and the values of the chunks where the span starts or ends, kept
-// in memo since the next column starts where this one ends.
+// The readings of one series from one place to another: the records where the span starts and
+// ends, with their summaries of the rest of their blocks, and the summaries of the whole blocks
+// between. A record's values decoded at a column's end are kept in memo for the next column.
 void ReadingsStore::reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
                            SeriesSummary& into) const {
-    const auto partOf = [&](std::size_t block, std::size_t begin, std::size_t end) {
+    const auto partOf = [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         if (begin >= end) {
             return;
         }
-        const BlockRecord& part = record(block);
+        const ChunkRecord& part = record(chunk);
         if (begin == 0 && end == part.size()) {
-            into.merge(blockSummary(block, series));
+            into.merge(part.summary(series, ChunkPart::itself));
             return;
         }
-        for (std::size_t chunk = begin / chunkReadings; chunk * chunkReadings < end; ++chunk) {
-            const std::size_t first = chunk * chunkReadings;
-            const std::size_t last = first + part.chunkSize(chunk);
-            if (begin <= first && last <= end) {
-                part.addChunk(series, chunk, into);
-                continue;
-            }
-            if (memo.block != block || memo.chunk != chunk || memo.series != series) {
-                part.chunkValues(series, chunk, memo.values);
-                memo = {block, chunk, series, memo.values};
-            }
-            for (std::size_t i = std::max(begin, first); i < std::min(end, last); ++i) {
-                if (const auto& value = memo.values[i - first]) {
-                    into.add(*value);
-                }
+        if (memo.chunk != chunk || memo.series != series) {
+            part.values(series, memo.values);
+            memo.chunk = chunk;
+            memo.series = series;
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            if (const auto& value = memo.values[i]) {
+                into.add(*value);
             }
         }
     };
-    if (from.block == to.block) {
-        partOf(from.block, from.offset, to.offset);
+    if (from.chunk == to.chunk) {
+        partOf(from.chunk, from.offset, to.offset);
         return;
     }
-    partOf(from.block, from.offset, record(from.block).size());
-    reduceWholeBlocks(series, from.block + 1, to.block, into);
-    if (to.block < blockCount()) {
-        partOf(to.block, 0, to.offset);
+    const bool toExists = to.chunk < chunkCount();
+    const std::size_t fromBlock = blockOf(from.chunk);
+    const std::size_t toBlock = toExists ? blockOf(to.chunk) : blockSummaries_.size() + 1;
+    partOf(from.chunk, from.offset, record(from.chunk).size());
+    if (fromBlock == toBlock) {
+        for (std::size_t chunk = from.chunk + 1; chunk < to.chunk; ++chunk) {
+            into.merge(record(chunk).summary(series, ChunkPart::itself));
+        }
+    } else {
+        into.merge(record(from.chunk).summary(series, ChunkPart::after));
+        reduceWholeBlocks(series, fromBlock + 1, toBlock, into);
+        if (toExists) {
+            into.merge(record(to.chunk).summary(series, ChunkPart::before));
+        }
+    }
+    if (toExists) {
+        partOf(to.chunk, 0, to.offset);
     }
 }
 
@@ -242,11 +282,13 @@ std::vector<std::vector<ColumnCell>> ReadingsStore::columns(const std::vector<st
     const std::int64_t span = to - from;
     const auto n = static_cast<std::int64_t>(width);
     std::vector<Place> places(width + 1);
-    for (const Run& run : runs_) {
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const Run& run = runs_[r];
+        const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
         // Column k starts at the first whole second t with (t - from) * n >= k * span.
         for (std::size_t k = 0; k <= width; ++k) {
             const auto boundary = from + (static_cast<std::int64_t>(k) * span + n - 1) / n;
-            places[k] = firstAtOrAfter(run, boundary);
+            places[k] = firstAtOrAfter(run, holdsPending, boundary);
         }
         // Column by column, so that each record is read from the disk once.
         std::vector<ChunkMemo> memos(series.size());

@@ -1,12 +1,13 @@
 // The readings of a run over time, on disk beside its journal: every frame's readings, in blocks
-// of 256, with summaries (minimum, maximum, sum and count of each series) of each block and of
-// runs of 8, 64, 512... blocks, so that any span, from seconds to a month, is reduced to the
-// columns of a chart exactly from a bounded amount of data: the summaries for the whole blocks
-// of a column, and one chunk of 64 readings read from the disk at each of its ends. Memory holds
-// the block being filled, the index and the summaries (about 6 bytes a reading) and 8 MB of
-// recent records.
+// of 256 written as four records of 64, with summaries (minimum, maximum, sum and count of each
+// series) of each block and of runs of 8, 64, 512... blocks, so that any span, from seconds to a
+// month, is reduced to the columns of a chart exactly from a bounded amount of data: summaries
+// held in memory for the whole blocks of a column, and one record read at each of its ends.
+// Memory holds the block being filled, the index and the block summaries (about 7 bytes a
+// reading) and 8 MB of recent records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,15 +46,14 @@ class ReadingsStore {
     // The earliest and the latest time held; only for a store that is not empty.
     std::int64_t firstTime() const { return firstTime_; }
     std::int64_t lastTime() const { return lastTime_; }
-    // Whether any reading holds a value of that series.
-    bool holds(std::size_t series) const { return held_[series]; }
 
     // The reading at that place, in the order kept. Throws StoreDamaged.
     StoredReading at(std::uint64_t index) const;
 
     // The readings of times from..to (to excluded) split into width equal columns: column k
     // takes the times t with floor((t - from) * width / (to - from)) == k. For each series
-    // asked, its cells. Needs to > from and width > 0. Throws StoreDamaged.
+    // asked, its cells. Throws std::invalid_argument unless to > from and width > 0, and
+    // StoreDamaged.
     std::vector<std::vector<ColumnCell>> columns(const std::vector<std::size_t>& series,
                                                  std::int64_t from, std::int64_t to,
                                                  std::size_t width) const;
@@ -65,38 +65,40 @@ class ReadingsStore {
     std::uint64_t bytesOnDisk() const { return file_.size(); }
 
   private:
-    struct Block {
+    struct Chunk {
         std::uint64_t offset = 0;  // in the file
         std::uint32_t bytes = 0;
+        std::uint32_t block = 0;
         std::uint64_t firstIndex = 0;
-        std::int64_t firstTime = 0;
         std::int64_t lastTime = 0;
     };
-    // Blocks whose times never go back: searched by time.
+    // Chunks whose times never go back: searched by time.
     struct Run {
-        std::size_t firstBlock = 0;
-        std::size_t endBlock = 0;  // excluded
+        std::size_t firstChunk = 0;
+        std::size_t endChunk = 0;  // excluded; the block being filled is counted apart
     };
     struct Place {
-        std::size_t block = 0;
-        std::size_t offset = 0;  // within the block
+        std::size_t chunk = 0;
+        std::size_t offset = 0;  // within the chunk
         bool operator==(const Place&) const = default;
+    };
+    // The values of the chunk of a series decoded last.
+    struct ChunkMemo {
+        std::size_t chunk = static_cast<std::size_t>(-1);
+        std::size_t series = 0;
+        ChunkRecord::Values values{};
     };
 
     void writePending();
     void addToLevels(const BlockSummary& summary);
-    std::size_t blockCount() const;
-    const BlockRecord& record(std::size_t block) const;
+    // Written chunks, and those of the block being filled after them.
+    std::size_t chunkCount() const;
+    std::size_t blockOf(std::size_t chunk) const;
+    std::int64_t lastTimeOf(std::size_t chunk) const;
+    const ChunkRecord& record(std::size_t chunk) const;
     const SeriesSummary& blockSummary(std::size_t block, std::size_t series) const;
     // The first place in the run whose time is at or after t.
-    Place firstAtOrAfter(const Run& run, std::int64_t t) const;
-    // The chunk of a series decoded last.
-    struct ChunkMemo {
-        std::size_t block = static_cast<std::size_t>(-1);
-        std::size_t chunk = 0;
-        std::size_t series = 0;
-        BlockRecord::ChunkValues values{};
-    };
+    Place firstAtOrAfter(const Run& run, bool holdsPending, std::int64_t t) const;
     void reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
                 SeriesSummary& into) const;
     void reduceWholeBlocks(std::size_t series, std::size_t first, std::size_t end,
@@ -105,27 +107,27 @@ class ReadingsStore {
     NewFile file_;
     std::optional<std::string> notKept_;
     mutable std::ifstream reader_;
-    std::vector<Block> blocks_;  // written
-    std::vector<BlockSummary> blockSummaries_;
-    // Whether a block's checksum was checked: once is enough for bytes that never change.
-    mutable std::vector<bool> verified_;
+    std::vector<Chunk> chunks_;                 // written
+    std::vector<BlockSummary> blockSummaries_;  // of the written blocks
+    mutable std::vector<bool> verified_;        // whose checksum was checked: once is enough
     std::vector<Run> runs_;
     ReadingBlock pending_;
+    mutable std::vector<ChunkRecord> pendingRecords_;  // pending_ as records, made when read
     std::uint64_t count_ = 0;
     std::int64_t firstTime_ = 0;
     std::int64_t lastTime_ = 0;
     std::int64_t newestTime_ = 0;  // of the reading kept last
-    std::array<bool, seriesCount> held_{};
-    // levels_[k][i]: the blocks from i * 8^(k+1) to (i + 1) * 8^(k+1), once all are written;
-    // partial_[k]: the one being filled.
+    // levels_[k][i]: the blocks from i * 8^(k+1) to (i + 1) * 8^(k+1); partial_[k]: the one
+    // being filled.
     std::vector<std::vector<BlockSummary>> levels_;
     std::vector<BlockSummary> partial_;
     // Records read lately, the newest first.
-    mutable std::list<std::pair<std::size_t, BlockRecord>> recent_;
-    mutable std::unordered_map<std::size_t, decltype(recent_)::iterator> recentByBlock_;
+    mutable std::list<std::pair<std::size_t, ChunkRecord>> recent_;
+    mutable std::unordered_map<std::size_t, decltype(recent_)::iterator> recentByChunk_;
     mutable std::size_t recentBytes_ = 0;
-    // The block being filled, as a record, while no reading has come since it was made.
-    mutable std::optional<BlockRecord> pendingRecord_;
+    // The records asked for last, in recent_.
+    mutable std::array<std::pair<std::size_t, const ChunkRecord*>, 4> lastRecords_{};
+    mutable std::size_t nextLast_ = 0;
 };
 
 }  // namespace kelvaro

@@ -24,6 +24,11 @@ inline void putSigned(std::string& out, std::int64_t value) {
 // Reads from bytes at position, moving it on; false when the bytes end first or the number
 // does not fit 64 bits.
 inline bool getUnsigned(std::string_view bytes, std::size_t& position, std::uint64_t& value) {
+    // Most changes of a measured value take one byte.
+    if (position < bytes.size() && static_cast<std::uint8_t>(bytes[position]) < 0x80) {
+        value = static_cast<std::uint8_t>(bytes[position++]);
+        return true;
+    }
     value = 0;
     for (int shift = 0; shift < 64; shift += 7) {
         if (position >= bytes.size()) {
