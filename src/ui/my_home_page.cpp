@@ -70,7 +70,12 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     drawer_ = new Drawer(qpath(environment_.asset("images/logoNorbelle.png")), central);
 
     makeActions();
-    loop_.setListener(&recording_);
+    listeners_.add(recording_);
+    listeners_.add(runReadings_);
+    loop_.setListener(&listeners_);
+    if (const TraceJournal* journal = trace_.journal()) {
+        runReadings_.keepIn(readingsPathFor(journal->path()));
+    }
 
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
@@ -105,7 +110,9 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     build();
 }
 
-MyHomePage::~MyHomePage() = default;
+MyHomePage::~MyHomePage() {
+    runReadings_.endRun();
+}
 
 void MyHomePage::build() {
     armAcquisitionTimer();

@@ -14,6 +14,7 @@
 #include "classes/tempo_data.h"
 #include "drain_waker.h"
 #include "quit_dialog.h"
+#include "store/run_readings.h"
 #include "window_recording.h"
 
 class QTimer;
@@ -60,6 +61,7 @@ class MyHomePage : public QMainWindow {
     bool startRecording(const QString& path);
     void stopRecording();
     const WindowRecording& recording() const { return recording_; }
+    const RunReadings& runReadings() const { return runReadings_; }
 
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
@@ -105,6 +107,9 @@ class MyHomePage : public QMainWindow {
     QAction* quitAction_;
     QAction* recordAction_;
     WindowRecording recording_;
+    // The run's readings over time, beside its journal.
+    RunReadings runReadings_;
+    FrameListeners listeners_;
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;
     QTimer* buildRequest_;

@@ -9,6 +9,7 @@
 
 #include "files/file_error.h"
 #include "qt_text.h"
+#include "store/run_readings.h"
 #include "trace_save_job.h"
 
 namespace kelvaro::ui {
@@ -58,7 +59,14 @@ std::vector<ExportOutcome> offerUnsavedTraces(const std::filesystem::path& folde
     std::vector<ExportOutcome> outcomes;
     std::vector<LeftoverJournal> kept;
     QStringList stillThere;
-    for (LeftoverJournal& journal : leftoverJournals(folder)) {
+    std::vector<LeftoverJournal> leftovers = leftoverJournals(folder);
+    std::vector<std::filesystem::path> leftoverPaths;
+    for (const LeftoverJournal& journal : leftovers) {
+        leftoverPaths.push_back(journal.path);
+    }
+    // The readings stores of those runs: the journals hold what they held.
+    removeLeftoverReadings(folder, leftoverPaths);
+    for (LeftoverJournal& journal : leftovers) {
         if (notRemovable.contains(qpath(journal.path))) {
             stillThere << qpath(journal.path);
             continue;

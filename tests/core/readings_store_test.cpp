@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "files/file_error.h"
@@ -36,9 +37,9 @@ StoredReading walkingReading(std::mt19937& random, std::int64_t time, StoredRead
     return before;
 }
 
-std::vector<ColumnCell> bruteColumns(const std::vector<StoredReading>& readings, std::size_t series,
-                                     std::int64_t from, std::int64_t to, std::size_t width) {
-    std::vector<ColumnCell> cells(width);
+std::vector<ChartCell> bruteColumns(const std::vector<StoredReading>& readings, std::size_t series,
+                                    std::int64_t from, std::int64_t to, std::size_t width) {
+    std::vector<ChartCell> cells(width);
     for (const StoredReading& reading : readings) {
         if (reading.time < from || reading.time >= to || !reading.values[series]) {
             continue;

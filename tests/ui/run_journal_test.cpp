@@ -3,10 +3,12 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 
 #include "acquisition/trace_journal.h"
 #include "frames_text.h"
 #include "run_journal.h"
+#include "store/run_readings.h"
 #include "ui_test_environment.h"
 
 namespace kelvaro::ui {
@@ -72,6 +74,26 @@ class RunJournalTest : public QObject {
                                          std::pair{later, true}, std::pair{empty, false}}) {
             QCOMPARE(std::filesystem::exists(path), kept);
         }
+    }
+
+    // The readings stores that crashed runs left go: each can be made again from its journal,
+    // which stays until the user chooses.
+    void leftoverReadingsStoresGo() {
+        QTemporaryDir folder;
+        const auto journal = leftBehind(folder, 10, 2);
+        const auto beside = readingsPathFor(journal);
+        const auto orphan = std::filesystem::path(folder.path().toStdString()) / "gone.readings";
+        for (const auto& path : {beside, orphan}) {
+            std::ofstream(path) << "readings";
+        }
+        QStringList notRemovable;
+        offerUnsavedTraces(
+            folder.path().toStdString(), QString(),
+            {[](const QString&) { return UnsavedChoice::later; }, [](const QString&) {}},
+            notRemovable);
+        QVERIFY(std::filesystem::exists(journal));
+        QVERIFY(!std::filesystem::exists(beside));
+        QVERIFY(!std::filesystem::exists(orphan));
     }
 
     // A save that cannot be made keeps the journal for the next start.

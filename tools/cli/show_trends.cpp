@@ -123,7 +123,7 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-nlohmann::ordered_json cellJson(const ColumnCell& cell, std::size_t column) {
+nlohmann::ordered_json cellJson(const ChartCell& cell, std::size_t column) {
     if (!cell) {
         return nullptr;
     }
@@ -176,7 +176,7 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
         for (std::size_t s = 0; s < series.size(); ++s) {
             const std::size_t column = series[s] % readingColumns;
             auto columnsJson = nlohmann::ordered_json::array();
-            for (const ColumnCell& cell : cells[s]) {
+            for (const ChartCell& cell : cells[s]) {
                 columnsJson.push_back(cellJson(cell, column));
             }
             seriesJson.push_back({{"phase", readingLineNames[series[s] / readingColumns]},

@@ -30,6 +30,20 @@ class FrameListener {
     virtual void frameStored(const FrameRecords& records, const LocalTime& pollTime) = 0;
 };
 
+// Tells several listeners, in the order they were added.
+class FrameListeners : public FrameListener {
+  public:
+    void add(FrameListener& listener) { listeners_.push_back(&listener); }
+    void frameStored(const FrameRecords& records, const LocalTime& pollTime) override {
+        for (FrameListener* listener : listeners_) {
+            listener->frameStored(records, pollTime);
+        }
+    }
+
+  private:
+    std::vector<FrameListener*> listeners_;
+};
+
 // What one poll did.
 struct PollOutcome {
     LocalTime time;  // when the bytes were read; meaningful only when some were

@@ -271,9 +271,9 @@ void ReadingsStore::reduce(std::size_t series, Place from, Place to, ChunkMemo& 
     }
 }
 
-std::vector<std::vector<ColumnCell>> ReadingsStore::columns(const std::vector<std::size_t>& series,
-                                                            std::int64_t from, std::int64_t to,
-                                                            std::size_t width) const {
+std::vector<std::vector<ChartCell>> ReadingsStore::columns(const std::vector<std::size_t>& series,
+                                                           std::int64_t from, std::int64_t to,
+                                                           std::size_t width) const {
     if (to <= from || width == 0) {
         throw std::invalid_argument("a span of readings needs an end after its start and a width");
     }
@@ -301,7 +301,7 @@ std::vector<std::vector<ColumnCell>> ReadingsStore::columns(const std::vector<st
             }
         }
     }
-    std::vector<std::vector<ColumnCell>> cells(series.size(), std::vector<ColumnCell>(width));
+    std::vector<std::vector<ChartCell>> cells(series.size(), std::vector<ChartCell>(width));
     for (std::size_t s = 0; s < series.size(); ++s) {
         for (std::size_t k = 0; k < width; ++k) {
             if (reduced[s][k].count > 0) {
@@ -312,7 +312,7 @@ std::vector<std::vector<ColumnCell>> ReadingsStore::columns(const std::vector<st
     return cells;
 }
 
-ColumnCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_t to) const {
+ChartCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_t to) const {
     return columns({series}, from, to, 1).front().front();
 }
 

@@ -23,7 +23,7 @@
 namespace kelvaro {
 
 // One column of a chart: its readings reduced; nothing when no reading of the series falls in it.
-using ColumnCell = std::optional<SeriesSummary>;
+using ChartCell = std::optional<SeriesSummary>;
 
 class ReadingsStore {
   public:
@@ -54,12 +54,12 @@ class ReadingsStore {
     // takes the times t with floor((t - from) * width / (to - from)) == k. For each series
     // asked, its cells. Throws std::invalid_argument unless to > from and width > 0, and
     // StoreDamaged.
-    std::vector<std::vector<ColumnCell>> columns(const std::vector<std::size_t>& series,
-                                                 std::int64_t from, std::int64_t to,
-                                                 std::size_t width) const;
+    std::vector<std::vector<ChartCell>> columns(const std::vector<std::size_t>& series,
+                                                std::int64_t from, std::int64_t to,
+                                                std::size_t width) const;
 
     // Everything of one series over that span of times (to excluded).
-    ColumnCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
+    ChartCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
 
     // The bytes the store's file holds.
     std::uint64_t bytesOnDisk() const { return file_.size(); }
