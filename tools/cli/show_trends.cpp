@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "files/temporary_folder.h"
 #include "store/readings_csv_reader.h"
 #include "store/readings_store.h"
 #include "text/iso_time.h"
@@ -96,33 +96,6 @@ TrendsOptions parseTrendsOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-// A folder for the store, removed with it.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("kelvaro-trends-" + std::to_string(random()));
-            if (std::filesystem::create_directory(path_)) {
-                return;
-            }
-        }
-        throw std::runtime_error("no folder can be made in " +
-                                 utf8Of(std::filesystem::temp_directory_path()));
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 nlohmann::ordered_json cellJson(const ChartCell& cell, std::size_t column) {
     if (!cell) {
         return nullptr;
@@ -150,7 +123,7 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
         if (!in) {
             throw std::runtime_error("cannot be read");
         }
-        const ScratchFolder folder;
+        const TemporaryFolder folder("kelvaro-trends-");
         ReadingsStore store(folder.path() / "readings");
         const ReadingsCsvContent content =
             readReadingsCsv(in, [&](const StoredReading& reading) { store.append(reading); });
