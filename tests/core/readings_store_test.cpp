@@ -116,6 +116,20 @@ TEST_P(ReadingsStoreTest, EveryColumnEqualsThePlainReduction) {
                 << span.width << ", series " << series[s];
         }
     }
+    // The earliest and the latest reading of a span by time: of those sharing a time, the one
+    // kept first and the one kept last.
+    for (const Span& span : spans) {
+        std::optional<StoredReading> first;
+        std::optional<StoredReading> last;
+        for (const StoredReading& kept : readings) {
+            if (kept.time >= span.from && kept.time < span.to) {
+                first = !first || kept.time < first->time ? kept : *first;
+                last = !last || kept.time >= last->time ? kept : *last;
+            }
+        }
+        EXPECT_EQ(store.firstIn(span.from, span.to), first) << timeline.name;
+        EXPECT_EQ(store.lastIn(span.from, span.to), last) << timeline.name;
+    }
     for (const std::uint64_t index : {std::uint64_t{0}, store.size() / 2, store.size() - 1}) {
         EXPECT_EQ(store.at(index), readings[index]) << timeline.name << " #" << index;
     }

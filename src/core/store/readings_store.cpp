@@ -316,4 +316,73 @@ ChartCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_
     return columns({series}, from, to, 1).front().front();
 }
 
+std::uint64_t ReadingsStore::indexOf(Place place) const {
+    if (place.chunk >= chunkCount()) {
+        return count_;  // past the last reading
+    }
+    if (place.chunk < chunks_.size()) {
+        return chunks_[place.chunk].firstIndex + place.offset;
+    }
+    return count_ - pending_.size() + (place.chunk - chunks_.size()) * chunkReadings + place.offset;
+}
+
+std::optional<StoredReading> ReadingsStore::firstIn(std::int64_t from, std::int64_t to) const {
+    std::optional<StoredReading> first;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
+        const Place place = firstAtOrAfter(runs_[r], holdsPending, from);
+        const std::size_t end = holdsPending ? chunkCount() : runs_[r].endChunk;
+        if (place.chunk == end) {
+            continue;
+        }
+        StoredReading reading = at(indexOf(place));
+        if (reading.time < to && (!first || reading.time < first->time)) {
+            first = std::move(reading);
+        }
+    }
+    return first;
+}
+
+std::optional<StoredReading> ReadingsStore::lastIn(std::int64_t from, std::int64_t to) const {
+    std::optional<StoredReading> last;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
+        const Place after = firstAtOrAfter(runs_[r], holdsPending, to);
+        const std::uint64_t runFirst = indexOf({runs_[r].firstChunk, 0});
+        const std::uint64_t index = indexOf(after);
+        if (index == runFirst) {
+            continue;  // the run starts at or after the span's end
+        }
+        StoredReading reading = at(index - 1);
+        if (reading.time >= from && (!last || reading.time >= last->time)) {
+            last = std::move(reading);
+        }
+    }
+    return last;
+}
+
+// Narrowed down a span at a time: the first of 64 columns that holds the value, until a column
+// is a second.
+std::optional<std::int64_t> ReadingsStore::firstTimeOf(std::size_t series, std::int64_t value,
+                                                       std::int64_t from, std::int64_t to) const {
+    constexpr std::size_t parts = 64;
+    while (to - from > 1) {
+        const auto cells = columns({series}, from, to, parts).front();
+        const auto holds = std::find_if(cells.begin(), cells.end(), [value](const ChartCell& cell) {
+            return cell && cell->min <= value && value <= cell->max;
+        });
+        if (holds == cells.end()) {
+            return std::nullopt;
+        }
+        const auto k = static_cast<std::int64_t>(holds - cells.begin());
+        const std::int64_t span = to - from;
+        const auto n = static_cast<std::int64_t>(parts);
+        const std::int64_t start = from + (k * span + n - 1) / n;
+        to = from + ((k + 1) * span + n - 1) / n;
+        from = start;
+    }
+    const ChartCell last = span(series, from, to);
+    return last && last->min <= value && value <= last->max ? std::optional(from) : std::nullopt;
+}
+
 }  // namespace kelvaro

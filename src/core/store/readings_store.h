@@ -61,6 +61,15 @@ class ReadingsStore {
     // Everything of one series over that span of times (to excluded).
     ChartCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
 
+    // The earliest and the latest reading of the span by time (of readings that share a time,
+    // the one kept first, and the one kept last); nothing when the span holds none.
+    std::optional<StoredReading> firstIn(std::int64_t from, std::int64_t to) const;
+    std::optional<StoredReading> lastIn(std::int64_t from, std::int64_t to) const;
+    // The earliest time in the span at which the series reaches value, its minimum or its
+    // maximum over the span; nothing when it never does.
+    std::optional<std::int64_t> firstTimeOf(std::size_t series, std::int64_t value,
+                                            std::int64_t from, std::int64_t to) const;
+
     // The bytes the store's file holds.
     std::uint64_t bytesOnDisk() const { return file_.size(); }
 
@@ -90,6 +99,7 @@ class ReadingsStore {
     };
 
     void writePending();
+    std::uint64_t indexOf(Place place) const;
     void addToLevels(const BlockSummary& summary);
     // Written chunks, and those of the block being filled after them.
     std::size_t chunkCount() const;
