@@ -22,6 +22,7 @@
 #include "frame_generator.h"
 #include "store/readings_store.h"
 #include "text/help_option.h"
+#include "views/limit_events.h"
 
 namespace {
 
@@ -124,6 +125,19 @@ int main(int argc, char** argv) {
             "1280 columns of 13 curves: opening on the whole run %.2f ms; then 50 zooms and "
             "pans: median %.2f ms, max %.2f ms\n",
             first, moves[moves.size() / 2], redrawMax);
+        // Limit events over the whole run: the usual ±10 % of 230 V, then a band the simulated
+        // voltages leave often.
+        for (const auto& [low, high] : {std::pair{207.0, 253.0}, std::pair{229.0, 231.0}}) {
+            kelvaro::QuantityLimits limits{};
+            limits[0] = {low, high};
+            const auto finding = std::chrono::steady_clock::now();
+            const auto events = kelvaro::limitEvents(store, limits);
+            std::printf(
+                "limit events of the voltages at %.0f..%.0f V: %llu (newest %zu kept) in "
+                "%.1f ms\n",
+                low, high, static_cast<unsigned long long>(events.total), events.newest.size(),
+                millisecondsSince(finding));
+        }
         storeMb = static_cast<double>(store.bytesOnDisk()) / 1e6;
         journalMb = static_cast<double>(journal.end()) / 1e6;
         rss = residentMegabytes();

@@ -67,6 +67,7 @@ void ReadingsStore::writePending() {
         index += written.size();
     }
     runs_.back().endChunk = chunks_.size();
+    blockFirstChunk_.push_back(chunks_.size() - records.size());
     blockSummaries_.push_back(pending_.summary());
     addToLevels(pending_.summary());
     pending_ = ReadingBlock();
@@ -314,6 +315,47 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(const std::vector<std
 
 ChartCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_t to) const {
     return columns({series}, from, to, 1).front().front();
+}
+
+void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64_t high,
+                                const std::function<void(std::int64_t, std::int64_t)>& visit,
+                                const std::function<void()>& quiet) const {
+    // A stretch without the value says nothing of it: neither a visit nor quiet.
+    const auto within = [low, high](const SeriesSummary& summary) {
+        return low <= summary.min && summary.max <= high;
+    };
+    ChunkRecord::Values values;
+    const std::size_t blocks = blockSummaries_.size() + (pending_.size() > 0 ? 1 : 0);
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const SeriesSummary& whole = blockSummary(block, series);
+        if (whole.count == 0 || within(whole)) {
+            if (whole.count > 0) {
+                quiet();
+            }
+            continue;
+        }
+        const std::size_t first =
+            block < blockSummaries_.size() ? blockFirstChunk_[block] : chunks_.size();
+        const std::size_t end = block + 1 < blockSummaries_.size() ? blockFirstChunk_[block + 1]
+                                : block < blockSummaries_.size()   ? chunks_.size()
+                                                                   : chunkCount();
+        for (std::size_t chunk = first; chunk < end; ++chunk) {
+            const ChunkRecord& part = record(chunk);
+            const SeriesSummary own = part.summary(series, ChunkPart::itself);
+            if (own.count == 0 || within(own)) {
+                if (own.count > 0) {
+                    quiet();
+                }
+                continue;
+            }
+            part.values(series, values);
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                if (values[i]) {
+                    visit(part.times()[i], *values[i]);
+                }
+            }
+        }
+    }
 }
 
 std::uint64_t ReadingsStore::indexOf(Place place) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -70,6 +71,13 @@ class ReadingsStore {
     std::optional<std::int64_t> firstTimeOf(std::size_t series, std::int64_t value,
                                             std::int64_t from, std::int64_t to) const;
 
+    // Hands visit(time, value) each value of the series in the order kept, but for the blocks
+    // and chunks whose values all lie within low..high: for each of those, quiet() instead.
+    // Those without a value of the series are passed over.
+    void scanOutside(std::size_t series, std::int64_t low, std::int64_t high,
+                     const std::function<void(std::int64_t, std::int64_t)>& visit,
+                     const std::function<void()>& quiet) const;
+
     // The bytes the store's file holds.
     std::uint64_t bytesOnDisk() const { return file_.size(); }
 
@@ -119,7 +127,8 @@ class ReadingsStore {
     mutable std::ifstream reader_;
     std::vector<Chunk> chunks_;                 // written
     std::vector<BlockSummary> blockSummaries_;  // of the written blocks
-    mutable std::vector<bool> verified_;        // whose checksum was checked: once is enough
+    std::vector<std::size_t> blockFirstChunk_;
+    mutable std::vector<bool> verified_;  // whose checksum was checked: once is enough
     std::vector<Run> runs_;
     ReadingBlock pending_;
     mutable std::vector<ChunkRecord> pendingRecords_;  // pending_ as records, made when read

@@ -1,0 +1,127 @@
+// Limit events against a plain walk over the same readings, and a case worked by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "temporary_folder.h"
+#include "views/limit_events.h"
+
+namespace kelvaro {
+namespace {
+
+constexpr std::int64_t t0 = 1'797'512'400;
+
+// The events of readings one by one: what the store's scan must find, skipping what it skips.
+std::vector<LimitEvent> plainEvents(const std::vector<StoredReading>& readings,
+                                    const QuantityLimits& limits) {
+    std::vector<LimitEvent> events;
+    for (std::size_t column = 0; column < readingColumns; ++column) {
+        if (!limits[column].any()) {
+            continue;
+        }
+        const double scale = readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
+        for (std::size_t line = 0; line < 3; ++line) {
+            const std::size_t series = seriesIndex({line, column});
+            std::optional<LimitEvent> open;
+            for (const StoredReading& reading : readings) {
+                if (!reading.values[series]) {
+                    continue;
+                }
+                const double value = static_cast<double>(*reading.values[series]) / scale;
+                const bool above = limits[column].high && value > *limits[column].high;
+                const bool below = limits[column].low && value < *limits[column].low;
+                if (open && (!(above || below) || open->above != above)) {
+                    events.push_back(*open);
+                    open.reset();
+                }
+                if (above || below) {
+                    if (!open) {
+                        open = LimitEvent{series, above, reading.time, reading.time, value};
+                    }
+                    open->end = reading.time;
+                    open->extreme =
+                        above ? std::max(open->extreme, value) : std::min(open->extreme, value);
+                }
+            }
+            if (open) {
+                events.push_back(*open);
+            }
+        }
+    }
+    std::sort(events.begin(), events.end(), [](const LimitEvent& a, const LimitEvent& b) {
+        return a.start != b.start ? a.start < b.start : a.series < b.series;
+    });
+    return events;
+}
+
+TEST(LimitEvents, EqualThoseOfAPlainWalkOverTheReadings) {
+    test::TemporaryFolder folder;
+    ReadingsStore store(folder / "run.readings");
+    std::mt19937 random(5);
+    std::vector<StoredReading> readings;
+    std::array<std::int64_t, 3> voltage = {2300, 2300, 2300};
+    for (std::int64_t i = 0; i < 5000; ++i) {
+        StoredReading reading;
+        reading.time = t0 + i;
+        for (std::size_t line = 0; line < 3; ++line) {
+            // Mostly within 207..253 V, with bursts beyond on either side.
+            voltage[line] += std::uniform_int_distribution<int>(-30, 30)(random);
+            voltage[line] = std::clamp<std::int64_t>(voltage[line], 2000, 2600);
+            if (i % 1000 > 20) {
+                voltage[line] += (2300 - voltage[line]) / 5;
+            }
+            reading.values[seriesIndex({line, 0})] = voltage[line];
+            reading.values[seriesIndex({line, 5})] = 1000 + i % 700;
+        }
+        readings.push_back(reading);
+        store.append(reading);
+    }
+    QuantityLimits limits{};
+    limits[0] = {207.0, 253.0};
+    limits[5] = {std::nullopt, 1650.0};
+    const auto all = plainEvents(readings, limits);
+    const LimitEvents events = limitEvents(store, limits);
+    EXPECT_EQ(events.newest, all);
+    EXPECT_EQ(events.total, all.size());
+    ASSERT_GT(all.size(), 5u);
+    // Over the count kept, the newest stay and every one is counted.
+    const LimitEvents newest = limitEvents(store, limits, 3);
+    EXPECT_EQ(newest.total, all.size());
+    EXPECT_EQ(newest.newest, std::vector(all.end() - 3, all.end()));
+}
+
+TEST(LimitEvents, ACaseWorkedByHand) {
+    test::TemporaryFolder folder;
+    ReadingsStore store(folder / "run.readings");
+    const std::size_t voltage1 = seriesIndex({0, 0});
+    // 253.0 is within; 253.1 is above; then straight below; a reading without the value does
+    // not end an event; the run ends below.
+    const std::vector<std::optional<std::int64_t>> values = {2530,         2531, 2552, 2060,
+                                                             std::nullopt, 2055, 2300, 2000};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        StoredReading reading;
+        reading.time = t0 + static_cast<std::int64_t>(i);
+        reading.values[voltage1] = values[i];
+        store.append(reading);
+    }
+    QuantityLimits limits{};
+    limits[0] = {207.0, 253.0};
+    const auto events = limitEvents(store, limits).newest;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], (LimitEvent{voltage1, true, t0 + 1, t0 + 2, 255.2}));
+    EXPECT_EQ(events[1], (LimitEvent{voltage1, false, t0 + 3, t0 + 5, 205.5}));
+    EXPECT_EQ(events[2], (LimitEvent{voltage1, false, t0 + 7, t0 + 7, 200.0}));
+#ifndef _WIN32
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(eventText(events[1]),
+              "phase1 voltage_V below its low limit from 2026-12-17 13:00:03 to 13:00:05 (2 s), "
+              "down to 205.5 V");
+    unsetenv("TZ");
+    tzset();
+#endif
+}
+
+}  // namespace
+}  // namespace kelvaro
