@@ -82,6 +82,28 @@ TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
     EXPECT_TRUE(doc["events"].empty());
 }
 
+TEST_F(ShowTrends, ListsTheExcursionsBeyondTheLimitsGiven) {
+    const std::string path = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
+                                  row("2026-12-17T14:00:01+01:00", "phase1", "254.0", "1000") +
+                                  row("2026-12-17T14:00:02+01:00", "phase1", "255.5", "1000") +
+                                  row("2026-12-17T14:00:03+01:00", "phase1", "230.0", "1700"));
+    const Shown run = showTrends(
+        {"--width", "4", "--limit", "voltage_V=207:253", "--limit", "active_power_W=:1500", path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto& events = run.document["events"];
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["column"], "voltage_V");
+    EXPECT_EQ(events[0]["beyond"], "high");
+    EXPECT_EQ(parseIsoMoment(events[0]["start"].get<std::string>()),
+              parseIsoMoment("2026-12-17T14:00:01+01:00"));
+    EXPECT_EQ(parseIsoMoment(events[0]["end"].get<std::string>()),
+              parseIsoMoment("2026-12-17T14:00:02+01:00"));
+    EXPECT_EQ(events[0]["extreme"], 255.5);
+    EXPECT_EQ(events[1]["column"], "active_power_W");
+    EXPECT_EQ(events[1]["extreme"], 1700);
+    EXPECT_EQ(run.document["eventsCounted"], 2);
+}
+
 TEST_F(ShowTrends, AnEmptyColumnIsNullAndTheTicksCoverTheSpan) {
     const std::string path = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
                                   row("2026-12-17T14:09:59+01:00", "phase1", "230.3", "1000"));
@@ -117,6 +139,9 @@ TEST_F(ShowTrends, BadInputIsRefusedWithItsReason) {
          "--to must come after --from"},
         {{"--width", "10", "--from", "yesterday", good}, {}, "--from takes an ISO 8601 time"},
         {{"--width", "10", "--columns", "volts", good}, {}, "no column volts"},
+        {{"--width", "10", "--limit", "voltage_V=253:207", good}, {}, "the low one first"},
+        {{"--width", "10", "--limit", "voltage_V=2x:", good}, {}, "\"2x\" is not a number"},
+        {{"--width", "10", "--limit", "volts=1:2", good}, {}, "--limit takes COLUMN=LOW:HIGH"},
         {{"--width", "10"}, "time,phase\n", "line 1 is not the readings header"},
         {{"--width", "10"},
          std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +

@@ -23,7 +23,8 @@ const char* const showUsage =
     "                               [--time YYYY-MM-DDTHH:MM:SS] FILE...\n"
     "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n"
     "       kelvaro-cli show trends --width N [--from TIME] [--to TIME]\n"
-    "                               [--columns voltage_V,current_A,...] FILE\n";
+    "                               [--columns voltage_V,current_A,...]\n"
+    "                               [--limit COLUMN=LOW:HIGH]... FILE\n";
 
 const char* const showHelp =
     "usage: kelvaro-cli show graphs [--phase \"Phase 1|2|3\"] [--voltage V|U]\n"
@@ -51,6 +52,9 @@ const char* const showHelp =
     "                the first reading's time by default\n"
     "  --to TIME     the span's end, excluded; a second after the last reading by default\n"
     "  --columns C   the readings CSV's columns to reduce, separated by commas; all by default\n"
+    "  --limit L     limits of a column, as voltage_V=207:253 (either bound may be left out):\n"
+    "                each excursion of a phase beyond them is listed in \"events\" (the newest\n"
+    "                10000 of the whole file; \"eventsCounted\" counts them all)\n"
     "\n"
     "Example:\n"
     "  kelvaro-cli show fresnel --hide 3 samples/delta-frame-cut-next.txt\n"

@@ -1,5 +1,6 @@
 #include "show_trends.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,13 +15,15 @@
 #include "text/option_words.h"
 #include "text/utf8_path.h"
 #include "text/whole_number.h"
+#include "views/limit_events.h"
 #include "views/time_ticks.h"
 
 namespace kelvaro::cli {
 
 const char* const showTrendsUsage =
     "usage: kelvaro-cli show trends --width N [--from TIME] [--to TIME]\n"
-    "                               [--columns voltage_V,current_A,...] FILE\n";
+    "                               [--columns voltage_V,current_A,...]\n"
+    "                               [--limit COLUMN=LOW:HIGH]... FILE\n";
 
 namespace {
 
@@ -29,8 +32,47 @@ struct TrendsOptions {
     std::optional<std::int64_t> from;
     std::optional<std::int64_t> to;
     std::vector<std::size_t> columns;
+    QuantityLimits limits{};
     std::string file;
 };
+
+// "voltage_V=207:253", "current_A=:16", "voltage_V=207:".
+void limitOption(const std::string& value, QuantityLimits& limits) {
+    const std::size_t equals = value.find('=');
+    const std::size_t colon = value.find(':', equals == std::string::npos ? 0 : equals);
+    const auto column =
+        equals == std::string::npos ? std::nullopt : readingColumnNamed(value.substr(0, equals));
+    const auto bound = [&](const std::string& text) -> std::optional<double> {
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        std::size_t used = 0;
+        double number = 0;
+        try {
+            number = std::stod(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != text.size() || !std::isfinite(number)) {
+            throw std::invalid_argument("--limit: \"" + text + "\" is not a number");
+        }
+        return number;
+    };
+    if (!column || colon == std::string::npos) {
+        throw std::invalid_argument(
+            "--limit takes COLUMN=LOW:HIGH (voltage_V=207:253, either "
+            "bound may be left out), not \"" +
+            value + "\"");
+    }
+    Limits& limit = limits[*column];
+    limit.low = bound(value.substr(equals + 1, colon - equals - 1));
+    limit.high = bound(value.substr(colon + 1));
+    if (!limit.any() || (limit.low && limit.high && *limit.high < *limit.low)) {
+        throw std::invalid_argument("--limit " + value +
+                                    ": a low bound, a high one, or both, "
+                                    "the low one first");
+    }
+}
 
 std::int64_t timeOption(const std::string& option, const std::string& value) {
     const auto moment = parseIsoMoment(value);
@@ -69,6 +111,8 @@ TrendsOptions parseTrendsOptions(const std::vector<std::string>& args) {
             options.from = timeOption(word, words.valueOf(word));
         } else if (word == "--to") {
             options.to = timeOption(word, words.valueOf(word));
+        } else if (word == "--limit") {
+            limitOption(words.valueOf(word), options.limits);
         } else if (word == "--columns") {
             options.columns = columnsOption(words.valueOf(word));
         } else if (word.size() > 1 && word.starts_with("--")) {
@@ -161,12 +205,25 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
         for (const TimeTick& tick : timeTicks(from, to, options.width)) {
             ticksJson.push_back({{"time", isoLocalTime(tick.time)}, {"label", tick.label}});
         }
+        auto eventsJson = nlohmann::ordered_json::array();
+        const LimitEvents events = limitEvents(store, options.limits);
+        for (const LimitEvent& event : events.newest) {
+            const std::size_t column = event.series % readingColumns;
+            eventsJson.push_back({{"phase", readingLineNames[event.series / readingColumns]},
+                                  {"column", readingColumnsInfo[column].name},
+                                  {"unit", readingColumnsInfo[column].unit},
+                                  {"beyond", event.above ? "high" : "low"},
+                                  {"start", isoLocalTime(event.start)},
+                                  {"end", isoLocalTime(event.end)},
+                                  {"extreme", event.extreme}});
+        }
         const nlohmann::ordered_json document = {{"from", isoLocalTime(from)},
                                                  {"to", isoLocalTime(to)},
                                                  {"width", options.width},
                                                  {"series", std::move(seriesJson)},
                                                  {"timeTicks", std::move(ticksJson)},
-                                                 {"events", nlohmann::ordered_json::array()}};
+                                                 {"events", std::move(eventsJson)},
+                                                 {"eventsCounted", events.total}};
         out << document.dump(2) << "\n";
         return 0;
     } catch (const std::exception& e) {
