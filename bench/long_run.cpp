@@ -1,12 +1,12 @@
 // A month at the bench in a minute: feeds days of frames, one a second of device time, through
-// the window's acquisition (the poll, the history, the trace journal) with the Data and Graphs
-// screens showing and refreshed each hour of device time, and no waiting. (The window shows one
-// screen at a time: the figure "Data" holds both, so that a chart that grew would show.) After 1, 7
-// and 30 days it prints the process's memory on the Data screen and with the Debug screen opened on
-// the whole trace, how long the Debug screen takes to open and to refresh with a new frame, and, at
-// 7 days, the time and memory of a CSV export. First it checks, on one day of frames, that the CSV
-// file is byte for byte the text that the trace kept in memory gives. Run it on the offscreen
-// platform.
+// the window's acquisition (the poll, the history, the trace journal, the readings store) with the
+// Data and Graphs screens showing and refreshed each hour of device time, and no waiting. (The
+// window shows one screen at a time: the figure "Data" holds both, so that a chart that grew would
+// show.) After 1, 7 and 30 days it prints the process's memory on the Data screen and with the
+// Debug screen opened on the whole trace, how long the Debug screen takes to open and to refresh
+// with a new frame, and, at 7 days, the time and memory of a CSV export. First it checks, on one
+// day of frames, that the CSV file is byte for byte the text that the trace kept in memory gives.
+// Run it on the offscreen platform.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -25,6 +25,7 @@
 #include "bodies/debug_body.h"
 #include "bodies/graph_body.h"
 #include "classes/tempo_data.h"
+#include "store/run_readings.h"
 #include "text/help_option.h"
 #include "trace_export.h"
 #include "ui_style.h"
@@ -87,7 +88,13 @@ struct Bench {
     long second = 0;
     kelvaro::TraceSink* alsoTo = nullptr;
 
-    explicit Bench(const std::string& journal) : trace(journal, runStart) {}
+    // The run's readings store, fed as the window feeds it.
+    kelvaro::RunReadings readings;
+
+    explicit Bench(const std::string& journal) : trace(journal, runStart) {
+        readings.keepIn(kelvaro::readingsPathFor(journal));
+        loop.setListener(&readings);
+    }
 
     // The screens refreshed each hour of device time.
     kelvaro::ui::DataBody* data = nullptr;
@@ -224,8 +231,10 @@ int main(int argc, char** argv) {
         malloc_trim(0);
         std::cout << "long run: " << checkpoint << (checkpoint == 1 ? " day" : " days")
                   << ": refresh with a new frame " << debug.refreshMs << " ms, journal "
-                  << bench.trace.journal()->end() / (1024 * 1024) << " MB on disk, fed in "
-                  << feeding.elapsed() / 1000 << " s\n";
+                  << bench.trace.journal()->end() / (1024 * 1024) << " MB on disk, readings store "
+                  << (bench.readings.store() ? bench.readings.store()->bytesOnDisk() : 0) /
+                         (1024 * 1024)
+                  << " MB, fed in " << feeding.elapsed() / 1000 << " s\n";
         if (checkpoint == 7) {
             exportSevenDays(bench, folder);
         }
