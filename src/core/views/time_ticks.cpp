@@ -59,12 +59,6 @@ void roundMoments(std::int64_t from, std::int64_t to, std::int64_t step, Emit em
     }
 }
 
-std::string twoDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
 std::string dateText(const LocalTime& time) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", time.year, time.month, time.day);
@@ -88,12 +82,17 @@ std::vector<TimeTick> timeTicks(std::int64_t from, std::int64_t to, std::size_t 
         if (step >= day) {
             label = dateText(local);
         } else {
-            label = twoDigits(local.hour) + ":" + twoDigits(local.minute);
+            char clock[16];
             if (step < 60) {
-                label += ":" + twoDigits(local.second);
+                std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.hour, local.minute,
+                              local.second);
+            } else {
+                std::snprintf(clock, sizeof clock, "%02d:%02d", local.hour, local.minute);
             }
+            label = clock;
             if (ticks.empty() || midnight) {
-                label += "\n" + dateText(local);
+                label += '\n';
+                label += dateText(local);
             }
         }
         ticks.push_back({moment, std::move(label)});
