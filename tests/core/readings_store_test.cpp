@@ -175,6 +175,27 @@ TEST(ReadingsStore, ASpanThatEndsBeforeItStartsIsRefused) {
     EXPECT_EQ(store.span(0, t0, t0 + 1), std::nullopt);  // nothing kept yet
 }
 
+// An energy counter past 32 bits: the block summaries held in memory keep it exact.
+TEST(ReadingsStore, ValuesBeyondThirtyTwoBitsStayExact) {
+    test::TemporaryFolder folder;
+    ReadingsStore store(folder / "run.readings");
+    const std::size_t energy = seriesIndex({3, 9});
+    std::vector<StoredReading> readings;
+    for (std::int64_t i = 0; i < 1000; ++i) {
+        StoredReading reading;
+        reading.time = t0 + i;
+        reading.values[energy] = (i < 600 ? 5'000'000'000 : -3'000'000'000) + i;
+        reading.values[seriesIndex({0, 0})] = 2300 + i % 7;
+        readings.push_back(reading);
+        store.append(reading);
+    }
+    const std::vector<std::size_t> series = {energy, seriesIndex({0, 0})};
+    const auto cells = store.columns(series, t0, t0 + 1000, 3);
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        EXPECT_EQ(cells[s], bruteColumns(readings, series[s], t0, t0 + 1000, 3));
+    }
+}
+
 TEST(ReadingsStore, NeverReplacesAFile) {
     test::TemporaryFolder folder;
     std::ofstream(folder / "run.readings") << "earlier";

@@ -157,8 +157,8 @@ const ChunkRecord& ReadingsStore::record(std::size_t chunk) const {
     return remember(chunk, recent_.front().second);
 }
 
-const SeriesSummary& ReadingsStore::blockSummary(std::size_t block, std::size_t series) const {
-    return block < blockSummaries_.size() ? blockSummaries_[block][series]
+SeriesSummary ReadingsStore::blockSummary(std::size_t block, std::size_t series) const {
+    return block < blockSummaries_.size() ? blockSummaries_.at(block, series)
                                           : pending_.summary()[series];
 }
 
@@ -327,7 +327,7 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
     ChunkRecord::Values values;
     const std::size_t blocks = blockSummaries_.size() + (pending_.size() > 0 ? 1 : 0);
     for (std::size_t block = 0; block < blocks; ++block) {
-        const SeriesSummary& whole = blockSummary(block, series);
+        const SeriesSummary whole = blockSummary(block, series);
         if (whole.count == 0 || within(whole)) {
             if (whole.count > 0) {
                 quiet();

@@ -3,7 +3,7 @@
 // series) of each block and of runs of 8, 64, 512... blocks, so that any span, from seconds to a
 // month, is reduced to the columns of a chart exactly from a bounded amount of data: summaries
 // held in memory for the whole blocks of a column, and one record read at each of its ends.
-// Memory holds the block being filled, the index and the block summaries (about 7 bytes a
+// Memory holds the block being filled, the index and the block summaries (about 4.7 bytes a
 // reading) and 8 MB of recent records.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/new_file.h"
+#include "store/compact_summaries.h"
 #include "store/reading_block.h"
 
 namespace kelvaro {
@@ -114,7 +115,7 @@ class ReadingsStore {
     std::size_t blockOf(std::size_t chunk) const;
     std::int64_t lastTimeOf(std::size_t chunk) const;
     const ChunkRecord& record(std::size_t chunk) const;
-    const SeriesSummary& blockSummary(std::size_t block, std::size_t series) const;
+    SeriesSummary blockSummary(std::size_t block, std::size_t series) const;
     // The first place in the run whose time is at or after t.
     Place firstAtOrAfter(const Run& run, bool holdsPending, std::int64_t t) const;
     void reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
@@ -125,8 +126,8 @@ class ReadingsStore {
     NewFile file_;
     std::optional<std::string> notKept_;
     mutable std::ifstream reader_;
-    std::vector<Chunk> chunks_;                 // written
-    std::vector<BlockSummary> blockSummaries_;  // of the written blocks
+    std::vector<Chunk> chunks_;        // written
+    CompactSummaries blockSummaries_;  // of the written blocks
     std::vector<std::size_t> blockFirstChunk_;
     mutable std::vector<bool> verified_;  // whose checksum was checked: once is enough
     std::vector<Run> runs_;
