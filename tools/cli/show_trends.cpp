@@ -145,9 +145,9 @@ nlohmann::ordered_json cellJson(const ChartCell& cell, std::size_t column) {
         return nullptr;
     }
     // One division, so that a mean of 230.2 V reads 230.2.
-    const double steps = readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
     return {{"min", inUnit(cell->min, column)},
-            {"mean", static_cast<double>(cell->sum) / (static_cast<double>(cell->count) * steps)},
+            {"mean", static_cast<double>(cell->sum) /
+                         (static_cast<double>(cell->count) * stepsPerUnit(column))},
             {"max", inUnit(cell->max, column)},
             {"count", cell->count}};
 }

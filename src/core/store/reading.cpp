@@ -14,8 +14,7 @@ std::optional<std::size_t> readingColumnNamed(std::string_view name) {
 }
 
 double inUnit(std::int64_t steps, std::size_t column) {
-    return readingColumnsInfo[column].decimals == 1 ? static_cast<double>(steps) / 10.0
-                                                    : static_cast<double>(steps);
+    return static_cast<double>(steps) / stepsPerUnit(column);
 }
 
 namespace {

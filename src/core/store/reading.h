@@ -43,6 +43,10 @@ inline constexpr std::array<ReadingColumn, readingColumns> readingColumnsInfo = 
 
 // The index of the column of that name, or nothing.
 std::optional<std::size_t> readingColumnNamed(std::string_view name);
+// How many of the column's steps make one of its unit: 10 for tenths, else 1.
+inline double stepsPerUnit(std::size_t column) {
+    return readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
+}
 // The value in the column's unit: 2308 tenths are 230.8 V.
 double inUnit(std::int64_t steps, std::size_t column);
 

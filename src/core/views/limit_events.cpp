@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
-#include "text/local_time.h"
+#include "text/iso_time.h"
 #include "views/span_statistics.h"
 
 namespace kelvaro {
@@ -18,28 +17,14 @@ std::int64_t lowSteps(const std::optional<double>& low, std::size_t column) {
     if (!low) {
         return std::numeric_limits<std::int64_t>::min();
     }
-    const double steps = readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
-    return static_cast<std::int64_t>(std::ceil(*low * steps - 1e-9));
+    return static_cast<std::int64_t>(std::ceil(*low * stepsPerUnit(column) - 1e-9));
 }
 
 std::int64_t highSteps(const std::optional<double>& high, std::size_t column) {
     if (!high) {
         return std::numeric_limits<std::int64_t>::max();
     }
-    const double steps = readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
-    return static_cast<std::int64_t>(std::floor(*high * steps + 1e-9));
-}
-
-std::string timeText(std::int64_t moment, bool withDate) {
-    const LocalTime t = localTimeOf(static_cast<std::time_t>(moment));
-    char text[32];
-    if (withDate) {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second);
-    } else {
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    }
-    return text;
+    return static_cast<std::int64_t>(std::floor(*high * stepsPerUnit(column) + 1e-9));
 }
 
 }  // namespace
@@ -105,15 +90,13 @@ LimitEvents limitEvents(const ReadingsStore& store, const QuantityLimits& limits
 std::string eventText(const LimitEvent& event) {
     const std::size_t column = event.series % readingColumns;
     const std::string unit(readingColumnsInfo[column].unit);
-    char extreme[48];
-    std::snprintf(extreme, sizeof extreme,
-                  readingColumnsInfo[column].decimals == 1 ? "%.1f" : "%.0f", event.extreme);
     return std::string(readingLineNames[event.series / readingColumns]) + " " +
            std::string(readingColumnsInfo[column].name) +
            (event.above ? " above its high limit" : " below its low limit") + " from " +
-           timeText(event.start, true) + " to " + timeText(event.end, false) + " (" +
+           dateTimeText(event.start) + " to " +
+           clockText(localTimeOf(static_cast<std::time_t>(event.end))) + " (" +
            durationText(event.end - event.start) + "), " + (event.above ? "up to " : "down to ") +
-           extreme + " " + unit;
+           readingValueText(event.extreme, column) + " " + unit;
 }
 
 }  // namespace kelvaro

@@ -15,7 +15,9 @@ bool isEnergy(std::size_t column) {
     return name == "active_energy_Wh" || name == "reactive_energy_varh";
 }
 
-std::string valueText(double value, std::size_t column) {
+}  // namespace
+
+std::string readingValueText(double value, std::size_t column) {
     char text[48];
     std::snprintf(text, sizeof text, readingColumnsInfo[column].decimals == 1 ? "%.1f" : "%.0f",
                   value);
@@ -29,8 +31,6 @@ std::string dateTimeText(std::int64_t moment) {
                   t.hour, t.minute, t.second);
     return text;
 }
-
-}  // namespace
 
 SpanStatistics spanStatistics(const ReadingsStore& store, const std::vector<std::size_t>& series,
                               std::int64_t from, std::int64_t to) {
@@ -53,8 +53,8 @@ SpanStatistics spanStatistics(const ReadingsStore& store, const std::vector<std:
         one.max = inUnit(cell->max, column);
         one.minTime = store.firstTimeOf(series[s], cell->min, from, to).value_or(from);
         one.maxTime = store.firstTimeOf(series[s], cell->max, from, to).value_or(from);
-        const double steps = readingColumnsInfo[column].decimals == 1 ? 10.0 : 1.0;
-        one.mean = static_cast<double>(cell->sum) / (static_cast<double>(cell->count) * steps);
+        one.mean = static_cast<double>(cell->sum) /
+                   (static_cast<double>(cell->count) * stepsPerUnit(column));
         one.count = cell->count;
         if (isEnergy(column) && first && last && first->values[series[s]] &&
             last->values[series[s]]) {
@@ -92,14 +92,14 @@ std::string statisticsText(const SpanStatistics& statistics) {
         text += std::string(readingLineNames[one.series / readingColumns]) + " " +
                 std::string(readingColumnsInfo[column].name) + ": ";
         if (one.change) {
-            text += "change " + valueText(*one.change, column) + " " + unit + "\n";
+            text += "change " + readingValueText(*one.change, column) + " " + unit + "\n";
             continue;
         }
         char mean[48];
         std::snprintf(mean, sizeof mean, "%.2f", one.mean);
-        text += "min " + valueText(one.min, column) + " " + unit + " at " +
-                dateTimeText(one.minTime) + ", max " + valueText(one.max, column) + " " + unit +
-                " at " + dateTimeText(one.maxTime) + ", mean " + mean + " " + unit + " (" +
+        text += "min " + readingValueText(one.min, column) + " " + unit + " at " +
+                dateTimeText(one.minTime) + ", max " + readingValueText(one.max, column) + " " +
+                unit + " at " + dateTimeText(one.maxTime) + ", mean " + mean + " " + unit + " (" +
                 groupedCount(one.count) + (one.count == 1 ? " reading)\n" : " readings)\n");
     }
     return text;

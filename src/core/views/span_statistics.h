@@ -40,6 +40,11 @@ SpanStatistics spanStatistics(const ReadingsStore& store, const std::vector<std:
 // mean 230.12 V (3,600 readings)", and for an energy "phase1 active_energy_Wh: change 1234 Wh".
 std::string statisticsText(const SpanStatistics& statistics);
 
+// A value in its column's unit as the readings CSV writes it: "230.8", "1200".
+std::string readingValueText(double value, std::size_t column);
+// "2026-12-17 14:03:07", in the machine's zone.
+std::string dateTimeText(std::int64_t moment);
+
 // "1 h 2 min 5 s", "3 days 4 h 0 min 0 s", "12 s".
 std::string durationText(std::int64_t seconds);
 
