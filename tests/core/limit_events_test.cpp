@@ -91,6 +91,51 @@ TEST(LimitEvents, EqualThoseOfAPlainWalkOverTheReadings) {
     EXPECT_EQ(newest.newest, std::vector(all.end() - 3, all.end()));
 }
 
+// A live run: the watch catches up after every few readings, events going on across the
+// catch-ups, and finds what a scan of the whole store finds.
+TEST(LimitEvents, AWatchThatCatchesUpFindsWhatTheWholeScanFinds) {
+    test::TemporaryFolder folder;
+    ReadingsStore store(folder / "run.readings");
+    QuantityLimits limits{};
+    limits[0] = {207.0, 253.0};
+    LimitWatch watch(limits, 4);
+    std::mt19937 random(9);
+    // The last reading is beyond the limit: that event is still going on.
+    for (std::int64_t i = 0; i < 3205; ++i) {
+        StoredReading reading;
+        reading.time = t0 + i;
+        for (std::size_t line = 0; line < 3; ++line) {
+            const bool burst = (i + static_cast<std::int64_t>(line) * 37) % 400 < 9;
+            reading.values[seriesIndex({line, 0})] =
+                (burst ? 2540 : 2300) + std::uniform_int_distribution<int>(-5, 5)(random);
+        }
+        store.append(reading);
+        if (i % 97 == 5 || i == 403) {
+            watch.catchUp(store);
+        }
+    }
+    watch.catchUp(store);
+    const LimitEvents whole = limitEvents(store, limits, 4);
+    EXPECT_EQ(watch.events().newest, whole.newest);
+    EXPECT_EQ(watch.total(), whole.total);
+    EXPECT_GT(whole.total, 20u);
+}
+
+// What the limits dialog remembers and --limit takes: the text reads back as the same limits.
+TEST(LimitEvents, LimitTextReadsBack) {
+    const std::vector<std::pair<std::string, Limits>> cases = {
+        {"voltage_V=207.0:253.0", {207.0, 253.0}},
+        {"current_A=:16.0", {std::nullopt, 16.0}},
+        {"active_power_W=-1500.5:", {-1500.5, std::nullopt}},
+    };
+    for (const auto& [text, limits] : cases) {
+        const auto [column, parsed] = parseLimitText(text);
+        EXPECT_EQ(parsed.low, limits.low) << text;
+        EXPECT_EQ(parsed.high, limits.high) << text;
+        EXPECT_EQ(limitText(column, parsed), text);
+    }
+}
+
 TEST(LimitEvents, ACaseWorkedByHand) {
     test::TemporaryFolder folder;
     ReadingsStore store(folder / "run.readings");

@@ -42,6 +42,20 @@ TEST(ReadingsCsv, EachLineIsARowInItsUnits) {
     EXPECT_NE(delta.find("phase2,Delta,230.9,4.8,290,400.0,20,,,,,,,10\n"), std::string::npos);
 }
 
+// A span saved from the store reads as the frames recorded live: same rows, byte for byte.
+TEST(ReadingsCsv, AKeptReadingWritesTheRowsOfItsFrame) {
+    for (const std::string& frame : {test::starFrame, test::deltaFrame}) {
+        const FrameRecords records = recordsOf(frame);
+        EXPECT_EQ(readingsRows(storedReadingOf(records, pollTime)), readingsRows(records, pollTime))
+            << frame;
+    }
+    StoredReading below;
+    below.utcOffsetMinutes = -300;
+    below.time = 1'797'512'587;
+    below.values[seriesIndex({0, 1})] = -5;
+    EXPECT_EQ(readingsRows(below).substr(0, 46), "2026-12-17T08:03:07-05:00,phase1,Star,,-0.5,,,");
+}
+
 TEST(ReadingsCsv, AFileGetsItsHeaderOnceAndItsRowsAppended) {
     test::TemporaryFolder folder;
     const auto path = folder / "readings.csv";

@@ -130,6 +130,22 @@ TEST_P(ReadingsStoreTest, EveryColumnEqualsThePlainReduction) {
         EXPECT_EQ(store.firstIn(span.from, span.to), first) << timeline.name;
         EXPECT_EQ(store.lastIn(span.from, span.to), last) << timeline.name;
     }
+    // The readings of a span in the order kept, as a saved span writes them.
+    for (const Span& span : spans) {
+        std::vector<std::uint64_t> expected;
+        for (std::uint64_t i = 0; i < readings.size(); ++i) {
+            if (readings[i].time >= span.from && readings[i].time < span.to) {
+                expected.push_back(i);
+            }
+        }
+        std::vector<std::uint64_t> found;
+        for (const auto& [begin, end] : store.indicesIn(span.from, span.to)) {
+            for (std::uint64_t i = begin; i < end; ++i) {
+                found.push_back(i);
+            }
+        }
+        EXPECT_EQ(found, expected) << timeline.name;
+    }
     for (const std::uint64_t index : {std::uint64_t{0}, store.size() / 2, store.size() - 1}) {
         EXPECT_EQ(store.at(index), readings[index]) << timeline.name << " #" << index;
     }

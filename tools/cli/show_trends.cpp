@@ -36,41 +36,12 @@ struct TrendsOptions {
     std::string file;
 };
 
-// "voltage_V=207:253", "current_A=:16", "voltage_V=207:".
 void limitOption(const std::string& value, QuantityLimits& limits) {
-    const std::size_t equals = value.find('=');
-    const std::size_t colon = value.find(':', equals == std::string::npos ? 0 : equals);
-    const auto column =
-        equals == std::string::npos ? std::nullopt : readingColumnNamed(value.substr(0, equals));
-    const auto bound = [&](const std::string& text) -> std::optional<double> {
-        if (text.empty()) {
-            return std::nullopt;
-        }
-        std::size_t used = 0;
-        double number = 0;
-        try {
-            number = std::stod(text, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != text.size() || !std::isfinite(number)) {
-            throw std::invalid_argument("--limit: \"" + text + "\" is not a number");
-        }
-        return number;
-    };
-    if (!column || colon == std::string::npos) {
-        throw std::invalid_argument(
-            "--limit takes COLUMN=LOW:HIGH (voltage_V=207:253, either "
-            "bound may be left out), not \"" +
-            value + "\"");
-    }
-    Limits& limit = limits[*column];
-    limit.low = bound(value.substr(equals + 1, colon - equals - 1));
-    limit.high = bound(value.substr(colon + 1));
-    if (!limit.any() || (limit.low && limit.high && *limit.high < *limit.low)) {
-        throw std::invalid_argument("--limit " + value +
-                                    ": a low bound, a high one, or both, "
-                                    "the low one first");
+    try {
+        const auto [column, limit] = parseLimitText(value);
+        limits[column] = limit;
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("--limit ") + e.what());
     }
 }
 

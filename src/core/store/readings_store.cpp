@@ -403,6 +403,20 @@ std::optional<StoredReading> ReadingsStore::lastIn(std::int64_t from, std::int64
     return last;
 }
 
+std::vector<std::pair<std::uint64_t, std::uint64_t>> ReadingsStore::indicesIn(
+    std::int64_t from, std::int64_t to) const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
+        const std::uint64_t first = indexOf(firstAtOrAfter(runs_[r], holdsPending, from));
+        const std::uint64_t end = indexOf(firstAtOrAfter(runs_[r], holdsPending, to));
+        if (first < end) {
+            ranges.emplace_back(first, end);
+        }
+    }
+    return ranges;
+}
+
 // Narrowed down a span at a time: the first of 64 columns that holds the value, until a column
 // is a second.
 std::optional<std::int64_t> ReadingsStore::firstTimeOf(std::size_t series, std::int64_t value,

@@ -67,6 +67,10 @@ class ReadingsStore {
     // the one kept first, and the one kept last); nothing when the span holds none.
     std::optional<StoredReading> firstIn(std::int64_t from, std::int64_t to) const;
     std::optional<StoredReading> lastIn(std::int64_t from, std::int64_t to) const;
+    // Where the readings of times from..to (to excluded) lie, in the order kept: a range of
+    // indices [first, end) for each stretch of readings whose times never go back.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> indicesIn(std::int64_t from,
+                                                                   std::int64_t to) const;
     // The earliest time in the span at which the series reaches value, its minimum or its
     // maximum over the span; nothing when it never does.
     std::optional<std::int64_t> firstTimeOf(std::size_t series, std::int64_t value,

@@ -48,6 +48,13 @@ LocalTime localTimeOf(std::time_t moment) {
             parts.tm_min,         parts.tm_sec,     offset};
 }
 
+LocalTime localTimeAtOffset(std::int64_t moment, int utcOffsetMinutes) {
+    const std::tm parts =
+        utcParts(static_cast<std::time_t>(moment + std::int64_t{utcOffsetMinutes} * 60));
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,   parts.tm_hour,
+            parts.tm_min,         parts.tm_sec,     utcOffsetMinutes};
+}
+
 LocalTime laterBy(const LocalTime& time, std::int64_t seconds) {
     std::tm parts{};
     parts.tm_year = time.year - 1900;

@@ -24,6 +24,9 @@ struct LocalTime {
 // A moment in the machine's local time zone, with its offset to UTC.
 LocalTime localTimeOf(std::time_t moment);
 
+// The moment as it read where its offset held: what a reading kept with its offset says.
+LocalTime localTimeAtOffset(std::int64_t moment, int utcOffsetMinutes);
+
 // Seconds since 1970 (UTC) of a local time with its offset.
 std::int64_t unixSeconds(const LocalTime& time);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/readings_store.h"
@@ -31,6 +32,12 @@ struct LimitEvent {
     bool operator==(const LimitEvent&) const = default;
 };
 
+// "voltage_V=207:253", "current_A=:16", "voltage_V=207:": a column of the readings CSV and its
+// limits, either left out. Throws std::invalid_argument, saying what is wrong with the text.
+std::pair<std::size_t, Limits> parseLimitText(const std::string& text);
+// The text parseLimitText reads back, for a column with a limit.
+std::string limitText(std::size_t column, const Limits& limits);
+
 // The events of the store's readings: all of them counted, the newest kept (a band the readings
 // leave every second would make millions), ordered by start time.
 struct LimitEvents {
@@ -40,6 +47,39 @@ struct LimitEvents {
 inline constexpr std::size_t eventsKept = 10'000;
 LimitEvents limitEvents(const ReadingsStore& store, const QuantityLimits& limits,
                         std::size_t kept = eventsKept);
+
+// The events of a store that goes on growing: the first catchUp scans it whole, each later one
+// only the readings kept since, so that a live run costs a few readings a second. An excursion
+// still going on at the newest reading counts as an event that ends there.
+class LimitWatch {
+  public:
+    explicit LimitWatch(const QuantityLimits& limits, std::size_t kept = eventsKept);
+    const QuantityLimits& limits() const { return limits_; }
+    // Throws StoreDamaged.
+    void catchUp(const ReadingsStore& store);
+    LimitEvents events() const;
+    std::uint64_t total() const { return total_ + openCount(); }
+
+  private:
+    struct Watched {
+        std::size_t series = 0;
+        std::int64_t low = 0;  // in steps
+        std::int64_t high = 0;
+        std::optional<LimitEvent> open;
+        std::int64_t extreme = 0;  // in steps
+    };
+    void take(Watched& watched, std::int64_t time, std::int64_t value);
+    void close(Watched& watched);
+    std::uint64_t openCount() const;
+
+    QuantityLimits limits_;
+    std::size_t kept_;
+    std::vector<Watched> watched_;
+    // The newest kept: a heap whose top is the earliest start.
+    std::vector<LimitEvent> closed_;
+    std::uint64_t total_ = 0;  // closed
+    std::uint64_t seen_ = 0;   // readings of the store scanned
+};
 
 // "phase1 voltage_V above its high limit from 2026-12-17 14:03:07 to 14:03:12 (5 s), up to
 // 255.2 V"

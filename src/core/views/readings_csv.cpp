@@ -57,6 +57,42 @@ std::string readingsRows(const FrameRecords& records, const LocalTime& pollTime)
 
 namespace {
 
+// Exactly from the steps: 2308 tenths are "230.8", -5 are "-0.5".
+std::string stepsText(std::int64_t steps, std::size_t column) {
+    if (readingColumnsInfo[column].decimals == 0) {
+        return std::to_string(steps);
+    }
+    const std::uint64_t magnitude =
+        steps < 0 ? 0 - static_cast<std::uint64_t>(steps) : static_cast<std::uint64_t>(steps);
+    return (steps < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10);
+}
+
+std::string wiringWord(char letter) {
+    return wiring(std::string(1, letter));
+}
+
+}  // namespace
+
+std::string readingsRows(const StoredReading& reading) {
+    const std::string time =
+        isoLocalTime(localTimeAtOffset(reading.time, reading.utcOffsetMinutes));
+    std::string rows;
+    for (std::size_t line = 0; line < readingLines; ++line) {
+        rows += time + "," + lineNames[line] + "," + wiringWord(reading.wiring);
+        for (std::size_t column = 0; column < readingColumns; ++column) {
+            rows += ',';
+            if (const auto& steps = reading.value({line, column})) {
+                rows += stepsText(*steps, column);
+            }
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
+namespace {
+
 NewFile openReadings(const std::filesystem::path& path) {
     try {
         return NewFile::openToAppend(path);
@@ -76,6 +112,11 @@ ReadingsFile::ReadingsFile(const std::filesystem::path& path) : file_(openReadin
 void ReadingsFile::append(const FrameRecords& records, const LocalTime& pollTime) {
     write(readingsRows(records, pollTime));
     rows_ += records.size();
+}
+
+void ReadingsFile::append(const StoredReading& reading) {
+    write(readingsRows(reading));
+    rows_ += readingLines;
 }
 
 // A row cut short would be read as a reading: the file layer takes the file back to its whole

@@ -11,6 +11,7 @@
 
 #include "acquisition/frame_parser.h"
 #include "files/new_file.h"
+#include "store/reading.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
@@ -24,6 +25,9 @@ inline constexpr std::string_view readingsHeader =
 // Star, Delta or Monophase; then the values. What the device does not measure stays empty: the
 // line-to-line values outside delta wiring, the powers and energies of the second delta line.
 std::string readingsRows(const FrameRecords& records, const LocalTime& pollTime);
+
+// The same rows from a reading the store kept: what "Save readings…" writes of a span.
+std::string readingsRows(const StoredReading& reading);
 
 // A readings file that cannot be opened or written; the message names the file and why.
 class ReadingsFileError : public std::runtime_error {
@@ -40,6 +44,7 @@ class ReadingsFile {
     // Appends the frame's rows and hands them to the system. When the write fails (a full disk)
     // the file is cut back to the rows before, each whole, and ReadingsFileError says why.
     void append(const FrameRecords& records, const LocalTime& pollTime);
+    void append(const StoredReading& reading);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The rows written by this file, header left out.
