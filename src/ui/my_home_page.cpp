@@ -19,6 +19,7 @@
 #include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "bodies/trends_body.h"
 #include "config/app_config.h"
 #include "drawer.h"
 #include "qt_text.h"
@@ -100,6 +101,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     // the disk is waited for on the journal's own thread, not this one.
     connect(statusTimer_, &QTimer::timeout, this, [this] {
         trace_.syncLater();
+        runLimits_.catchUp(runReadings_.store());
         followPort();  // also takes back a watch that the toolkit dropped
         showStatus();
     });
@@ -194,6 +196,9 @@ void MyHomePage::showStatus() {
         text = withRecordingStopped(std::move(text), *recording_.failure());
         recordAction_->setText("Record…");
     }
+    if (runLimits_.any()) {
+        text = withEvents(std::move(text), runLimits_.total());
+    }
     if (pauseAction_->isChecked()) {
         text = withPaused(std::move(text), loop_.framesStored() - framesAtPause_);
     }
@@ -208,7 +213,7 @@ void MyHomePage::makeActions() {
     for (std::size_t i = 0; i < drawerEntries.size(); ++i) {
         const DrawerEntry& entry = drawerEntries[i];
         auto* action = new QAction(qtext(entry.text), this);
-        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + entry.digit)));
         action->setToolTip("Show the " + qtext(entry.text) + " screen");
         connect(action, &QAction::triggered, this,
                 [this, kind = entry.kind] { chooseEntry(kind); });
@@ -320,6 +325,8 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             return new Graphbody(phases_, bodyFrame_);
         case BodyKind::fresnel:
             return new Fresnelbody(phases_, bodyFrame_);
+        case BodyKind::trends:
+            return new TrendsBody(runReadings_, runLimits_, bodyFrame_);
         case BodyKind::debug:
             break;
     }

@@ -14,6 +14,7 @@
 #include "classes/tempo_data.h"
 #include "drain_waker.h"
 #include "quit_dialog.h"
+#include "run_limits.h"
 #include "store/run_readings.h"
 #include "window_recording.h"
 
@@ -50,7 +51,7 @@ class MyHomePage : public QMainWindow {
     AboutBox* aboutBox() const { return aboutBox_; }
     // Freezes what the screens show, acquisition and the trace going on (Space).
     QAction* pauseAction() const { return pauseAction_; }
-    // Ctrl+1 … Ctrl+5: the screens, in the drawer's order.
+    // Ctrl+1 … Ctrl+6: the screens.
     QAction* screenAction(BodyKind kind) const;
     QAction* saveTraceAction() const { return saveTraceAction_; }
     QAction* saveImageAction() const { return saveImageAction_; }
@@ -62,6 +63,9 @@ class MyHomePage : public QMainWindow {
     void stopRecording();
     const WindowRecording& recording() const { return recording_; }
     const RunReadings& runReadings() const { return runReadings_; }
+    // The limits set on the run's quantities, and their events.
+    RunLimits& runLimits() { return runLimits_; }
+    const RunLimits& runLimits() const { return runLimits_; }
 
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
@@ -109,6 +113,7 @@ class MyHomePage : public QMainWindow {
     WindowRecording recording_;
     // The run's readings over time, beside its journal.
     RunReadings runReadings_;
+    RunLimits runLimits_;
     FrameListeners listeners_;
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;

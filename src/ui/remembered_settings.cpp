@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "my_home_page.h"
+#include "run_limits.h"
 #include "text/whole_number.h"
 
 namespace kelvaro::ui {
@@ -55,6 +56,7 @@ RememberedSettings readSettings(QSettings& settings) {
         std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == '0' || c == '1'; })) {
         remembered.fresnelShown = {shown[0] == '1', shown[1] == '1', shown[2] == '1'};
     }
+    remembered.limits = textAt(settings, "limits");
     remembered.geometry = settings.value("geometry").toByteArray();
     return remembered;
 }
@@ -88,6 +90,7 @@ void writeSettings(QSettings& settings, const RememberedSettings& remembered) {
         settings.setValue("fresnelShown",
                           QString("%1%2%3").arg(shown[0]).arg(shown[1]).arg(shown[2]));
     }
+    put("limits", text(remembered.limits));
     settings.setValue("geometry", remembered.geometry);
     settings.sync();
 }
@@ -135,6 +138,9 @@ void applyToWindow(const RememberedSettings& remembered, MyHomePage& page) {
         page.restoreGeometry(remembered.geometry);
     }
     fitToScreens(page);  // the first start's default size too, on a small laptop screen
+    if (remembered.limits) {
+        page.runLimits().setLimits(limitsOfText(*remembered.limits), page.runReadings().store());
+    }
     if (remembered.screen) {
         page.chooseEntry(*remembered.screen);
     }
@@ -150,6 +156,9 @@ RememberedSettings settingsOf(const SerialportSelected& selected, const FresnelS
         remembered.screen = page.currentBody()->kind();
     }
     remembered.fresnelShown = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
+    if (page.runLimits().any()) {
+        remembered.limits = limitsText(page.runLimits().limits());
+    }
     remembered.geometry = page.saveGeometry();
     return remembered;
 }

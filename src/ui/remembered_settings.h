@@ -1,6 +1,7 @@
 // What one run leaves for the next: the port connected last, the line speed, the period, the
-// screen shown, the Fresnel show flags and the window's geometry, in the platform's usual place
-// for settings. A value that cannot be read back is left out: its default stands.
+// screen shown, the Fresnel show flags, the limits of the Trends screen and the window's geometry,
+// in the platform's usual place for settings. A value that cannot be read back is left out: its
+// default stands.
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +27,8 @@ struct RememberedSettings {
     std::optional<std::int64_t> periodSeconds;
     std::optional<BodyKind> screen;
     std::optional<std::array<bool, 3>> fresnelShown;
+    // The Trends screen's limits, as limitsText writes them: "voltage_V=207.0:253.0".
+    std::optional<std::string> limits;
     QByteArray geometry;
 
     bool operator==(const RememberedSettings&) const = default;

@@ -458,7 +458,8 @@ class HomePageTest : public QObject {
         QVERIFY(page.aboutBox()->isVisible());
     }
 
-    // Every command has its shortcut: Ctrl+1 … Ctrl+5 the screens, Ctrl+S the trace's save from
+    // Every command has its shortcut: Ctrl+1 … Ctrl+6 the screens (Trends, after Debug in the
+    // drawer, took the next digit free), Ctrl+S the trace's save from
     // any screen (said on the Debug screen), Ctrl+Shift+S only where there is a picture, Ctrl+Q
     // the quit confirmation. The drawer shows them all.
     void everyCommandHasItsShortcut() {
@@ -467,19 +468,19 @@ class HomePageTest : public QObject {
         MyHomePage page(env.environment);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        const std::pair<Qt::Key, BodyKind> screens[] = {{Qt::Key_1, BodyKind::data},
-                                                        {Qt::Key_2, BodyKind::graphs},
-                                                        {Qt::Key_3, BodyKind::fresnel},
-                                                        {Qt::Key_4, BodyKind::debug},
-                                                        {Qt::Key_5, BodyKind::connection}};
+        const std::pair<Qt::Key, BodyKind> screens[] = {
+            {Qt::Key_1, BodyKind::data},       {Qt::Key_2, BodyKind::graphs},
+            {Qt::Key_3, BodyKind::fresnel},    {Qt::Key_4, BodyKind::debug},
+            {Qt::Key_5, BodyKind::connection}, {Qt::Key_6, BodyKind::trends}};
         for (const auto& [key, kind] : screens) {
             QTest::keyClick(&page, key, Qt::ControlModifier);
             QCOMPARE(page.currentBody()->kind(), kind);
-            QCOMPARE(page.saveImageAction()->isEnabled(),
-                     kind == BodyKind::graphs || kind == BodyKind::fresnel);
+            QCOMPARE(page.saveImageAction()->isEnabled(), kind == BodyKind::graphs ||
+                                                              kind == BodyKind::fresnel ||
+                                                              kind == BodyKind::trends);
         }
         QCOMPARE(page.drawer()->shortcutTexts(),
-                 QStringList({"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+S",
+                 QStringList({"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+6", "Ctrl+5", "Ctrl+S",
                               "Ctrl+Shift+S", "Ctrl+R", "Space", "Ctrl+Q"}));
 
         QTest::keyClick(&page, Qt::Key_1, Qt::ControlModifier);
@@ -612,7 +613,7 @@ class HomePageTest : public QObject {
             page.show();
             const QString wiring = frame == test::starFrameText ? "star" : "delta";
             for (BodyKind kind : {BodyKind::connection, BodyKind::data, BodyKind::graphs,
-                                  BodyKind::fresnel, BodyKind::debug}) {
+                                  BodyKind::fresnel, BodyKind::debug, BodyKind::trends}) {
                 page.chooseEntry(kind);
                 tickTheScreen(*page.currentBody());
                 for (QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1920, 1080)}) {

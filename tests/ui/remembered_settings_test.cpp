@@ -10,6 +10,7 @@
 #include "bodies/connection.h"
 #include "my_home_page.h"
 #include "remembered_settings.h"
+#include "run_limits.h"
 #include "ui_test_environment.h"
 
 namespace kelvaro::ui {
@@ -21,9 +22,13 @@ class RememberedSettingsTest : public QObject {
     void whatIsWrittenIsReadBack() {
         QTemporaryDir folder;
         QSettings settings(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
-        const RememberedSettings written{
-            "/dev/ttyUSB1",     9600, 5, BodyKind::fresnel, std::array{true, false, true},
-            QByteArray("shape")};
+        const RememberedSettings written{"/dev/ttyUSB1",
+                                         9600,
+                                         5,
+                                         BodyKind::trends,
+                                         std::array{true, false, true},
+                                         "voltage_V=207.0:253.0;current_A=:16.0",
+                                         QByteArray("shape")};
         writeSettings(settings, written);
         QSettings again(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
         const RememberedSettings read = readSettings(again);
@@ -32,7 +37,20 @@ class RememberedSettingsTest : public QObject {
         QCOMPARE(read.periodSeconds, written.periodSeconds);
         QCOMPARE(read.screen, written.screen);
         QCOMPARE(read.fresnelShown, written.fresnelShown);
+        QCOMPARE(read.limits, written.limits);
         QCOMPARE(read.geometry, written.geometry);
+    }
+
+    // Limits kept by another version, or edited by hand: what reads stands, the rest is left out.
+    void limitsThatDoNotReadAreLeftOut() {
+        const QuantityLimits limits =
+            limitsOfText("voltage_V=207:253;volts=1:2;current_A=:16;active_power_W=9:1;");
+        QCOMPARE(limits[0].low, std::optional(207.0));
+        QCOMPARE(limits[0].high, std::optional(253.0));
+        QCOMPARE(limits[1].low, std::optional<double>());
+        QCOMPARE(limits[1].high, std::optional(16.0));
+        QVERIFY(!limits[5].any());
+        QCOMPARE(limitsText(limits), std::string("voltage_V=207.0:253.0;current_A=:16.0"));
     }
 
     void aValueThatCannotBeReadBackIsLeftOut_data() {

@@ -153,6 +153,10 @@ std::string withPaused(std::string text, std::uint64_t framesSince) {
            " since · " + text;
 }
 
+std::string withEvents(std::string text, std::uint64_t events) {
+    return text + " · " + groupedCount(events) + (events == 1 ? " event" : " events");
+}
+
 std::string withRecording(std::string text, const std::string& what) {
     return text + " · recording " + what;
 }

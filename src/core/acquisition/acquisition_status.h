@@ -75,6 +75,8 @@ std::string withPaused(std::string text, std::uint64_t framesSince);
 // While the window records the readings: "… · recording NAME (1,204 rows)"; once a write
 // failed: "… · recording stopped: REASON".
 std::string withRecording(std::string text, const std::string& what);
+// "… · 2 events": the excursions beyond the limits set, while there are limits.
+std::string withEvents(std::string text, std::uint64_t events);
 std::string withRecordingStopped(std::string text, const std::string& reason);
 
 // When the trace is not kept (its journal cannot be made or written, as on a full disk), the

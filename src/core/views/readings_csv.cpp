@@ -103,9 +103,19 @@ NewFile openReadings(const std::filesystem::path& path) {
 
 }  // namespace
 
-ReadingsFile::ReadingsFile(const std::filesystem::path& path) : file_(openReadings(path)) {
+ReadingsFile::ReadingsFile(const std::filesystem::path& path) : ReadingsFile(openReadings(path)) {}
+
+ReadingsFile::ReadingsFile(NewFile file) : file_(std::move(file)) {
     if (file_.size() == 0) {
         write(std::string(readingsHeader));
+    }
+}
+
+ReadingsFile ReadingsFile::createNew(const std::filesystem::path& path) {
+    try {
+        return ReadingsFile(NewFile::create(path));
+    } catch (const FileError& e) {
+        throw ReadingsFileError("the readings file " + std::string(e.what()));
     }
 }
 

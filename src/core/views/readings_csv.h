@@ -40,6 +40,8 @@ class ReadingsFile {
     // Opens the file to append to it, never through a symbolic link; a new or empty file gets
     // the header first. Throws ReadingsFileError.
     explicit ReadingsFile(const std::filesystem::path& path);
+    // A file that must not exist yet: a saved span never adds to another file.
+    static ReadingsFile createNew(const std::filesystem::path& path);
 
     // Appends the frame's rows and hands them to the system. When the write fails (a full disk)
     // the file is cut back to the rows before, each whole, and ReadingsFileError says why.
@@ -51,6 +53,7 @@ class ReadingsFile {
     std::uint64_t rows() const { return rows_; }
 
   private:
+    explicit ReadingsFile(NewFile file);
     void write(const std::string& text);
 
     NewFile file_;

@@ -1,0 +1,295 @@
+// The Trends screen over a run fed as the acquisition feeds it: the painted labels whole and
+// apart at the smallest and the largest window, a gap left open, following the newest reading
+// and leaving it, zooming around the pointer, the statistics of a marked span and the events of
+// limits.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+
+#include "acquisition/frame_parser.h"
+#include "bodies/trends_body.h"
+#include "bodies/trends_view.h"
+#include "frames_text.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+// 2026-12-17 22:10 UTC: a midnight falls within the first two hours in most zones.
+constexpr std::int64_t runStart = 1'797'545'400;
+
+// A run's readings as the acquisition hands them to the store: a star frame a second whose
+// first voltage wanders round 230 V, with a spike now and then.
+struct TrendsRun {
+    QTemporaryDir folder;
+    RunReadings readings;
+    RunLimits limits;
+    std::int64_t seconds = 0;
+
+    TrendsRun() { readings.keepIn(folder.filePath("run.readings").toStdString()); }
+
+    void add(std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i, ++seconds) {
+            std::string frame = test::starFrameText;
+            const int tenths =
+                2300 +
+                static_cast<int>(std::lround(20 * std::sin(static_cast<double>(seconds) / 300))) +
+                (seconds % 997 == 500 ? 250 : 0);
+            frame.replace(frame.find("2301"), 4, std::to_string(tenths));
+            FrameRecords records{};
+            decodeFrame({reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()},
+                        records);
+            readings.frameStored(records,
+                                 localTimeOf(static_cast<std::time_t>(runStart + seconds)));
+        }
+    }
+    // No frame for that long: the device was unplugged.
+    void pause(std::int64_t count) { seconds += count; }
+    std::int64_t timeAt(std::int64_t second) const { return runStart + second; }
+};
+
+void refresh(TrendsBody& body) {
+    body.setPaused(false);  // a resume refreshes at once
+    QApplication::processEvents();
+}
+
+QImage painted(TrendsView& view) {
+    return view.grab().toImage();
+}
+
+bool overlaps(const std::vector<TrendsView::PaintedText>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            if (labels[i].rect.intersects(labels[j].rect)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class TrendsScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // From the whole run (two days, across a midnight) down to ten seconds, at the smallest
+    // window and at full HD: every label painted lies whole inside the charts' widget, none
+    // overlaps another, and each says what its text is.
+    void labelsAreWholeAndApartAtEverySize() {
+        TrendsRun run;
+        run.add(2 * 86'400);
+        TrendsBody body(run.readings, run.limits);
+        for (const QSize size : {QSize(1024, 544), QSize(1920, 1024)}) {
+            body.resize(size);
+            body.show();
+            refresh(body);
+            TrendsView& view = *body.view();
+            for (const std::int64_t length : {std::int64_t{2 * 86'400}, std::int64_t{6 * 3600},
+                                              std::int64_t{600}, std::int64_t{10}}) {
+                view.span().show(run.timeAt(86'000), run.timeAt(86'000) + length);
+                view.spanChanged();
+                painted(view);
+                const QString where = QString("%1 s at %2 px").arg(length).arg(size.width());
+                QVERIFY2(view.timeLabels().size() >= 3, qPrintable(where));
+                QVERIFY2(!overlaps(view.timeLabels()), qPrintable(where));
+                for (const auto& label : view.timeLabels()) {
+                    QVERIFY2(view.rect().contains(label.rect), qPrintable(where + label.text));
+                    QVERIFY2(view.fontMetrics()
+                                     .boundingRect(QRect(0, 0, 1000, 1000), 0, label.text)
+                                     .width() <= label.rect.width(),
+                             qPrintable(where + label.text));
+                }
+                for (std::size_t chart = 0; chart < trendsChartCount; ++chart) {
+                    const auto& values = view.valueLabels(chart);
+                    QVERIFY2(values.size() >= 2, qPrintable(where + QString::number(chart)));
+                    QVERIFY2(!overlaps(values), qPrintable(where));
+                    for (const auto& label : values) {
+                        QVERIFY2(label.rect.right() < view.plotRect(chart).left() &&
+                                     label.rect.left() >= 0,
+                                 qPrintable(where + label.text));
+                    }
+                }
+                std::vector<TrendsView::PaintedText> legend;
+                for (const auto& [series, rect] : view.legendEntries()) {
+                    legend.push_back({QString(), rect});
+                    QVERIFY2(view.rect().contains(rect), qPrintable(where));
+                }
+                QVERIFY2(!overlaps(legend), qPrintable(where));
+            }
+            test::saveImageIfAsked(painted(view), QString("trends-%1").arg(size.width()));
+        }
+    }
+
+    // Readings before and after ten minutes without a frame: nothing of the voltage's colour is
+    // painted in the middle of the gap, and a legend entry hides its curve.
+    void aGapIsNeverBridged() {
+        TrendsRun run;
+        run.add(600);
+        run.pause(600);
+        run.add(600);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        TrendsView& view = *body.view();
+        const QRect plot = view.plotRect(0);
+        const auto phaseColourAt = [&](int x) {
+            const QImage image = painted(view);
+            int found = 0;
+            for (int y = plot.top() + 1; y < plot.bottom(); ++y) {
+                const QColor colour = image.pixelColor(x, y);
+                found += colour.blue() > 200 && colour.red() < 120 ? 1 : 0;  // V1's blue
+            }
+            return found;
+        };
+        const int middleOfGap = static_cast<int>(std::lround(view.xOf(run.timeAt(900))));
+        const int beforeGap = static_cast<int>(std::lround(view.xOf(run.timeAt(300))));
+        QCOMPARE(phaseColourAt(middleOfGap), 0);
+        QVERIFY(phaseColourAt(beforeGap) > 0);
+        const auto v1 = std::find_if(view.legendEntries().begin(), view.legendEntries().end(),
+                                     [](const auto& entry) { return entry.first == 0; });
+        QTest::mouseClick(&view, Qt::LeftButton, {}, v1->second.center());
+        QVERIFY(!view.shows(0));
+        QCOMPARE(phaseColourAt(beforeGap), 0);
+    }
+
+    // While its right end is the run's end the span follows the newest reading; moved back it
+    // stays while readings come, and End or Follow takes it back to the end.
+    void followsTheNewestUntilMovedBack() {
+        TrendsRun run;
+        run.add(3600);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        TrendsView& view = *body.view();
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Plus);
+        QVERIFY(view.span().following());
+        QVERIFY(!body.followButton()->isEnabled());
+        run.add(60);
+        refresh(body);
+        QCOMPARE(view.span().to(), run.timeAt(run.seconds));
+        QTest::keyClick(&view, Qt::Key_Left);
+        QVERIFY(!view.span().following());
+        QVERIFY(body.followButton()->isEnabled());
+        const std::int64_t heldTo = view.span().to();
+        run.add(60);
+        refresh(body);
+        QCOMPARE(view.span().to(), heldTo);
+        QTest::keyClick(&view, Qt::Key_End);
+        QVERIFY(view.span().following());
+        QCOMPARE(view.span().to(), run.timeAt(run.seconds));
+        QTest::keyClick(&view, Qt::Key_Left);
+        body.followButton()->click();
+        QVERIFY(view.span().following());
+        QVERIFY(!body.followButton()->isEnabled());
+    }
+
+    // The wheel zooms around the pointer: the time under it stays under it, in and out.
+    void theWheelZoomsAroundThePointer() {
+        TrendsRun run;
+        run.add(20'000);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        TrendsView& view = *body.view();
+        const QRect plot = view.plotRect(1);
+        for (const int notches : {1, 3, -2}) {
+            const QPointF at(plot.left() + plot.width() * 0.3, plot.center().y());
+            const double before = view.timeAt(at.x());
+            const std::int64_t length = view.span().length();
+            QWheelEvent wheel(at, view.mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view, &wheel);
+            QVERIFY(notches > 0 ? view.span().length() < length : view.span().length() > length);
+            // Within a second, the rounding of the span's ends.
+            QVERIFY2(std::abs(view.timeAt(at.x()) - before) <= 1.0,
+                     qPrintable(QString::number(view.timeAt(at.x()) - before)));
+        }
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, plot.center());
+        QCOMPARE(view.span().from(), run.timeAt(0));
+        QCOMPARE(view.span().to(), run.timeAt(run.seconds));
+    }
+
+    // Ctrl+drag marks a span: its statistics show under the charts, the spike among them, and
+    // Copy puts the same text on the clipboard. The pointer's box says the values under it.
+    void aMarkedSpanShowsItsStatistics() {
+        TrendsRun run;
+        run.add(1200);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        TrendsView& view = *body.view();
+        const QRect plot = view.plotRect(0);
+        const QPoint from(static_cast<int>(std::lround(view.xOf(run.timeAt(400)))),
+                          plot.center().y());
+        const QPoint to(static_cast<int>(std::lround(view.xOf(run.timeAt(700)))),
+                        plot.center().y());
+        QTest::mousePress(&view, Qt::LeftButton, Qt::ControlModifier, from);
+        QTest::mouseMove(&view, to);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, to);
+        QVERIFY(body.statistics());
+        QVERIFY(body.statisticsPanel()->isVisible());
+        QVERIFY(std::abs(body.statistics()->from - run.timeAt(400)) <= 1);
+        const QString text = body.statisticsLine()->text();
+        QVERIFY2(text.contains("phase1 voltage_V: min") &&
+                     text.contains(
+                         QString::fromStdString("max 257.0 V at " + dateTimeText(run.timeAt(500)))),
+                 qPrintable(text));
+        QApplication::clipboard()->clear();
+        body.copyStatistics();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+
+        QTest::mouseMove(&view, from);
+        painted(view);
+        QVERIFY(view.pointerBox());
+        QVERIFY(plot.contains(view.pointerBox()->rect));
+        QVERIFY2(view.pointerBox()->text.contains("V1  "), qPrintable(view.pointerBox()->text));
+    }
+
+    // Limits make events: listed newest first, counted, and a click shows the event's span.
+    void limitsMakeEventsThatAClickShows() {
+        TrendsRun run;
+        run.add(3000);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        QVERIFY(!body.eventList()->isVisible());
+        QuantityLimits limits{};
+        limits[0] = {207.0, 253.0};
+        run.limits.setLimits(limits, run.readings.store());
+        QVERIFY(body.eventList()->isVisible());
+        // The spikes at 500 and 1497 s and 2494 s.
+        QCOMPARE(body.eventList()->count(), 3);
+        QCOMPARE(body.eventsTitle()->text(), QString("3 events"));
+        QVERIFY(body.eventList()->item(0)->text().contains("above its high limit"));
+        QTest::mouseClick(body.eventList()->viewport(), Qt::LeftButton, {},
+                          body.eventList()->visualItemRect(body.eventList()->item(2)).center());
+        TrendsView& view = *body.view();
+        QVERIFY(view.span().from() <= run.timeAt(500) && run.timeAt(500) < view.span().to());
+        QVERIFY(view.span().length() <= 60);
+        run.add(1000);
+        run.limits.catchUp(run.readings.store());
+        QCOMPARE(body.eventList()->count(), 4);
+    }
+};
+
+}  // namespace kelvaro::ui
+
+int main(int argc, char** argv) {
+    return kelvaro::test::runScreenTest<kelvaro::ui::TrendsScreenTest>(argc, argv);
+}
+
+#include "trends_screen_test.moc"
