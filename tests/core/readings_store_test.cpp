@@ -109,7 +109,21 @@ TEST_P(ReadingsStoreTest, EveryColumnEqualsThePlainReduction) {
         if (span.to <= span.from) {
             continue;  // a span too short for this timeline
         }
-        const auto cells = store.columns(series, span.from, span.to, span.width);
+        std::vector<std::optional<TimeRange>> times;
+        const auto cells = store.columns(series, span.from, span.to, span.width, &times);
+        // Each column's earliest and latest reading, of any series.
+        std::vector<std::optional<TimeRange>> walked(span.width);
+        for (const StoredReading& kept : readings) {
+            if (kept.time >= span.from && kept.time < span.to) {
+                auto& range = walked[static_cast<std::size_t>(
+                    (kept.time - span.from) * static_cast<std::int64_t>(span.width) /
+                    (span.to - span.from))];
+                range = range ? TimeRange{std::min(range->first, kept.time),
+                                          std::max(range->last, kept.time)}
+                              : TimeRange{kept.time, kept.time};
+            }
+        }
+        EXPECT_EQ(times, walked) << timeline.name;
         for (std::size_t s = 0; s < series.size(); ++s) {
             EXPECT_EQ(cells[s], bruteColumns(readings, series[s], span.from, span.to, span.width))
                 << timeline.name << ": " << span.from - first << ".." << span.to - first << " in "

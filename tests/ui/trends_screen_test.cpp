@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -12,9 +13,12 @@
 #include <cmath>
 
 #include "acquisition/frame_parser.h"
+#include "bodies/limits_dialog.h"
+#include "bodies/span_readings_save.h"
 #include "bodies/trends_body.h"
 #include "bodies/trends_view.h"
 #include "frames_text.h"
+#include "text/iso_time.h"
 #include "ui_test_environment.h"
 
 namespace kelvaro::ui {
@@ -256,6 +260,62 @@ class TrendsScreenTest : public QObject {
         QVERIFY(view.pointerBox());
         QVERIFY(plot.contains(view.pointerBox()->rect));
         QVERIFY2(view.pointerBox()->text.contains("V1  "), qPrintable(view.pointerBox()->text));
+    }
+
+    // "Save readings…" writes the span's readings, every frame's four rows, as "Record…" does;
+    // a file that exists already is never added to or replaced. The picture saved says what it
+    // shows under the charts.
+    void aSpanIsSavedAsReadingsAndThePictureHasItsCaption() {
+        TrendsRun run;
+        run.add(1200);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("span.csv");
+        const auto saved = saveSpanReadings(nullptr, *run.readings.store(), run.timeAt(100),
+                                            run.timeAt(400), path);
+        QVERIFY2(saved.saved, qPrintable(saved.message));
+        QCOMPARE(saved.message, "Saved 300 readings to " + path + ".");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = file.readAll().split('\n');
+        QCOMPARE(rows.size(), 1 + 300 * 4 + 1);  // the header, the rows, the end of the last
+        QVERIFY(rows[0].startsWith("time,phase,wiring,voltage_V"));
+        QVERIFY(rows[1].startsWith(QByteArray::fromStdString(
+            isoLocalTime(localTimeOf(static_cast<std::time_t>(run.timeAt(100)))))));
+        const auto again = saveSpanReadings(nullptr, *run.readings.store(), run.timeAt(100),
+                                            run.timeAt(400), path);
+        QVERIFY(!again.saved);
+        QVERIFY2(again.message.contains("exists"), qPrintable(again.message));
+        QCOMPARE(QFileInfo(path).size(), file.size());
+
+        const QImage image = body.chartsImage();
+        QVERIFY(image.height() > body.view()->height());
+        QVERIFY(body.chartsImageName().startsWith("Kelvaro Trends "));
+    }
+
+    // The limits dialog: a limit that is no number keeps it open and says where; an empty field
+    // is no limit.
+    void theLimitsDialogRefusesWhatDoesNotRead() {
+        LimitsDialog dialog(QuantityLimits{});
+        dialog.show();
+        dialog.lowField(0)->setText("207");
+        dialog.highField(0)->setText("2x3");
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.errorLine()->isVisible());
+        QVERIFY(dialog.errorLine()->text().startsWith("Voltage V1–V3"));
+        dialog.highField(0)->setText("253");
+        dialog.highField(2)->setText("16");
+        dialog.accept();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.limits()[0].low, std::optional(207.0));
+        QCOMPARE(dialog.limits()[0].high, std::optional(253.0));
+        QCOMPARE(dialog.limits()[1].high, std::optional(16.0));
+        QVERIFY(!dialog.limits()[1].low);
+        QVERIFY(!dialog.limits()[5].any());
     }
 
     // Limits make events: listed newest first, counted, and a click shows the event's span.

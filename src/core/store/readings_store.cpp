@@ -1,7 +1,9 @@
 #include "store/readings_store.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 
 namespace kelvaro {
 
@@ -10,12 +12,14 @@ namespace {
 constexpr std::size_t levelFactor = 8;
 // Records kept decoded in memory: the ends of a chart's columns.
 constexpr std::size_t recentBytes = 8 << 20;
+// From so many columns on, a chart's columns are reduced on two threads.
+constexpr std::size_t parallelColumns = 256;
 
 }  // namespace
 
 ReadingsStore::ReadingsStore(const std::filesystem::path& file) : file_(NewFile::create(file)) {
-    reader_.open(file, std::ios::binary);
-    if (!reader_) {
+    cursor_.reader.open(file, std::ios::binary);
+    if (!cursor_.reader) {
         throw FileError("the readings store " + file.string() + " cannot be read back");
     }
 }
@@ -60,8 +64,14 @@ void ReadingsStore::writePending() {
     const auto block = static_cast<std::uint32_t>(blockSummaries_.size());
     for (const std::string& record : records) {
         const ChunkRecord written(record, false);
+        const auto& times = written.times();
+        const bool everySecond =
+            times.back() - times.front() == static_cast<std::int64_t>(times.size()) - 1 &&
+            std::adjacent_find(times.begin(), times.end(), [](std::int64_t a, std::int64_t b) {
+                return b != a + 1;
+            }) == times.end();
         chunks_.push_back({offset, static_cast<std::uint32_t>(record.size()), block, index,
-                           written.times().back()});
+                           times.back(), everySecond});
         verified_.push_back(true);  // written by this process: read back as it was
         offset += record.size();
         index += written.size();
@@ -109,52 +119,76 @@ std::int64_t ReadingsStore::lastTimeOf(std::size_t chunk) const {
     return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).times().back();
 }
 
-const ChunkRecord& ReadingsStore::record(std::size_t chunk) const {
-    if (chunk >= chunks_.size()) {
-        if (pendingRecords_.empty()) {
-            for (std::string& bytes : pending_.encode()) {
-                pendingRecords_.emplace_back(std::move(bytes), false);
+// Shared by the readers of a chart's columns: the cache one at a time, the file each with its own
+// stream, so that two readers read and decode at once; each record is held by those reading it
+// even once the cache lets it go.
+std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk,
+                                                               RecordCursor& cursor) const {
+    bool verify = false;
+    {
+        const std::lock_guard<std::mutex> lock(recordsMutex_);
+        if (chunk >= chunks_.size()) {
+            if (pendingRecords_.empty()) {
+                for (std::string& bytes : pending_.encode()) {
+                    pendingRecords_.push_back(
+                        std::make_shared<const ChunkRecord>(std::move(bytes), false));
+                }
             }
+            return pendingRecords_[chunk - chunks_.size()];
         }
-        return pendingRecords_[chunk - chunks_.size()];
+        if (const auto found = recentByChunk_.find(chunk); found != recentByChunk_.end()) {
+            recent_.splice(recent_.begin(), recent_, found->second);
+            return found->second->second;
+        }
+        verify = !verified_[chunk];
     }
-    // A column asks for the records at its two ends again and again, series after series.
-    for (const auto& [cached, held] : lastRecords_) {
+    if (!cursor.reader.is_open()) {
+        cursor.reader.open(file_.path(), std::ios::binary);
+    }
+    const Chunk& where = chunks_[chunk];
+    std::string bytes(where.bytes, '\0');
+    cursor.reader.clear();
+    cursor.reader.seekg(static_cast<std::streamoff>(where.offset));
+    if (!cursor.reader.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        throw StoreDamaged("a readings record cannot be read back from the store's file");
+    }
+    auto read = std::make_shared<const ChunkRecord>(std::move(bytes), verify);
+    const std::lock_guard<std::mutex> lock(recordsMutex_);
+    verified_[chunk] = true;
+    if (const auto found = recentByChunk_.find(chunk); found != recentByChunk_.end()) {
+        return found->second->second;  // the other reader was quicker
+    }
+    recent_.emplace_front(chunk, std::move(read));
+    recentByChunk_[chunk] = recent_.begin();
+    recentBytes_ += recent_.front().second->bytes();
+    while (recentBytes_ > recentBytes && recent_.size() > 1) {
+        recentBytes_ -= recent_.back().second->bytes();
+        recentByChunk_.erase(recent_.back().first);
+        recent_.pop_back();
+    }
+    return recent_.front().second;
+}
+
+// A column asks for the records at its two ends again and again, series after series. The
+// records of the block being filled change with every reading: never held.
+const ChunkRecord& ReadingsStore::record(std::size_t chunk, RecordCursor& cursor) const {
+    if (chunk >= chunks_.size()) {
+        const std::shared_ptr<const ChunkRecord> pending = sharedRecord(chunk, cursor);
+        return *pending;  // pendingRecords_ holds it until the next reading
+    }
+    for (const auto& [cached, held] : cursor.held) {
         if (cached == chunk && held != nullptr) {
             return *held;
         }
     }
-    const auto remember = [this](std::size_t chunk, const ChunkRecord& held) -> const ChunkRecord& {
-        lastRecords_[nextLast_] = {chunk, &held};
-        nextLast_ = (nextLast_ + 1) % lastRecords_.size();
-        return held;
-    };
-    if (const auto found = recentByChunk_.find(chunk); found != recentByChunk_.end()) {
-        recent_.splice(recent_.begin(), recent_, found->second);
-        return remember(chunk, found->second->second);
-    }
-    const Chunk& where = chunks_[chunk];
-    std::string bytes(where.bytes, '\0');
-    reader_.clear();
-    reader_.seekg(static_cast<std::streamoff>(where.offset));
-    if (!reader_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        throw StoreDamaged("a readings record cannot be read back from the store's file");
-    }
-    recent_.emplace_front(chunk, ChunkRecord(std::move(bytes), !verified_[chunk]));
-    verified_[chunk] = true;
-    recentByChunk_[chunk] = recent_.begin();
-    recentBytes_ += recent_.front().second.bytes();
-    while (recentBytes_ > recentBytes && recent_.size() > 1) {
-        recentBytes_ -= recent_.back().second.bytes();
-        recentByChunk_.erase(recent_.back().first);
-        for (auto& last : lastRecords_) {
-            if (last.second == &recent_.back().second) {
-                last = {0, nullptr};
-            }
-        }
-        recent_.pop_back();
-    }
-    return remember(chunk, recent_.front().second);
+    auto& slot = cursor.held[cursor.next];
+    cursor.next = (cursor.next + 1) % cursor.held.size();
+    slot = {chunk, sharedRecord(chunk, cursor)};
+    return *slot.second;
+}
+
+const ChunkRecord& ReadingsStore::record(std::size_t chunk) const {
+    return record(chunk, cursor_);
 }
 
 SeriesSummary ReadingsStore::blockSummary(std::size_t block, std::size_t series) const {
@@ -162,20 +196,42 @@ SeriesSummary ReadingsStore::blockSummary(std::size_t block, std::size_t series)
                                           : pending_.summary()[series];
 }
 
-StoredReading ReadingsStore::at(std::uint64_t index) const {
+ReadingsStore::Place ReadingsStore::placeOf(std::uint64_t index) const {
     if (index >= count_) {
         throw std::out_of_range("no reading " + std::to_string(index) + " in the store");
     }
     const std::uint64_t pendingFirst = count_ - pending_.size();
     if (index >= pendingFirst) {
         const std::uint64_t within = index - pendingFirst;
-        return record(chunks_.size() + within / chunkReadings).reading(within % chunkReadings);
+        return {chunks_.size() + static_cast<std::size_t>(within / chunkReadings),
+                static_cast<std::size_t>(within % chunkReadings)};
     }
     const auto after = std::upper_bound(
         chunks_.begin(), chunks_.end(), index,
         [](std::uint64_t wanted, const Chunk& chunk) { return wanted < chunk.firstIndex; });
     const auto chunk = static_cast<std::size_t>(after - chunks_.begin()) - 1;
-    return record(chunk).reading(static_cast<std::size_t>(index - chunks_[chunk].firstIndex));
+    return {chunk, static_cast<std::size_t>(index - chunks_[chunk].firstIndex)};
+}
+
+StoredReading ReadingsStore::at(std::uint64_t index) const {
+    const Place place = placeOf(index);
+    return record(place.chunk).reading(place.offset);
+}
+
+std::int64_t ReadingsStore::timeAt(std::uint64_t index) const {
+    return timeAt(placeOf(index));
+}
+
+std::int64_t ReadingsStore::timeAt(Place place) const {
+    if (place.chunk < chunks_.size() && chunks_[place.chunk].everySecond) {
+        const Chunk& chunk = chunks_[place.chunk];
+        const auto last = static_cast<std::int64_t>((place.chunk + 1 < chunks_.size()
+                                                         ? chunks_[place.chunk + 1].firstIndex
+                                                         : count_ - pending_.size()) -
+                                                    chunk.firstIndex - 1);
+        return chunk.lastTime - last + static_cast<std::int64_t>(place.offset);
+    }
+    return record(place.chunk).times()[place.offset];
 }
 
 ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, bool holdsPending,
@@ -193,6 +249,10 @@ ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, bool holdsPen
     }
     if (low == end) {
         return {end, 0};
+    }
+    if (low < chunks_.size() && chunks_[low].everySecond) {
+        const std::int64_t first = timeAt(Place{low, 0});
+        return {low, static_cast<std::size_t>(std::max<std::int64_t>(0, t - first))};
     }
     const std::vector<std::int64_t>& times = record(low).times();
     const auto found = std::lower_bound(times.begin(), times.end(), t);
@@ -226,8 +286,11 @@ void ReadingsStore::reduceWholeBlocks(std::size_t series, std::size_t first, std
 // The readings of one series from one place to another: the records where the span starts and
 // ends, with their summaries of the rest of their blocks, and the summaries of the whole blocks
 // between. A record's values decoded at a column's end are kept in memo for the next column.
-void ReadingsStore::reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
-                           SeriesSummary& into) const {
+void ReadingsStore::reduce(std::size_t series, Place from, Place to, RecordCursor& cursor,
+                           ChunkMemo& memo, SeriesSummary& into) const {
+    const auto record = [&](std::size_t chunk) -> const ChunkRecord& {
+        return this->record(chunk, cursor);
+    };
     const auto partOf = [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         if (begin >= end) {
             return;
@@ -272,9 +335,9 @@ void ReadingsStore::reduce(std::size_t series, Place from, Place to, ChunkMemo& 
     }
 }
 
-std::vector<std::vector<ChartCell>> ReadingsStore::columns(const std::vector<std::size_t>& series,
-                                                           std::int64_t from, std::int64_t to,
-                                                           std::size_t width) const {
+std::vector<std::vector<ChartCell>> ReadingsStore::columns(
+    const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to, std::size_t width,
+    std::vector<std::optional<TimeRange>>* readingTimes) const {
     if (to <= from || width == 0) {
         throw std::invalid_argument("a span of readings needs an end after its start and a width");
     }
@@ -291,15 +354,45 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(const std::vector<std
             const auto boundary = from + (static_cast<std::int64_t>(k) * span + n - 1) / n;
             places[k] = firstAtOrAfter(run, holdsPending, boundary);
         }
-        // Column by column, so that each record is read from the disk once.
-        std::vector<ChunkMemo> memos(series.size());
-        for (std::size_t k = 0; k < width; ++k) {
-            if (places[k] == places[k + 1]) {
-                continue;
+        if (readingTimes != nullptr) {
+            readingTimes->resize(width);
+            addReadingTimes(places, *readingTimes);
+        }
+        // Column by column, so that each record is read from the disk once; the two halves of
+        // the columns on two threads when there are enough of them.
+        const auto reduceColumns = [&](std::size_t first, std::size_t end) {
+            RecordCursor cursor;
+            std::vector<ChunkMemo> memos(series.size());
+            for (std::size_t k = first; k < end; ++k) {
+                if (places[k] == places[k + 1]) {
+                    continue;
+                }
+                for (std::size_t s = 0; s < series.size(); ++s) {
+                    reduce(series[s], places[k], places[k + 1], cursor, memos[s], reduced[s][k]);
+                }
             }
-            for (std::size_t s = 0; s < series.size(); ++s) {
-                reduce(series[s], places[k], places[k + 1], memos[s], reduced[s][k]);
+        };
+        if (width < parallelColumns || std::thread::hardware_concurrency() < 2) {
+            reduceColumns(0, width);
+            continue;
+        }
+        std::exception_ptr failed;
+        std::thread second([&] {
+            try {
+                reduceColumns(width / 2, width);
+            } catch (...) {
+                failed = std::current_exception();
             }
+        });
+        try {
+            reduceColumns(0, width / 2);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (failed) {
+            std::rethrow_exception(failed);
         }
     }
     std::vector<std::vector<ChartCell>> cells(series.size(), std::vector<ChartCell>(width));
@@ -311,6 +404,25 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(const std::vector<std
         }
     }
     return cells;
+}
+
+// The run's readings of each column, from the column's first place to the next column's: the
+// earliest is at the first, the latest just before the next.
+void ReadingsStore::addReadingTimes(const std::vector<Place>& places,
+                                    std::vector<std::optional<TimeRange>>& times) const {
+    for (std::size_t k = 0; k + 1 < places.size(); ++k) {
+        if (places[k] == places[k + 1]) {
+            continue;
+        }
+        const std::int64_t first = timeAt(places[k]);
+        const std::int64_t last = timeAt(indexOf(places[k + 1]) - 1);
+        if (!times[k]) {
+            times[k] = TimeRange{first, last};
+        } else {
+            times[k]->first = std::min(times[k]->first, first);
+            times[k]->last = std::max(times[k]->last, last);
+        }
+    }
 }
 
 ChartCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_t to) const {
@@ -368,8 +480,10 @@ std::uint64_t ReadingsStore::indexOf(Place place) const {
     return count_ - pending_.size() + (place.chunk - chunks_.size()) * chunkReadings + place.offset;
 }
 
-std::optional<StoredReading> ReadingsStore::firstIn(std::int64_t from, std::int64_t to) const {
-    std::optional<StoredReading> first;
+// Each run's first reading at or after from, the earliest of them by time.
+std::optional<std::uint64_t> ReadingsStore::firstIndexIn(std::int64_t from, std::int64_t to) const {
+    std::optional<std::uint64_t> first;
+    std::int64_t firstTime = 0;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
         const Place place = firstAtOrAfter(runs_[r], holdsPending, from);
@@ -377,16 +491,19 @@ std::optional<StoredReading> ReadingsStore::firstIn(std::int64_t from, std::int6
         if (place.chunk == end) {
             continue;
         }
-        StoredReading reading = at(indexOf(place));
-        if (reading.time < to && (!first || reading.time < first->time)) {
-            first = std::move(reading);
+        const std::int64_t time = timeAt(place);
+        if (time < to && (!first || time < firstTime)) {
+            first = indexOf(place);
+            firstTime = time;
         }
     }
     return first;
 }
 
-std::optional<StoredReading> ReadingsStore::lastIn(std::int64_t from, std::int64_t to) const {
-    std::optional<StoredReading> last;
+// Each run's last reading before to, the latest of them by time.
+std::optional<std::uint64_t> ReadingsStore::lastIndexIn(std::int64_t from, std::int64_t to) const {
+    std::optional<std::uint64_t> last;
+    std::int64_t lastTime = 0;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
         const Place after = firstAtOrAfter(runs_[r], holdsPending, to);
@@ -395,12 +512,23 @@ std::optional<StoredReading> ReadingsStore::lastIn(std::int64_t from, std::int64
         if (index == runFirst) {
             continue;  // the run starts at or after the span's end
         }
-        StoredReading reading = at(index - 1);
-        if (reading.time >= from && (!last || reading.time >= last->time)) {
-            last = std::move(reading);
+        const std::int64_t time = timeAt(index - 1);
+        if (time >= from && (!last || time >= lastTime)) {
+            last = index - 1;
+            lastTime = time;
         }
     }
     return last;
+}
+
+std::optional<StoredReading> ReadingsStore::firstIn(std::int64_t from, std::int64_t to) const {
+    const auto index = firstIndexIn(from, to);
+    return index ? std::optional(at(*index)) : std::nullopt;
+}
+
+std::optional<StoredReading> ReadingsStore::lastIn(std::int64_t from, std::int64_t to) const {
+    const auto index = lastIndexIn(from, to);
+    return index ? std::optional(at(*index)) : std::nullopt;
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> ReadingsStore::indicesIn(

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,12 @@ namespace kelvaro {
 
 // One column of a chart: its readings reduced; nothing when no reading of the series falls in it.
 using ChartCell = std::optional<SeriesSummary>;
+
+struct TimeRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool operator==(const TimeRange&) const = default;
+};
 
 class ReadingsStore {
   public:
@@ -56,9 +64,11 @@ class ReadingsStore {
     // takes the times t with floor((t - from) * width / (to - from)) == k. For each series
     // asked, its cells. Throws std::invalid_argument unless to > from and width > 0, and
     // StoreDamaged.
-    std::vector<std::vector<ChartCell>> columns(const std::vector<std::size_t>& series,
-                                                std::int64_t from, std::int64_t to,
-                                                std::size_t width) const;
+    // When readingTimes is given, it gets for each column the times of its earliest and its
+    // latest reading of any series, or nothing for a column without readings.
+    std::vector<std::vector<ChartCell>> columns(
+        const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to,
+        std::size_t width, std::vector<std::optional<TimeRange>>* readingTimes = nullptr) const;
 
     // Everything of one series over that span of times (to excluded).
     ChartCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
@@ -93,6 +103,9 @@ class ReadingsStore {
         std::uint32_t block = 0;
         std::uint64_t firstIndex = 0;
         std::int64_t lastTime = 0;
+        // A reading a second from lastTime back, as a steady device sends them: the place of a
+        // time is known without reading the record.
+        bool everySecond = false;
     };
     // Chunks whose times never go back: searched by time.
     struct Run {
@@ -104,6 +117,12 @@ class ReadingsStore {
         std::size_t offset = 0;  // within the chunk
         bool operator==(const Place&) const = default;
     };
+    // The records one reader asked for last, held while it reads them.
+    struct RecordCursor {
+        std::array<std::pair<std::size_t, std::shared_ptr<const ChunkRecord>>, 4> held{};
+        std::size_t next = 0;
+        std::ifstream reader;  // opened at its first record
+    };
     // The values of the chunk of a series decoded last.
     struct ChunkMemo {
         std::size_t chunk = static_cast<std::size_t>(-1);
@@ -113,30 +132,38 @@ class ReadingsStore {
 
     void writePending();
     std::uint64_t indexOf(Place place) const;
+    Place placeOf(std::uint64_t index) const;
+    void addReadingTimes(const std::vector<Place>& places,
+                         std::vector<std::optional<TimeRange>>& times) const;
+    std::int64_t timeAt(std::uint64_t index) const;
+    std::int64_t timeAt(Place place) const;
+    std::optional<std::uint64_t> firstIndexIn(std::int64_t from, std::int64_t to) const;
+    std::optional<std::uint64_t> lastIndexIn(std::int64_t from, std::int64_t to) const;
     void addToLevels(const BlockSummary& summary);
     // Written chunks, and those of the block being filled after them.
     std::size_t chunkCount() const;
     std::size_t blockOf(std::size_t chunk) const;
     std::int64_t lastTimeOf(std::size_t chunk) const;
+    std::shared_ptr<const ChunkRecord> sharedRecord(std::size_t chunk, RecordCursor& cursor) const;
+    const ChunkRecord& record(std::size_t chunk, RecordCursor& cursor) const;
     const ChunkRecord& record(std::size_t chunk) const;
     SeriesSummary blockSummary(std::size_t block, std::size_t series) const;
     // The first place in the run whose time is at or after t.
     Place firstAtOrAfter(const Run& run, bool holdsPending, std::int64_t t) const;
-    void reduce(std::size_t series, Place from, Place to, ChunkMemo& memo,
+    void reduce(std::size_t series, Place from, Place to, RecordCursor& cursor, ChunkMemo& memo,
                 SeriesSummary& into) const;
     void reduceWholeBlocks(std::size_t series, std::size_t first, std::size_t end,
                            SeriesSummary& into) const;
 
     NewFile file_;
     std::optional<std::string> notKept_;
-    mutable std::ifstream reader_;
     std::vector<Chunk> chunks_;        // written
     CompactSummaries blockSummaries_;  // of the written blocks
     std::vector<std::size_t> blockFirstChunk_;
     mutable std::vector<bool> verified_;  // whose checksum was checked: once is enough
     std::vector<Run> runs_;
     ReadingBlock pending_;
-    mutable std::vector<ChunkRecord> pendingRecords_;  // pending_ as records, made when read
+    mutable std::vector<std::shared_ptr<const ChunkRecord>> pendingRecords_;  // made when read
     std::uint64_t count_ = 0;
     std::int64_t firstTime_ = 0;
     std::int64_t lastTime_ = 0;
@@ -145,13 +172,13 @@ class ReadingsStore {
     // being filled.
     std::vector<std::vector<BlockSummary>> levels_;
     std::vector<BlockSummary> partial_;
-    // Records read lately, the newest first.
-    mutable std::list<std::pair<std::size_t, ChunkRecord>> recent_;
+    // Records read lately, the newest first; the readers of a chart's columns share them.
+    mutable std::mutex recordsMutex_;
+    mutable std::list<std::pair<std::size_t, std::shared_ptr<const ChunkRecord>>> recent_;
     mutable std::unordered_map<std::size_t, decltype(recent_)::iterator> recentByChunk_;
     mutable std::size_t recentBytes_ = 0;
-    // The records asked for last, in recent_.
-    mutable std::array<std::pair<std::size_t, const ChunkRecord*>, 4> lastRecords_{};
-    mutable std::size_t nextLast_ = 0;
+    // The records asked for last outside a chart's columns.
+    mutable RecordCursor cursor_;
 };
 
 }  // namespace kelvaro

@@ -208,17 +208,21 @@ void TrendsView::recompute() {
     dirty_ = false;
     drawnSpan_ = {span_.from(), span_.to()};
     const auto width = static_cast<std::size_t>(std::max(1, plots_.front().width()));
+    const std::vector<std::size_t> series = shownSeries();
+    std::vector<TrendsCurve> curves;
+    if (!series.empty()) {
+        curves = trendsCurves(*store_, series, span_.from(), span_.to(), width, 3 * framePeriod_);
+    }
+    // In the charts' order, as shownSeries lists them.
+    auto next = curves.begin();
     for (std::size_t chart = 0; chart < trendsChartCount; ++chart) {
-        std::vector<std::size_t> series;
+        ChartPicture& picture = pictures_[chart];
+        picture.curves.clear();
         for (const TrendsCurveKey& key : charts_[chart].curves) {
             if (shows(key.series)) {
-                series.push_back(key.series);
+                picture.curves.push_back(std::move(*next++));
             }
         }
-        ChartPicture& picture = pictures_[chart];
-        picture.curves = series.empty() ? std::vector<TrendsCurve>()
-                                        : trendsCurves(*store_, series, span_.from(), span_.to(),
-                                                       width, 3 * framePeriod_);
         std::tie(picture.low, picture.high) = rangeOf(picture.curves);
     }
 }
@@ -242,9 +246,11 @@ void TrendsView::paintEvent(QPaintEvent*) {
         painter.drawText(rect().adjusted(40, 0, -40, 0), Qt::AlignCenter | Qt::TextWordWrap, note_);
         return;
     }
+    lastReadMs_ = 0;
     if (dirty_ || drawnSpan_ != Span{span_.from(), span_.to()}) {
         try {
             recompute();
+            lastReadMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         } catch (const std::exception& e) {
             // A damaged store: nothing drawn from it, and the reason in its place.
             painter.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(e.what()));
@@ -275,7 +281,10 @@ void TrendsView::paintChart(QPainter& painter, std::size_t chart,
     paintLimits(painter, chart);
     painter.setClipRect(plot);
     for (const TrendsCurve& curve : pictures_[chart].curves) {
-        paintCurve(painter, chart, curve);
+        paintBand(painter, chart, curve);
+    }
+    for (const TrendsCurve& curve : pictures_[chart].curves) {
+        paintLine(painter, chart, curve);
     }
     painter.setClipping(false);
     painter.setPen(QColor(0xBD, 0xBD, 0xBD));
@@ -378,14 +387,14 @@ void TrendsView::paintLimits(QPainter& painter, std::size_t chart) {
 }
 
 // Each column's band from its minimum to its maximum, then the means joined, broken at gaps;
-// a point joined to nothing is a dot, and so is every reading once they stand apart.
-void TrendsView::paintCurve(QPainter& painter, std::size_t chart, const TrendsCurve& curve) {
-    const auto key =
-        std::find_if(charts_[chart].curves.begin(), charts_[chart].curves.end(),
-                     [&](const TrendsCurveKey& k) { return k.series == curve.series; });
-    const QColor colour = colourOf(*key);
-    QColor band = colour;
-    band.setAlpha(70);
+// Each column's band from its minimum to its maximum, in a pale shade of the curve's colour;
+// opaque, since blending a column at a time costs more than all the rest of the drawing. The
+// bands of every curve go under the lines of all.
+void TrendsView::paintBand(QPainter& painter, std::size_t chart, const TrendsCurve& curve) {
+    const QColor colour = colourOf(keyOf(chart, curve.series));
+    const QColor band =
+        QColor::fromRgbF(1 - (1 - colour.redF()) * 0.3f, 1 - (1 - colour.greenF()) * 0.3f,
+                         1 - (1 - colour.blueF()) * 0.3f);
     const double left = plots_[chart].left() + 0.5;
     std::vector<QLineF> bands;
     for (const CurvePoint& point : curve.points) {
@@ -394,9 +403,16 @@ void TrendsView::paintCurve(QPainter& painter, std::size_t chart, const TrendsCu
             bands.emplace_back(x, yOf(chart, point.max), x, yOf(chart, point.min));
         }
     }
-    painter.setPen(QPen(band, 1));
+    painter.setPen(QPen(band, 0));
     painter.drawLines(bands.data(), static_cast<int>(bands.size()));
-    painter.setPen(QPen(colour, 1.5));
+}
+
+// The means joined, broken at gaps, in a cosmetic pen (a pixel wide, drawn without a stroker);
+// a point joined to nothing is a dot, and so is every reading once they stand apart.
+void TrendsView::paintLine(QPainter& painter, std::size_t chart, const TrendsCurve& curve) {
+    const QColor colour = colourOf(keyOf(chart, curve.series));
+    const double left = plots_[chart].left() + 0.5;
+    painter.setPen(QPen(colour, 0));
     const bool sparse = curve.points.size() * 6 < static_cast<std::size_t>(plots_[chart].width());
     QPolygonF line;
     const auto flush = [&] {
@@ -419,6 +435,11 @@ void TrendsView::paintCurve(QPainter& painter, std::size_t chart, const TrendsCu
         line.append(QPointF(left + static_cast<double>(point.column), yOf(chart, point.mean)));
     }
     flush();
+}
+
+const TrendsCurveKey& TrendsView::keyOf(std::size_t chart, std::size_t series) const {
+    return *std::find_if(charts_[chart].curves.begin(), charts_[chart].curves.end(),
+                         [&](const TrendsCurveKey& k) { return k.series == series; });
 }
 
 // Under the last chart, the labels of the round times, from the tick rightwards, each whole:
@@ -513,10 +534,7 @@ QString TrendsView::pointerText(std::size_t chart, int column) const {
     QString values;
     for (const TrendsCurve& curve : pictures_[chart].curves) {
         const CurvePoint* point = nearestPoint(curve, column);
-        const auto key =
-            std::find_if(charts_[chart].curves.begin(), charts_[chart].curves.end(),
-                         [&](const TrendsCurveKey& k) { return k.series == curve.series; });
-        values += "\n" + qtext(key->name) + "  ";
+        values += "\n" + qtext(keyOf(chart, curve.series).name) + "  ";
         if (point == nullptr) {
             values += "no reading";
             continue;
@@ -562,9 +580,12 @@ void TrendsView::paintPointer(QPainter& painter) {
     if (box.right() > plot.right()) {
         box.moveRight(pointer_->x() - 14);
     }
-    box.moveBottom(std::min(box.bottom(), plot.bottom()));
-    box.moveTop(std::max(box.top(), plot.top()));
-    box.moveLeft(std::max(box.left(), plot.left()));
+    // Inside the chart; a box taller than a small window's chart stays inside the charts.
+    const QRect room =
+        box.height() <= plot.height() ? plot : QRect(plot.topLeft(), plots_.back().bottomRight());
+    box.moveBottom(std::min(box.bottom(), room.bottom()));
+    box.moveTop(std::max(box.top(), room.top()));
+    box.moveLeft(std::max(box.left(), room.left()));
     painter.setPen(QColor(0x9E, 0x9E, 0x9E));
     painter.setBrush(QColor(255, 255, 255, 235));
     painter.drawRect(box);

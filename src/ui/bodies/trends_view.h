@@ -78,6 +78,8 @@ class TrendsView : public QWidget {
     double xOf(double time) const;
     // How long the last paint took, reading the store included.
     double lastPaintMs() const { return lastPaintMs_; }
+    // Of which reading the store: nothing when the span and the readings were those drawn before.
+    double lastReadMs() const { return lastReadMs_; }
 
   signals:
     // Moved by the user: the Follow button shows whether it still follows.
@@ -114,7 +116,9 @@ class TrendsView : public QWidget {
     void paintHeader(QPainter& painter, std::size_t chart);
     void paintValueAxis(QPainter& painter, std::size_t chart);
     void paintLimits(QPainter& painter, std::size_t chart);
-    void paintCurve(QPainter& painter, std::size_t chart, const TrendsCurve& curve);
+    void paintBand(QPainter& painter, std::size_t chart, const TrendsCurve& curve);
+    void paintLine(QPainter& painter, std::size_t chart, const TrendsCurve& curve);
+    const TrendsCurveKey& keyOf(std::size_t chart, std::size_t series) const;
     void paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& ticks);
     void paintSpans(QPainter& painter);
     void paintPointer(QPainter& painter);
@@ -150,6 +154,7 @@ class TrendsView : public QWidget {
     QPoint dragStart_;
     std::int64_t dragStartFrom_ = 0;
     double lastPaintMs_ = 0;
+    double lastReadMs_ = 0;
 };
 
 }  // namespace kelvaro::ui
