@@ -458,6 +458,23 @@ class HomePageTest : public QObject {
         QVERIFY(page.aboutBox()->isVisible());
     }
 
+    // With limits set, the status counts the run's limit events whatever screen is shown: each
+    // phase's voltage above 200 V from the first frame on is one event going on.
+    void theStatusCountsTheLimitEvents() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        QVERIFY(page.runReadings().store());
+        QuantityLimits limits{};
+        limits[0] = {std::nullopt, 200.0};
+        page.runLimits().setLimits(limits, page.runReadings().store());
+        page.chooseEntry(BodyKind::data);
+        env.connectPort();
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->text().endsWith(" · 3 events"),
+                                 test::eventTimeoutMs);
+    }
+
     // Every command has its shortcut: Ctrl+1 … Ctrl+6 the screens (Trends, after Debug in the
     // drawer, took the next digit free), Ctrl+S the trace's save from
     // any screen (said on the Debug screen), Ctrl+Shift+S only where there is a picture, Ctrl+Q

@@ -63,6 +63,20 @@ void refresh(TrendsBody& body) {
     QApplication::processEvents();
 }
 
+// The screen at the window's default size, over a run of so many seconds.
+struct TrendsScreen {
+    TrendsRun run;
+    TrendsBody body{run.readings, run.limits};
+
+    explicit TrendsScreen(std::int64_t seconds) {
+        run.add(seconds);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+    }
+    TrendsView& view() { return *body.view(); }
+};
+
 QImage painted(TrendsView& view) {
     return view.grab().toImage();
 }
@@ -168,12 +182,9 @@ class TrendsScreenTest : public QObject {
     // While its right end is the run's end the span follows the newest reading; moved back it
     // stays while readings come, and End or Follow takes it back to the end.
     void followsTheNewestUntilMovedBack() {
-        TrendsRun run;
-        run.add(3600);
-        TrendsBody body(run.readings, run.limits);
-        body.resize(1280, 664);
-        body.show();
-        refresh(body);
+        TrendsScreen screen(3600);
+        TrendsRun& run = screen.run;
+        TrendsBody& body = screen.body;
         TrendsView& view = *body.view();
         view.setFocus();
         QTest::keyClick(&view, Qt::Key_Plus);
@@ -200,12 +211,9 @@ class TrendsScreenTest : public QObject {
 
     // The wheel zooms around the pointer: the time under it stays under it, in and out.
     void theWheelZoomsAroundThePointer() {
-        TrendsRun run;
-        run.add(20'000);
-        TrendsBody body(run.readings, run.limits);
-        body.resize(1280, 664);
-        body.show();
-        refresh(body);
+        TrendsScreen screen(20'000);
+        TrendsRun& run = screen.run;
+        TrendsBody& body = screen.body;
         TrendsView& view = *body.view();
         const QRect plot = view.plotRect(1);
         for (const int notches : {1, 3, -2}) {
@@ -228,12 +236,9 @@ class TrendsScreenTest : public QObject {
     // Ctrl+drag marks a span: its statistics show under the charts, the spike among them, and
     // Copy puts the same text on the clipboard. The pointer's box says the values under it.
     void aMarkedSpanShowsItsStatistics() {
-        TrendsRun run;
-        run.add(1200);
-        TrendsBody body(run.readings, run.limits);
-        body.resize(1280, 664);
-        body.show();
-        refresh(body);
+        TrendsScreen screen(1200);
+        TrendsRun& run = screen.run;
+        TrendsBody& body = screen.body;
         TrendsView& view = *body.view();
         const QRect plot = view.plotRect(0);
         const QPoint from(static_cast<int>(std::lround(view.xOf(run.timeAt(400)))),
@@ -266,12 +271,9 @@ class TrendsScreenTest : public QObject {
     // a file that exists already is never added to or replaced. The picture saved says what it
     // shows under the charts.
     void aSpanIsSavedAsReadingsAndThePictureHasItsCaption() {
-        TrendsRun run;
-        run.add(1200);
-        TrendsBody body(run.readings, run.limits);
-        body.resize(1280, 664);
-        body.show();
-        refresh(body);
+        TrendsScreen screen(1200);
+        TrendsRun& run = screen.run;
+        TrendsBody& body = screen.body;
         QTemporaryDir folder;
         const QString path = folder.filePath("span.csv");
         const auto saved = saveSpanReadings(nullptr, *run.readings.store(), run.timeAt(100),
@@ -320,12 +322,9 @@ class TrendsScreenTest : public QObject {
 
     // Limits make events: listed newest first, counted, and a click shows the event's span.
     void limitsMakeEventsThatAClickShows() {
-        TrendsRun run;
-        run.add(3000);
-        TrendsBody body(run.readings, run.limits);
-        body.resize(1280, 664);
-        body.show();
-        refresh(body);
+        TrendsScreen screen(3000);
+        TrendsRun& run = screen.run;
+        TrendsBody& body = screen.body;
         QVERIFY(!body.eventList()->isVisible());
         QuantityLimits limits{};
         limits[0] = {207.0, 253.0};
