@@ -15,14 +15,18 @@ constexpr std::size_t recentBytes = 8 << 20;
 // From so many columns on, a chart's columns are reduced on two threads.
 constexpr std::size_t parallelColumns = 256;
 
-}  // namespace
-
-ReadingsStore::ReadingsStore(const std::filesystem::path& file) : file_(NewFile::create(file)) {
-    cursor_.reader.open(file, std::ios::binary);
-    if (!cursor_.reader) {
+RecordReader readerOf(const std::filesystem::path& file) {
+    try {
+        return RecordReader(file);
+    } catch (const FileError&) {
         throw FileError("the readings store " + file.string() + " cannot be read back");
     }
 }
+
+}  // namespace
+
+ReadingsStore::ReadingsStore(const std::filesystem::path& file)
+    : file_(NewFile::create(file)), reader_(readerOf(file)) {}
 
 void ReadingsStore::append(const StoredReading& reading) {
     if (notKept_) {
@@ -119,11 +123,10 @@ std::int64_t ReadingsStore::lastTimeOf(std::size_t chunk) const {
     return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).times().back();
 }
 
-// Shared by the readers of a chart's columns: the cache one at a time, the file each with its own
-// stream, so that two readers read and decode at once; each record is held by those reading it
-// even once the cache lets it go.
-std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk,
-                                                               RecordCursor& cursor) const {
+// Shared by the readers of a chart's columns: the cache one at a time, the file by both at once,
+// so that two readers read and decode together; each record is held by those reading it even
+// once the cache lets it go.
+std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk) const {
     bool verify = false;
     {
         const std::lock_guard<std::mutex> lock(recordsMutex_);
@@ -142,14 +145,9 @@ std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk
         }
         verify = !verified_[chunk];
     }
-    if (!cursor.reader.is_open()) {
-        cursor.reader.open(file_.path(), std::ios::binary);
-    }
     const Chunk& where = chunks_[chunk];
     std::string bytes(where.bytes, '\0');
-    cursor.reader.clear();
-    cursor.reader.seekg(static_cast<std::streamoff>(where.offset));
-    if (!cursor.reader.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    if (!reader_.read(where.offset, bytes)) {
         throw StoreDamaged("a readings record cannot be read back from the store's file");
     }
     auto read = std::make_shared<const ChunkRecord>(std::move(bytes), verify);
@@ -173,7 +171,7 @@ std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk
 // records of the block being filled change with every reading: never held.
 const ChunkRecord& ReadingsStore::record(std::size_t chunk, RecordCursor& cursor) const {
     if (chunk >= chunks_.size()) {
-        const std::shared_ptr<const ChunkRecord> pending = sharedRecord(chunk, cursor);
+        const std::shared_ptr<const ChunkRecord> pending = sharedRecord(chunk);
         return *pending;  // pendingRecords_ holds it until the next reading
     }
     for (const auto& [cached, held] : cursor.held) {
@@ -183,7 +181,7 @@ const ChunkRecord& ReadingsStore::record(std::size_t chunk, RecordCursor& cursor
     }
     auto& slot = cursor.held[cursor.next];
     cursor.next = (cursor.next + 1) % cursor.held.size();
-    slot = {chunk, sharedRecord(chunk, cursor)};
+    slot = {chunk, sharedRecord(chunk)};
     return *slot.second;
 }
 

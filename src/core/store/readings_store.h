@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/new_file.h"
+#include "files/record_reader.h"
 #include "store/compact_summaries.h"
 #include "store/reading_block.h"
 
@@ -121,7 +122,6 @@ class ReadingsStore {
     struct RecordCursor {
         std::array<std::pair<std::size_t, std::shared_ptr<const ChunkRecord>>, 4> held{};
         std::size_t next = 0;
-        std::ifstream reader;  // opened at its first record
     };
     // The values of the chunk of a series decoded last.
     struct ChunkMemo {
@@ -144,7 +144,7 @@ class ReadingsStore {
     std::size_t chunkCount() const;
     std::size_t blockOf(std::size_t chunk) const;
     std::int64_t lastTimeOf(std::size_t chunk) const;
-    std::shared_ptr<const ChunkRecord> sharedRecord(std::size_t chunk, RecordCursor& cursor) const;
+    std::shared_ptr<const ChunkRecord> sharedRecord(std::size_t chunk) const;
     const ChunkRecord& record(std::size_t chunk, RecordCursor& cursor) const;
     const ChunkRecord& record(std::size_t chunk) const;
     SeriesSummary blockSummary(std::size_t block, std::size_t series) const;
@@ -156,6 +156,7 @@ class ReadingsStore {
                            SeriesSummary& into) const;
 
     NewFile file_;
+    RecordReader reader_;
     std::optional<std::string> notKept_;
     std::vector<Chunk> chunks_;        // written
     CompactSummaries blockSummaries_;  // of the written blocks
