@@ -37,7 +37,10 @@ std::string limitsText(const QuantityLimits& limits) {
     std::string text;
     for (std::size_t column = 0; column < readingColumns; ++column) {
         if (limits[column].any()) {
-            text += (text.empty() ? "" : ";") + limitText(column, limits[column]);
+            if (!text.empty()) {
+                text += ';';
+            }
+            text += limitText(column, limits[column]);
         }
     }
     return text;

@@ -64,8 +64,11 @@ std::string stepsText(std::int64_t steps, std::size_t column) {
     }
     const std::uint64_t magnitude =
         steps < 0 ? 0 - static_cast<std::uint64_t>(steps) : static_cast<std::uint64_t>(steps);
-    return (steps < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-           std::to_string(magnitude % 10);
+    std::string text = steps < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    text += '.';
+    text += std::to_string(magnitude % 10);
+    return text;
 }
 
 std::string wiringWord(char letter) {
