@@ -21,14 +21,13 @@ void RunLimits::catchUp(const ReadingsStore* store) {
     if (store == nullptr || failure_ || !any()) {
         return;
     }
-    const LimitEvents before = watch_.events();
+    const std::uint64_t before = watch_.changes();
     try {
         watch_.catchUp(*store);
     } catch (const std::exception& e) {
         failure_ = e.what();
     }
-    const LimitEvents after = watch_.events();
-    if (after.total != before.total || after.newest != before.newest) {
+    if (watch_.changes() != before) {
         emit eventsChanged();
     }
 }

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <list>
 #include <memory>
@@ -60,6 +59,8 @@ class ReadingsStore {
 
     // The reading at that place, in the order kept. Throws StoreDamaged.
     StoredReading at(std::uint64_t index) const;
+    // Its time only, which most records give without decoding a value.
+    std::int64_t timeAt(std::uint64_t index) const;
 
     // The readings of times from..to (to excluded) split into width equal columns: column k
     // takes the times t with floor((t - from) * width / (to - from)) == k. For each series
@@ -135,7 +136,6 @@ class ReadingsStore {
     Place placeOf(std::uint64_t index) const;
     void addReadingTimes(const std::vector<Place>& places,
                          std::vector<std::optional<TimeRange>>& times) const;
-    std::int64_t timeAt(std::uint64_t index) const;
     std::int64_t timeAt(Place place) const;
     std::optional<std::uint64_t> firstIndexIn(std::int64_t from, std::int64_t to) const;
     std::optional<std::uint64_t> lastIndexIn(std::int64_t from, std::int64_t to) const;

@@ -69,6 +69,7 @@ void LimitWatch::take(Watched& watched, std::int64_t time, std::int64_t value) {
     if (watched.open && watched.open->above != above) {
         close(watched);
     }
+    ++changes_;
     if (!watched.open) {
         watched.open = LimitEvent{watched.series, above, time, time, 0};
         watched.extreme = value;

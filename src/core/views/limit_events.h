@@ -59,6 +59,8 @@ class LimitWatch {
     void catchUp(const ReadingsStore& store);
     LimitEvents events() const;
     std::uint64_t total() const { return total_ + openCount(); }
+    // Grows with every reading beyond a limit: whether events() may have changed.
+    std::uint64_t changes() const { return changes_; }
 
   private:
     struct Watched {
@@ -79,6 +81,7 @@ class LimitWatch {
     std::vector<LimitEvent> closed_;
     std::uint64_t total_ = 0;  // closed
     std::uint64_t seen_ = 0;   // readings of the store scanned
+    std::uint64_t changes_ = 0;
 };
 
 // "phase1 voltage_V above its high limit from 2026-12-17 14:03:07 to 14:03:12 (5 s), up to

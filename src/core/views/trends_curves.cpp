@@ -39,7 +39,7 @@ std::int64_t framePeriodSeconds(const ReadingsStore& store) {
     const std::uint64_t count = std::min<std::uint64_t>(store.size(), 65);
     std::vector<std::int64_t> spacings;
     for (std::uint64_t i = store.size() - count + 1; i < store.size(); ++i) {
-        spacings.push_back(store.at(i).time - store.at(i - 1).time);
+        spacings.push_back(store.timeAt(i) - store.timeAt(i - 1));
     }
     if (spacings.empty()) {
         return 1;

@@ -132,19 +132,19 @@ TrendsBody::TrendsBody(const RunReadings& readings, RunLimits& limits, QWidget* 
     connect(saveImageButton_, &QPushButton::clicked, this, &TrendsBody::saveImage);
     connect(view_, &TrendsView::spanMoved, this, &TrendsBody::showFollowing);
     connect(view_, &TrendsView::spanMarked, this, &TrendsBody::markSpan);
-    connect(events_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    // A click, or Enter on the list.
+    const auto showChosen = [this](QListWidgetItem* item) {
         showLimitEvent(static_cast<std::size_t>(events_->row(item)));
-    });
-    connect(events_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        showLimitEvent(static_cast<std::size_t>(events_->row(item)));
-    });
+    };
+    connect(events_, &QListWidget::itemActivated, this, showChosen);
+    connect(events_, &QListWidget::itemClicked, this, showChosen);
     connect(copy, &QPushButton::clicked, this, &TrendsBody::copyStatistics);
     connect(save, &QPushButton::clicked, this, &TrendsBody::saveSpanReadings);
     connect(close, &QPushButton::clicked, this, [this] {
         statistics_.reset();
         view_->setMarked(std::nullopt);
         statisticsPanel_->hide();
-        lower_->setVisible(eventsPanel_->isVisibleTo(lower_));
+        showLowerPanels();
     });
     connect(&limits_, &RunLimits::eventsChanged, this, &TrendsBody::fillEvents);
     connect(&limits_, &RunLimits::limitsChanged, this,
@@ -213,7 +213,7 @@ void TrendsBody::showFollowing() {
 void TrendsBody::fillEvents() {
     const bool any = limits_.any();
     eventsPanel_->setVisible(any);
-    lower_->setVisible(any || statistics_.has_value());
+    showLowerPanels();
     if (!any) {
         return;
     }
@@ -260,13 +260,18 @@ void TrendsBody::markSpan(std::int64_t from, std::int64_t to) {
         statistics_.reset();
         statisticsText_->setText(QString::fromUtf8(e.what()));
         statisticsPanel_->show();
-        lower_->show();
+        showLowerPanels();
         return;
     }
     statisticsText_->setText(qtext(statisticsText(*statistics_)));
     view_->setMarked(TrendsView::Span{from, to});
     statisticsPanel_->show();
-    lower_->show();
+    showLowerPanels();
+}
+
+// The room under the charts is taken only while it shows the events or the statistics.
+void TrendsBody::showLowerPanels() {
+    lower_->setVisible(eventsPanel_->isVisibleTo(lower_) || statisticsPanel_->isVisibleTo(lower_));
 }
 
 void TrendsBody::copyStatistics() {

@@ -63,6 +63,7 @@ class TrendsBody : public Body {
     void chooseCharts();
     void showNote();
     void fillEvents();
+    void showLowerPanels();
     void showFollowing();
     std::vector<std::string> captionLines() const;
 

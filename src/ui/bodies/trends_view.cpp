@@ -118,10 +118,6 @@ void TrendsView::spanChanged() {
     emit spanMoved();
 }
 
-void TrendsView::userMoved() {
-    spanChanged();
-}
-
 void TrendsView::setShown(std::size_t series, bool shown) {
     if (shown) {
         hidden_.erase(series);
@@ -610,7 +606,7 @@ void TrendsView::wheelEvent(QWheelEvent* event) {
     const double share = (event->position().x() - plot.left()) / std::max(1, plot.width());
     // A notch up zooms in by a quarter.
     span_.zoom(std::pow(1.25, -event->angleDelta().y() / 120.0), share);
-    userMoved();
+    spanChanged();
     event->accept();
 }
 
@@ -643,7 +639,7 @@ void TrendsView::mouseMoveEvent(QMouseEvent* event) {
         const std::int64_t wanted = dragStartFrom_ - std::llround(seconds);
         if (wanted != span_.from()) {
             span_.pan(wanted - span_.from());
-            userMoved();
+            spanChanged();
         }
     }
     update();
@@ -660,7 +656,7 @@ void TrendsView::mouseReleaseEvent(QMouseEvent* event) {
     if (drag == Drag::zoomTo && chosen) {
         const Span span = dragSpan();
         span_.show(span.first, span.second);
-        userMoved();
+        spanChanged();
     } else if (drag == Drag::mark && chosen) {
         const Span span = dragSpan();
         emit spanMarked(span.first, span.second);
@@ -671,7 +667,7 @@ void TrendsView::mouseReleaseEvent(QMouseEvent* event) {
 void TrendsView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && drawsReadings() && chartAt(event->pos())) {
         span_.showWholeRun();
-        userMoved();
+        spanChanged();
     }
 }
 
@@ -710,7 +706,7 @@ void TrendsView::keyPressEvent(QKeyEvent* event) {
             QWidget::keyPressEvent(event);
             return;
     }
-    userMoved();
+    spanChanged();
 }
 
 void TrendsView::leaveEvent(QEvent* event) {

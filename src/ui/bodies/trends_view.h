@@ -49,7 +49,7 @@ class TrendsView : public QWidget {
 
     TrendsSpan& span() { return span_; }
     const TrendsSpan& span() const { return span_; }
-    // After a move the screen makes (an event chosen, Follow): drawn anew, and said.
+    // After a move, the user's or the screen's (an event chosen, Follow): drawn anew, and said.
     void spanChanged();
 
     bool shows(std::size_t series) const { return !hidden_.contains(series); }
@@ -109,7 +109,6 @@ class TrendsView : public QWidget {
     bool drawsReadings() const;
     void layOut();
     void recompute();
-    void userMoved();
     std::optional<std::size_t> chartAt(QPoint point) const;
     double yOf(std::size_t chart, double value) const;
     void paintChart(QPainter& painter, std::size_t chart, const std::vector<TimeTick>& ticks);
