@@ -2,6 +2,7 @@
 // must hold exactly the minimum, maximum, sum and count of the readings whose time falls in it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -230,6 +231,23 @@ TEST(ReadingsStore, NeverReplacesAFile) {
     test::TemporaryFolder folder;
     std::ofstream(folder / "run.readings") << "earlier";
     EXPECT_THROW(ReadingsStore(folder / "run.readings"), FileError);
+}
+
+// The store's file cut short behind its back: a span that needs a lost record says so, whether
+// its records are read for many columns at once or one by one.
+TEST(ReadingsStore, ARecordLostFromItsFileIsReportedAsDamage) {
+    test::TemporaryFolder folder;
+    ReadingsStore store(folder / "run.readings");
+    std::mt19937 random(4);
+    StoredReading reading;
+    for (std::int64_t i = 0; i < 4000; ++i) {
+        reading = walkingReading(random, t0 + i, reading);
+        store.append(reading);
+    }
+    std::filesystem::resize_file(folder / "run.readings", store.bytesOnDisk() / 2);
+    EXPECT_NO_THROW(store.columns({0}, t0, t0 + 100, 7));  // its records lie in the kept half
+    EXPECT_THROW(store.columns({0, 1}, t0, t0 + 3900, 300), StoreDamaged);
+    EXPECT_THROW(store.span(0, t0 + 3500, t0 + 3510), StoreDamaged);
 }
 
 // A record changed on the disk is refused whole, never read as other values.

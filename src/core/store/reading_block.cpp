@@ -23,6 +23,11 @@ std::uint32_t getU32(std::string_view bytes, std::size_t at) {
     return value;
 }
 
+// The bits of readings 0..count (count excluded).
+std::uint64_t firstBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 std::uint32_t checksum(std::string_view bytes) {
     return crc32c({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
@@ -243,29 +248,60 @@ SeriesSummary ChunkRecord::summary(std::size_t series, ChunkPart part) const {
     return found;
 }
 
-void ChunkRecord::values(std::size_t series, Values& into) const {
+void ChunkRecord::decode(std::size_t series, ChunkSeries& into) const {
     std::size_t at = seriesAt_[series];
-    const SeriesSummary itself = summaryAt(bytes_, at);
-    summaryAt(bytes_, at);  // before
-    summaryAt(bytes_, at);  // after
+    for (SeriesSummary& summary : into.summaries) {
+        summary = summaryAt(bytes_, at);
+    }
+    const SeriesSummary& itself = into.summary(ChunkPart::itself);
     if (itself.count > count_) {
         damaged("a series counts more readings than the record has");
     }
-    std::uint64_t mask = count_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count_) - 1;
+    into.count = count_;
+    std::uint64_t mask = firstBits(count_);
     if (itself.count == 0) {
         mask = 0;
     } else if (itself.count < count_) {
         mask = unsignedAt(bytes_, at);
     }
+    into.present = mask;
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < count_; ++i) {
         if ((mask >> i) & 1) {
             value += static_cast<std::uint64_t>(signedAt(bytes_, at));
-            into[i] = static_cast<std::int64_t>(value);
-        } else {
-            into[i] = std::nullopt;
+            into.values[i] = static_cast<std::int64_t>(value);
         }
     }
+}
+
+void ChunkSeries::addTo(SeriesSummary& into, std::size_t begin, std::size_t end) const {
+    if (begin >= end) {
+        return;
+    }
+    if (begin == 0 && end == count) {
+        into.merge(summary(ChunkPart::itself));
+        return;
+    }
+    const std::uint64_t wanted = firstBits(end) & ~firstBits(begin);
+    if ((present & wanted) != wanted) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (((present >> i) & 1) != 0) {
+                into.add(values[i]);
+            }
+        }
+        return;
+    }
+    // Every reading has the value: no test for each.
+    SeriesSummary part;
+    part.min = values[begin];
+    part.max = values[begin];
+    for (std::size_t i = begin; i < end; ++i) {
+        part.min = std::min(part.min, values[i]);
+        part.max = std::max(part.max, values[i]);
+        part.sum += values[i];
+    }
+    part.count = end - begin;
+    into.merge(part);
 }
 
 StoredReading ChunkRecord::reading(std::size_t index) const {
@@ -273,10 +309,10 @@ StoredReading ChunkRecord::reading(std::size_t index) const {
     reading.time = times_[index];
     reading.utcOffsetMinutes = offsets_[index];
     reading.wiring = wirings_[index];
-    Values values;
+    ChunkSeries decoded;
     for (std::size_t series = 0; series < seriesCount; ++series) {
-        this->values(series, values);
-        reading.values[series] = values[index];
+        decode(series, decoded);
+        reading.values[series] = decoded.at(index);
     }
     return reading;
 }

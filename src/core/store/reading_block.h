@@ -79,10 +79,26 @@ class ReadingBlock {
 // Which readings of its block a chunk's summary covers.
 enum class ChunkPart { itself = 0, before = 1, after = 2 };
 
+// One series of a chunk decoded: its summaries, which readings have a value, and the values.
+struct ChunkSeries {
+    std::array<SeriesSummary, 3> summaries{};  // by ChunkPart
+    std::size_t count = 0;                     // readings in the chunk
+    std::uint64_t present = 0;                 // bit i: reading i has a value
+    std::array<std::int64_t, chunkReadings> values{};
+
+    const SeriesSummary& summary(ChunkPart part) const {
+        return summaries[static_cast<std::size_t>(part)];
+    }
+    std::optional<std::int64_t> at(std::size_t index) const {
+        return ((present >> index) & 1) != 0 ? std::optional(values[index]) : std::nullopt;
+    }
+    // Adds the values of the readings begin..end (end excluded).
+    void addTo(SeriesSummary& into, std::size_t begin, std::size_t end) const;
+};
+
 // A chunk read back: the times at once, a series' summaries or values when asked.
 class ChunkRecord {
   public:
-    using Values = std::array<std::optional<std::int64_t>, chunkReadings>;
 
     // Checks the record's length and, when asked, its checksum; throws StoreDamaged.
     ChunkRecord(std::string bytes, bool verify);
@@ -90,8 +106,8 @@ class ChunkRecord {
     std::size_t size() const { return count_; }
     const std::vector<std::int64_t>& times() const { return times_; }
     SeriesSummary summary(std::size_t series, ChunkPart part) const;
-    // The values of a series, nothing where a reading lacks it.
-    void values(std::size_t series, Values& into) const;
+    // A series whole: its summaries and its values.
+    void decode(std::size_t series, ChunkSeries& into) const;
     // The whole reading at that place in the chunk.
     StoredReading reading(std::size_t index) const;
     std::size_t bytes() const { return bytes_.size(); }

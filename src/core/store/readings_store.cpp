@@ -14,6 +14,9 @@ constexpr std::size_t levelFactor = 8;
 constexpr std::size_t recentBytes = 8 << 20;
 // From so many columns on, a chart's columns are reduced on two threads.
 constexpr std::size_t parallelColumns = 256;
+// Records lying at most so far apart in the file are read together, up to so many bytes a read.
+constexpr std::uint64_t stretchGap = 16 << 10;
+constexpr std::uint64_t stretchBytes = 256 << 10;
 
 RecordReader readerOf(const std::filesystem::path& file) {
     try {
@@ -123,9 +126,65 @@ std::int64_t ReadingsStore::lastTimeOf(std::size_t chunk) const {
     return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).times().back();
 }
 
-// Shared by the readers of a chart's columns: the cache one at a time, the file by both at once,
-// so that two readers read and decode together; each record is held by those reading it even
-// once the cache lets it go.
+namespace {
+
+// Work over count items, its second half on a second thread when there are at least enough items
+// and two cores; the first failure is thrown once both halves are done.
+void inTwoHalves(std::size_t count, std::size_t enough,
+                 const std::function<void(std::size_t, std::size_t)>& work) {
+    if (count < enough || std::thread::hardware_concurrency() < 2) {
+        work(0, count);
+        return;
+    }
+    std::exception_ptr failed;
+    std::thread second([&] {
+        try {
+            work(count / 2, count);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        work(0, count / 2);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
+}
+
+}  // namespace
+
+// The cache is used by one reader at a time, the file by both at once.
+std::shared_ptr<const ChunkRecord> ReadingsStore::cachedRecord(std::size_t chunk) const {
+    const auto found = recentByChunk_.find(chunk);
+    if (found == recentByChunk_.end()) {
+        return nullptr;
+    }
+    recent_.splice(recent_.begin(), recent_, found->second);
+    return found->second->second;
+}
+
+std::shared_ptr<const ChunkRecord> ReadingsStore::remember(
+    std::size_t chunk, std::shared_ptr<const ChunkRecord> read) const {
+    verified_[chunk] = true;
+    if (auto held = cachedRecord(chunk)) {
+        return held;  // another reader was quicker
+    }
+    recent_.emplace_front(chunk, std::move(read));
+    recentByChunk_[chunk] = recent_.begin();
+    recentBytes_ += recent_.front().second->bytes();
+    while (recentBytes_ > recentBytes && recent_.size() > 1) {
+        recentBytes_ -= recent_.back().second->bytes();
+        recentByChunk_.erase(recent_.back().first);
+        recent_.pop_back();
+    }
+    return recent_.front().second;
+}
+
 std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk) const {
     bool verify = false;
     {
@@ -139,9 +198,8 @@ std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk
             }
             return pendingRecords_[chunk - chunks_.size()];
         }
-        if (const auto found = recentByChunk_.find(chunk); found != recentByChunk_.end()) {
-            recent_.splice(recent_.begin(), recent_, found->second);
-            return found->second->second;
+        if (auto held = cachedRecord(chunk)) {
+            return held;
         }
         verify = !verified_[chunk];
     }
@@ -152,19 +210,60 @@ std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk
     }
     auto read = std::make_shared<const ChunkRecord>(std::move(bytes), verify);
     const std::lock_guard<std::mutex> lock(recordsMutex_);
-    verified_[chunk] = true;
-    if (const auto found = recentByChunk_.find(chunk); found != recentByChunk_.end()) {
-        return found->second->second;  // the other reader was quicker
+    return remember(chunk, std::move(read));
+}
+
+// The records at a chart's column ends: the cache looked up once for all, the others read with
+// one read for each stretch of records lying close together in the file. They are read on the
+// calling thread: records made on a short-lived thread would grow a memory arena of their own.
+ReadingsStore::HeldRecords ReadingsStore::heldRecords(const std::vector<std::size_t>& chunks) const {
+    HeldRecords held(chunks.size());
+    std::vector<std::size_t> missing;  // places in chunks
+    std::vector<bool> verify;
+    {
+        const std::lock_guard<std::mutex> lock(recordsMutex_);
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            held[i] = {chunks[i], cachedRecord(chunks[i])};
+            if (held[i].second == nullptr) {
+                missing.push_back(i);
+                verify.push_back(!verified_[chunks[i]]);
+            }
+        }
     }
-    recent_.emplace_front(chunk, std::move(read));
-    recentByChunk_[chunk] = recent_.begin();
-    recentBytes_ += recent_.front().second->bytes();
-    while (recentBytes_ > recentBytes && recent_.size() > 1) {
-        recentBytes_ -= recent_.back().second->bytes();
-        recentByChunk_.erase(recent_.back().first);
-        recent_.pop_back();
+    // Stretches of the missing: [first, end) in missing.
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    for (std::size_t m = 0; m < missing.size(); ++m) {
+        const Chunk& at = chunks_[chunks[missing[m]]];
+        if (!stretches.empty()) {
+            const Chunk& start = chunks_[chunks[missing[stretches.back().first]]];
+            const Chunk& before = chunks_[chunks[missing[m - 1]]];
+            if (at.offset - (before.offset + before.bytes) <= stretchGap &&
+                at.offset + at.bytes - start.offset <= stretchBytes) {
+                stretches.back().second = m + 1;
+                continue;
+            }
+        }
+        stretches.emplace_back(m, m + 1);
     }
-    return recent_.front().second;
+    std::string bytes;
+    for (const auto& [from, to] : stretches) {
+        const Chunk& start = chunks_[chunks[missing[from]]];
+        const Chunk& last = chunks_[chunks[missing[to - 1]]];
+        bytes.assign(last.offset + last.bytes - start.offset, '\0');
+        if (!reader_.read(start.offset, bytes)) {
+            throw StoreDamaged("a readings record cannot be read back from the store's file");
+        }
+        for (std::size_t m = from; m < to; ++m) {
+            const Chunk& where = chunks_[chunks[missing[m]]];
+            held[missing[m]].second = std::make_shared<const ChunkRecord>(
+                bytes.substr(where.offset - start.offset, where.bytes), verify[m]);
+        }
+    }
+    const std::lock_guard<std::mutex> lock(recordsMutex_);
+    for (const std::size_t i : missing) {
+        held[i].second = remember(chunks[i], std::move(held[i].second));
+    }
+    return held;
 }
 
 // A column asks for the records at its two ends again and again, series after series. The
@@ -177,6 +276,14 @@ const ChunkRecord& ReadingsStore::record(std::size_t chunk, RecordCursor& cursor
     for (const auto& [cached, held] : cursor.held) {
         if (cached == chunk && held != nullptr) {
             return *held;
+        }
+    }
+    if (cursor.view != nullptr) {
+        const auto found = std::lower_bound(
+            cursor.view->begin(), cursor.view->end(), chunk,
+            [](const auto& held, std::size_t wanted) { return held.first < wanted; });
+        if (found != cursor.view->end() && found->first == chunk) {
+            return *found->second;
         }
     }
     auto& slot = cursor.held[cursor.next];
@@ -283,53 +390,43 @@ void ReadingsStore::reduceWholeBlocks(std::size_t series, std::size_t first, std
 
 // The readings of one series from one place to another: the records where the span starts and
 // ends, with their summaries of the rest of their blocks, and the summaries of the whole blocks
-// between. A record's values decoded at a column's end are kept in memo for the next column.
+// between. The chunk decoded at a column's end is kept in memo for the next column, which starts
+// there.
 void ReadingsStore::reduce(std::size_t series, Place from, Place to, RecordCursor& cursor,
                            ChunkMemo& memo, SeriesSummary& into) const {
-    const auto record = [&](std::size_t chunk) -> const ChunkRecord& {
-        return this->record(chunk, cursor);
-    };
-    const auto partOf = [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-        if (begin >= end) {
-            return;
-        }
-        const ChunkRecord& part = record(chunk);
-        if (begin == 0 && end == part.size()) {
-            into.merge(part.summary(series, ChunkPart::itself));
-            return;
-        }
+    const auto decoded = [&](std::size_t chunk) -> const ChunkSeries& {
         if (memo.chunk != chunk || memo.series != series) {
-            part.values(series, memo.values);
+            record(chunk, cursor).decode(series, memo.decoded);
             memo.chunk = chunk;
             memo.series = series;
         }
-        for (std::size_t i = begin; i < end; ++i) {
-            if (const auto& value = memo.values[i]) {
-                into.add(*value);
-            }
-        }
+        return memo.decoded;
     };
     if (from.chunk == to.chunk) {
-        partOf(from.chunk, from.offset, to.offset);
+        if (from.offset < to.offset) {
+            decoded(from.chunk).addTo(into, from.offset, to.offset);
+        }
         return;
     }
     const bool toExists = to.chunk < chunkCount();
     const std::size_t fromBlock = blockOf(from.chunk);
     const std::size_t toBlock = toExists ? blockOf(to.chunk) : blockSummaries_.size() + 1;
-    partOf(from.chunk, from.offset, record(from.chunk).size());
+    const ChunkSeries& first = decoded(from.chunk);
+    first.addTo(into, from.offset, first.count);
     if (fromBlock == toBlock) {
         for (std::size_t chunk = from.chunk + 1; chunk < to.chunk; ++chunk) {
-            into.merge(record(chunk).summary(series, ChunkPart::itself));
+            into.merge(record(chunk, cursor).summary(series, ChunkPart::itself));
         }
     } else {
-        into.merge(record(from.chunk).summary(series, ChunkPart::after));
+        into.merge(first.summary(ChunkPart::after));
         reduceWholeBlocks(series, fromBlock + 1, toBlock, into);
-        if (toExists) {
-            into.merge(record(to.chunk).summary(series, ChunkPart::before));
-        }
     }
     if (toExists) {
-        partOf(to.chunk, 0, to.offset);
+        const ChunkSeries& last = decoded(to.chunk);
+        if (fromBlock != toBlock) {
+            into.merge(last.summary(ChunkPart::before));
+        }
+        last.addTo(into, 0, to.offset);
     }
 }
 
@@ -352,14 +449,16 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(
             const auto boundary = from + (static_cast<std::int64_t>(k) * span + n - 1) / n;
             places[k] = firstAtOrAfter(run, holdsPending, boundary);
         }
+        const HeldRecords held = heldRecords(recordsRead(places));
         if (readingTimes != nullptr) {
             readingTimes->resize(width);
             addReadingTimes(places, *readingTimes);
         }
-        // Column by column, so that each record is read from the disk once; the two halves of
-        // the columns on two threads when there are enough of them.
-        const auto reduceColumns = [&](std::size_t first, std::size_t end) {
+        // Column by column, so that each record is decoded once; the two halves of the columns on
+        // two threads when there are enough of them.
+        inTwoHalves(width, parallelColumns, [&](std::size_t first, std::size_t end) {
             RecordCursor cursor;
+            cursor.view = &held;
             std::vector<ChunkMemo> memos(series.size());
             for (std::size_t k = first; k < end; ++k) {
                 if (places[k] == places[k + 1]) {
@@ -369,29 +468,7 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(
                     reduce(series[s], places[k], places[k + 1], cursor, memos[s], reduced[s][k]);
                 }
             }
-        };
-        if (width < parallelColumns || std::thread::hardware_concurrency() < 2) {
-            reduceColumns(0, width);
-            continue;
-        }
-        std::exception_ptr failed;
-        std::thread second([&] {
-            try {
-                reduceColumns(width / 2, width);
-            } catch (...) {
-                failed = std::current_exception();
-            }
         });
-        try {
-            reduceColumns(0, width / 2);
-        } catch (...) {
-            second.join();
-            throw;
-        }
-        second.join();
-        if (failed) {
-            std::rethrow_exception(failed);
-        }
     }
     std::vector<std::vector<ChartCell>> cells(series.size(), std::vector<ChartCell>(width));
     for (std::size_t s = 0; s < series.size(); ++s) {
@@ -402,6 +479,27 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(
         }
     }
     return cells;
+}
+
+// The written chunks whose records a reduction of the columns between those places reads: those
+// that hold a column's end, and those that lie between two ends within a block, whose own
+// summaries it takes.
+std::vector<std::size_t> ReadingsStore::recordsRead(const std::vector<Place>& places) const {
+    std::vector<std::size_t> read;
+    const auto add = [&](std::size_t chunk) {
+        if (chunk < chunks_.size() && (read.empty() || read.back() < chunk)) {
+            read.push_back(chunk);
+        }
+    };
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        add(places[k].chunk);
+        if (k + 1 < places.size() && blockOf(places[k].chunk) == blockOf(places[k + 1].chunk)) {
+            for (std::size_t chunk = places[k].chunk + 1; chunk < places[k + 1].chunk; ++chunk) {
+                add(chunk);
+            }
+        }
+    }
+    return read;
 }
 
 // The run's readings of each column, from the column's first place to the next column's: the
@@ -434,7 +532,7 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
     const auto within = [low, high](const SeriesSummary& summary) {
         return low <= summary.min && summary.max <= high;
     };
-    ChunkRecord::Values values;
+    ChunkSeries values;
     const std::size_t blocks = blockSummaries_.size() + (pending_.size() > 0 ? 1 : 0);
     for (std::size_t block = 0; block < blocks; ++block) {
         const SeriesSummary whole = blockSummary(block, series);
@@ -458,10 +556,10 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
                 }
                 continue;
             }
-            part.values(series, values);
+            part.decode(series, values);
             for (std::size_t i = 0; i < part.size(); ++i) {
-                if (values[i]) {
-                    visit(part.times()[i], *values[i]);
+                if (const auto value = values.at(i)) {
+                    visit(part.times()[i], *value);
                 }
             }
         }

@@ -119,16 +119,20 @@ class ReadingsStore {
         std::size_t offset = 0;  // within the chunk
         bool operator==(const Place&) const = default;
     };
-    // The records one reader asked for last, held while it reads them.
+    // Records by chunk, in the order of their chunks.
+    using HeldRecords = std::vector<std::pair<std::size_t, std::shared_ptr<const ChunkRecord>>>;
+    // The records one reader asked for last, held while it reads them, and those read for the
+    // view it reduces.
     struct RecordCursor {
         std::array<std::pair<std::size_t, std::shared_ptr<const ChunkRecord>>, 4> held{};
         std::size_t next = 0;
+        const HeldRecords* view = nullptr;
     };
-    // The values of the chunk of a series decoded last.
+    // The chunk of a series decoded last.
     struct ChunkMemo {
         std::size_t chunk = static_cast<std::size_t>(-1);
         std::size_t series = 0;
-        ChunkRecord::Values values{};
+        ChunkSeries decoded{};
     };
 
     void writePending();
@@ -145,6 +149,13 @@ class ReadingsStore {
     std::size_t blockOf(std::size_t chunk) const;
     std::int64_t lastTimeOf(std::size_t chunk) const;
     std::shared_ptr<const ChunkRecord> sharedRecord(std::size_t chunk) const;
+    // With recordsMutex_ held: the cache's record of a chunk, or null; a record read kept.
+    std::shared_ptr<const ChunkRecord> cachedRecord(std::size_t chunk) const;
+    std::shared_ptr<const ChunkRecord> remember(std::size_t chunk,
+                                                std::shared_ptr<const ChunkRecord> read) const;
+    // The records of written chunks, in increasing order.
+    HeldRecords heldRecords(const std::vector<std::size_t>& chunks) const;
+    std::vector<std::size_t> recordsRead(const std::vector<Place>& places) const;
     const ChunkRecord& record(std::size_t chunk, RecordCursor& cursor) const;
     const ChunkRecord& record(std::size_t chunk) const;
     SeriesSummary blockSummary(std::size_t block, std::size_t series) const;
