@@ -168,29 +168,33 @@ inline std::uint64_t unsignedAt(std::string_view bytes, std::size_t& position) {
     return value;
 }
 
-std::vector<std::int64_t> changesAt(std::string_view bytes, std::size_t& position,
-                                    std::size_t count) {
-    std::vector<std::int64_t> values(count);
+// Passes over count changes, or decodes them into into when given.
+void changesAt(std::string_view bytes, std::size_t& position, std::size_t count,
+               std::int64_t* into = nullptr) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
         value += static_cast<std::uint64_t>(signedAt(bytes, position));
-        values[i] = static_cast<std::int64_t>(value);
+        if (into != nullptr) {
+            into[i] = static_cast<std::int64_t>(value);
+        }
     }
-    return values;
 }
 
-template <typename T>
-std::vector<T> mostlyOneAt(std::string_view bytes, std::size_t& position, std::size_t count) {
+// The value at index of a sequence written by putMostlyOne; passes over the whole sequence.
+std::int64_t mostlyOneAt(std::string_view bytes, std::size_t& position, std::size_t count,
+                         std::size_t index) {
     if (position >= bytes.size()) {
         damaged("the record ends early");
     }
     const bool same = bytes[position++] == 0;
-    std::vector<T> values;
+    std::int64_t found = 0;
     for (std::size_t i = 0; i < (same ? 1 : count); ++i) {
-        values.push_back(static_cast<T>(signedAt(bytes, position)));
+        const std::int64_t value = signedAt(bytes, position);
+        if (i == (same ? 0 : index)) {
+            found = value;
+        }
     }
-    values.resize(count, values.front());
-    return values;
+    return found;
 }
 
 }  // namespace
@@ -208,9 +212,12 @@ ChunkRecord::ChunkRecord(std::string bytes, bool verify) : bytes_(std::move(byte
     if (count_ == 0 || count_ > chunkReadings) {
         damaged("its count of readings is wrong");
     }
-    times_ = changesAt(body, at, count_);
-    offsets_ = mostlyOneAt<int>(body, at, count_);
-    wirings_ = mostlyOneAt<char>(body, at, count_);
+    timesAt_ = static_cast<std::uint32_t>(recordHeaderBytes + at);
+    changesAt(body, at, count_);
+    offsetsAt_ = static_cast<std::uint32_t>(recordHeaderBytes + at);
+    mostlyOneAt(body, at, count_, 0);
+    wiringsAt_ = static_cast<std::uint32_t>(recordHeaderBytes + at);
+    mostlyOneAt(body, at, count_, 0);
     for (std::uint32_t& start : seriesAt_) {
         start = static_cast<std::uint32_t>(unsignedAt(body, at));
     }
@@ -304,11 +311,27 @@ void ChunkSeries::addTo(SeriesSummary& into, std::size_t begin, std::size_t end)
     into.merge(part);
 }
 
+void ChunkRecord::times(Times& into) const {
+    std::size_t at = timesAt_;
+    changesAt(bytes_, at, count_, into.data());
+}
+
+std::int64_t ChunkRecord::time(std::size_t index) const {
+    std::size_t at = timesAt_;
+    std::uint64_t time = 0;
+    for (std::size_t i = 0; i <= index; ++i) {
+        time += static_cast<std::uint64_t>(signedAt(bytes_, at));
+    }
+    return static_cast<std::int64_t>(time);
+}
+
 StoredReading ChunkRecord::reading(std::size_t index) const {
     StoredReading reading;
-    reading.time = times_[index];
-    reading.utcOffsetMinutes = offsets_[index];
-    reading.wiring = wirings_[index];
+    reading.time = time(index);
+    std::size_t at = offsetsAt_;
+    reading.utcOffsetMinutes = static_cast<int>(mostlyOneAt(bytes_, at, count_, index));
+    at = wiringsAt_;
+    reading.wiring = static_cast<char>(mostlyOneAt(bytes_, at, count_, index));
     ChunkSeries decoded;
     for (std::size_t series = 0; series < seriesCount; ++series) {
         decode(series, decoded);

@@ -96,15 +96,20 @@ struct ChunkSeries {
     void addTo(SeriesSummary& into, std::size_t begin, std::size_t end) const;
 };
 
-// A chunk read back: the times at once, a series' summaries or values when asked.
+// A chunk read back: checked at once, decoded when asked. It holds its bytes only, so that a
+// cache of records holds as many as it can.
 class ChunkRecord {
   public:
+    using Times = std::array<std::int64_t, chunkReadings>;
+
 
     // Checks the record's length and, when asked, its checksum; throws StoreDamaged.
     ChunkRecord(std::string bytes, bool verify);
 
     std::size_t size() const { return count_; }
-    const std::vector<std::int64_t>& times() const { return times_; }
+    // The times of its readings, in the order kept.
+    void times(Times& into) const;
+    std::int64_t time(std::size_t index) const;
     SeriesSummary summary(std::size_t series, ChunkPart part) const;
     // A series whole: its summaries and its values.
     void decode(std::size_t series, ChunkSeries& into) const;
@@ -115,9 +120,10 @@ class ChunkRecord {
   private:
     std::string bytes_;
     std::size_t count_ = 0;
-    std::vector<std::int64_t> times_;
-    std::vector<int> offsets_;
-    std::vector<char> wirings_;
+    // Where the times, the zone offsets and the wirings start in bytes_.
+    std::uint32_t timesAt_ = 0;
+    std::uint32_t offsetsAt_ = 0;
+    std::uint32_t wiringsAt_ = 0;
     std::array<std::uint32_t, seriesCount> seriesAt_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -71,7 +72,9 @@ void ReadingsStore::writePending() {
     const auto block = static_cast<std::uint32_t>(blockSummaries_.size());
     for (const std::string& record : records) {
         const ChunkRecord written(record, false);
-        const auto& times = written.times();
+        ChunkRecord::Times all;
+        written.times(all);
+        const std::span<const std::int64_t> times(all.data(), written.size());
         const bool everySecond =
             times.back() - times.front() == static_cast<std::int64_t>(times.size()) - 1 &&
             std::adjacent_find(times.begin(), times.end(), [](std::int64_t a, std::int64_t b) {
@@ -123,7 +126,7 @@ std::size_t ReadingsStore::blockOf(std::size_t chunk) const {
 }
 
 std::int64_t ReadingsStore::lastTimeOf(std::size_t chunk) const {
-    return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).times().back();
+    return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).time(record(chunk).size() - 1);
 }
 
 namespace {
@@ -336,7 +339,7 @@ std::int64_t ReadingsStore::timeAt(Place place) const {
                                                     chunk.firstIndex - 1);
         return chunk.lastTime - last + static_cast<std::int64_t>(place.offset);
     }
-    return record(place.chunk).times()[place.offset];
+    return record(place.chunk).time(place.offset);
 }
 
 ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, bool holdsPending,
@@ -359,8 +362,10 @@ ReadingsStore::Place ReadingsStore::firstAtOrAfter(const Run& run, bool holdsPen
         const std::int64_t first = timeAt(Place{low, 0});
         return {low, static_cast<std::size_t>(std::max<std::int64_t>(0, t - first))};
     }
-    const std::vector<std::int64_t>& times = record(low).times();
-    const auto found = std::lower_bound(times.begin(), times.end(), t);
+    const ChunkRecord& part = record(low);
+    ChunkRecord::Times times;
+    part.times(times);
+    const auto found = std::lower_bound(times.begin(), times.begin() + part.size(), t);
     return {low, static_cast<std::size_t>(found - times.begin())};
 }
 
@@ -533,6 +538,7 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
         return low <= summary.min && summary.max <= high;
     };
     ChunkSeries values;
+    ChunkRecord::Times times;
     const std::size_t blocks = blockSummaries_.size() + (pending_.size() > 0 ? 1 : 0);
     for (std::size_t block = 0; block < blocks; ++block) {
         const SeriesSummary whole = blockSummary(block, series);
@@ -557,9 +563,10 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
                 continue;
             }
             part.decode(series, values);
+            part.times(times);
             for (std::size_t i = 0; i < part.size(); ++i) {
                 if (const auto value = values.at(i)) {
-                    visit(part.times()[i], *value);
+                    visit(times[i], *value);
                 }
             }
         }
