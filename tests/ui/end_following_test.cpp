@@ -1,5 +1,7 @@
 // The rule of following a view's end: what starts it, what stops it, and the moves it makes.
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -57,6 +59,34 @@ class EndFollowingTest : public QObject {
         QVERIFY(f.following.following());
         f.following.followEnd();  // at the end already: nothing moves
         QVERIFY(!f.motion().running());
+    }
+
+    // The lines move at each step of the motion; the bar, painted at each step, would cost more
+    // than they do: it is painted once, where the motion ends.
+    void theBarIsPaintedWhereTheMotionEnds() {
+        LinesFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.following.jumpToEnd();
+        const auto painted = [&f] {
+            QApplication::processEvents();
+            const QPoint at = f.bar.mapTo(&f.view, QPoint(0, 0));
+            return f.view.screen()
+                ->grabWindow(f.view.winId(), at.x(), at.y(), f.bar.width(), f.bar.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        f.following.ownMove([&f] { f.bar.setValue(f.bar.maximum() - 40); });
+        const QImage atRest = painted();
+        f.following.followEnd();
+        QVERIFY(f.motion().running());
+        f.motion().setCurrentTime(motionMs / 2);
+        QVERIFY(f.bar.value() > 0 && f.bar.value() < f.bar.maximum());
+        QCOMPARE(painted(), atRest);
+        f.motion().setCurrentTime(motionMs);
+        QTRY_COMPARE_WITH_TIMEOUT(painted(),
+                                  f.bar.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                  test::eventTimeoutMs);
+        QVERIFY(painted() != atRest);
     }
 
     // A user's move away stops the following, one back to the very end resumes it; "follow"
