@@ -80,6 +80,21 @@ TEST(Decode, UsesTheClockWithoutTime) {
     EXPECT_NE(run.out.find("2030-01-01 24.00.00, A"), std::string::npos);
 }
 
+// The tool's own trace CSV is no read of a port: polled, it made an empty history and exit 0,
+// as if the device had sent nothing.
+TEST(Decode, RefusesARecordingOfTheTool) {
+    const Outcome first = decode({"--time", "2024-05-02T14:03:07", samples + "/star-frame.txt"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    const std::string trace =
+        nlohmann::json::parse(first.out)["timestampedText"].get<std::string>();
+    const Outcome again = decode({"-"}, trace);
+    EXPECT_EQ(again.code, 2);
+    EXPECT_TRUE(again.out.empty());
+    EXPECT_NE(again.err.find("standard input is a trace CSV of this tool, not captured reads"),
+              std::string::npos)
+        << again.err;
+}
+
 struct BadCall {
     const char* name;
     std::vector<std::string> args;

@@ -2,8 +2,10 @@
 
 #include "capture_port.h"
 #include "errors.h"
+#include "recordings/recording_kind.h"
 #include "text/utf8_path.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -53,11 +55,34 @@ std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in)
     throw std::runtime_error("cannot read " + name);
 }
 
+namespace {
+
+// A recording of this tool is no read of a port: polled, it would make an empty history that
+// looks like a device that sent nothing.
+void refuseRecording(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
+                                std::min(bytes.size(), recordingHeadBytes));
+    std::optional<RecordingKind> kind;
+    try {
+        kind = recordingKindOf(head, name);
+    } catch (const RecordingError&) {
+        return;  // a capture
+    }
+    std::string message = name == "-" ? "standard input" : name;
+    message += " is ";
+    message += recordingKindName(*kind);
+    message += " of this tool, not captured reads of a port: kelvaro-cli show data reads it";
+    throw std::runtime_error(message);
+}
+
+}  // namespace
+
 CapturedPolls pollCaptureFiles(const std::vector<std::string>& names, std::istream& in,
                                const std::optional<LocalTime>& time, const Clock& clock) {
     std::vector<std::vector<std::uint8_t>> reads;
     for (const auto& name : names) {
         reads.push_back(readCapture(name, in));
+        refuseRecording(name, reads.back());
     }
     const FixedClock fixed(time.value_or(LocalTime{}));
     CapturedPolls polls;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "capture_files.h"
+#include "show_data.h"
 #include "show_trends.h"
 #include "text/option_words.h"
 #include "time_option.h"
@@ -24,7 +25,8 @@ const char* const showUsage =
     "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n"
     "       kelvaro-cli show trends --width N [--from TIME] [--to TIME]\n"
     "                               [--columns voltage_V,current_A,...]\n"
-    "                               [--limit COLUMN=LOW:HIGH]... FILE\n";
+    "                               [--limit COLUMN=LOW:HIGH]... FILE\n"
+    "       kelvaro-cli show data [--at TIME] FILE\n";
 
 const char* const showHelp =
     "usage: kelvaro-cli show graphs [--phase \"Phase 1|2|3\"] [--voltage V|U]\n"
@@ -55,6 +57,14 @@ const char* const showHelp =
     "  --limit L     limits of a column, as voltage_V=207:253 (either bound may be left out):\n"
     "                each excursion of a phase beyond them is listed in \"events\" (the newest\n"
     "                10000 of the whole file; \"eventsCounted\" counts them all)\n"
+    "\n"
+    "show data reads a recording (a trace CSV, a readings CSV or a run's journal) and prints the\n"
+    "reading at or before TIME (the last by default; of several with that time, the last in the\n"
+    "file) as the readings CSV names its values: {\"time\", \"wiring\", \"phase1\", \"phase2\",\n"
+    "\"phase3\", \"sum\"}, null for what the device does not measure. Lines that cannot be read\n"
+    "are counted on standard error; a file without a frame is an error.\n"
+    "\n"
+    "  --at TIME     ISO 8601, with or without an offset (local time without)\n"
     "\n"
     "Example:\n"
     "  kelvaro-cli show fresnel --hide 3 samples/delta-frame-cut-next.txt\n"
@@ -265,6 +275,9 @@ nlohmann::ordered_json showFresnel(const ShowOptions& options, const Phases& pha
 
 int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
             std::ostream& err, const Clock& clock) {
+    if (!args.empty() && args.front() == "data") {
+        return runShowData({args.begin() + 1, args.end()}, out, err);
+    }
     if (!args.empty() && args.front() == "trends") {
         return runShowTrends({args.begin() + 1, args.end()}, out, err);
     }

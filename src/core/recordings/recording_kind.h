@@ -1,0 +1,30 @@
+// What a recording file is, told from its first bytes rather than its name: a trace CSV (the
+// Debug screen's save), a readings CSV ("Record…"), the JSON lines of `record --jsonl`, or a
+// run's journal.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+enum class RecordingKind { traceCsv, readingsCsv, jsonLines, journal };
+
+// A file that is none of them, or cannot be read; the message names the file.
+class RecordingError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes to read for recordingKindOf: the first line of each kind fits.
+inline constexpr std::size_t recordingHeadBytes = 512;
+
+// The kind of the file named name from its first bytes; throws RecordingError naming what was
+// expected when they are of none.
+RecordingKind recordingKindOf(std::string_view head, const std::string& name);
+
+// "a trace CSV", "a readings CSV", ...
+std::string_view recordingKindName(RecordingKind kind);
+
+}  // namespace kelvaro

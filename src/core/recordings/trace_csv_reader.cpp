@@ -1,0 +1,148 @@
+#include "recordings/trace_csv_reader.h"
+
+#include <optional>
+
+#include "errors.h"
+#include "text/iso_time.h"
+
+namespace kelvaro {
+
+namespace {
+
+// A frame's line is about 60 bytes; a line far beyond is no trace line, and is passed over
+// rather than kept.
+constexpr std::size_t longestLine = 4096;
+constexpr std::size_t stampLength = 19;  // "2026-12-17 09.14.07"
+
+std::string lineText(std::uint64_t line) {
+    std::string text = "line ";
+    text += std::to_string(line);
+    return text;
+}
+
+// The next line without its line feed; false at the end of the file. A line beyond longestLine
+// is cut there, the rest passed over, and tooLong set.
+bool nextLine(std::streambuf& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            return !line.empty() || tooLong;
+        }
+        if (c == '\n') {
+            return true;
+        }
+        if (line.size() < longestLine) {
+            line.push_back(static_cast<char>(c));
+        } else {
+            tooLong = true;
+        }
+    }
+}
+
+// The lines of one poll, gathered until its sum line.
+struct FrameLines {
+    std::string stamp;
+    std::string bytes;  // as the device sent them
+    std::uint64_t firstLine = 0;
+    std::uint64_t lines = 0;
+};
+
+}  // namespace
+
+void UnreadableLines::add(std::uint64_t line, std::uint64_t lines, const std::string& reason) {
+    if (count == 0) {
+        firstLine = line;
+        firstReason = reason;
+    }
+    count += lines;
+}
+
+std::optional<LocalTime> parseTraceTimestamp(std::string_view text) {
+    if (text.size() != stampLength || text[10] != ' ' || text[13] != '.' || text[16] != '.') {
+        return std::nullopt;
+    }
+    std::string iso(text);
+    iso[10] = 'T';
+    iso[13] = ':';
+    iso[16] = ':';
+    // The hour that begins at midnight is written 24; 00 is never written.
+    if (iso.compare(11, 2, "24") == 0) {
+        iso.replace(11, 2, "00");
+    } else if (iso.compare(11, 2, "00") == 0) {
+        return std::nullopt;
+    }
+    const auto moment = parseIsoMoment(iso);
+    if (!moment) {
+        return std::nullopt;
+    }
+    return localTimeOf(static_cast<std::time_t>(*moment));
+}
+
+void readTraceCsv(std::istream& in,
+                  const std::function<void(const FrameRecords&, const LocalTime&)>& take,
+                  UnreadableLines& unreadable) {
+    FrameRecords records{};
+    FrameLines frame;
+    std::string lastStamp;
+    std::optional<LocalTime> lastTime;
+    const auto decode = [&] {
+        if (frame.lines == 0) {
+            return;
+        }
+        if (frame.stamp != lastStamp) {
+            lastStamp = frame.stamp;
+            lastTime = parseTraceTimestamp(frame.stamp);
+        }
+        try {
+            if (!lastTime) {
+                throw FormatError("the time \"" + frame.stamp + "\" is no date and time");
+            }
+            decodeFrame(
+                {reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size()},
+                records);
+            take(records, *lastTime);
+        } catch (const FormatError& e) {
+            unreadable.add(frame.firstLine, frame.lines,
+                           lineText(frame.firstLine) + ": " + e.what());
+        }
+        frame = FrameLines();
+    };
+    std::streambuf& bytes = *in.rdbuf();
+    std::string line;
+    bool tooLong = false;
+    for (std::uint64_t number = 1; nextLine(bytes, line, tooLong); ++number) {
+        const bool stamped =
+            line.size() > stampLength + 3 && line.compare(stampLength, 2, ", ") == 0;
+        const std::string_view rest = stamped ? std::string_view(line).substr(stampLength + 2) : "";
+        const bool sum = rest.starts_with("ABC");
+        const char letter = sum ? 'T' : rest.empty() ? '\0' : rest.front();
+        if (tooLong || !stamped ||
+            (letter != 'A' && letter != 'B' && letter != 'C' && letter != 'T')) {
+            decode();
+            unreadable.add(number, 1,
+                           lineText(number) + (tooLong ? " is longer than a trace line can be"
+                                                       : " is no line of a frame after its time"));
+            continue;
+        }
+        const std::string_view stamp = std::string_view(line).substr(0, stampLength);
+        if (letter == 'A' || stamp != frame.stamp) {
+            decode();
+        }
+        if (frame.lines == 0) {
+            frame.stamp = stamp;
+            frame.firstLine = number;
+        }
+        frame.bytes += letter;
+        frame.bytes += rest.substr(sum ? 3 : 1);
+        frame.bytes += '\n';
+        ++frame.lines;
+        if (letter == 'T') {
+            decode();
+        }
+    }
+    decode();
+}
+
+}  // namespace kelvaro

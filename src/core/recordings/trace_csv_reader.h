@@ -1,0 +1,38 @@
+// Reads a trace CSV (the Debug screen's save, the crash recovery's, `record --csv`) back into the
+// frames it holds, by the rule that holds live: a frame is decoded whole, with exactly the values
+// the device sent, or not at all. Each line of the file is one line of a frame, after the time of
+// the poll that read it ("2026-12-17 09.14.07, "), the sum line's letter written ABC.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+
+#include "acquisition/frame_parser.h"
+#include "text/local_time.h"
+
+namespace kelvaro {
+
+// The lines of a file that could not be read: how many, and the first of them with why.
+struct UnreadableLines {
+    std::uint64_t count = 0;
+    std::uint64_t firstLine = 0;  // 1 for the first line of the file; 0 while none
+    std::string firstReason;
+
+    // Counts count lines from line, keeping the first line's reason.
+    void add(std::uint64_t line, std::uint64_t count, const std::string& reason);
+};
+
+// The time a trace line starts with, "yyyy-MM-dd kk.mm.ss" where the hour after midnight is 24,
+// in the machine's zone; nothing when the text is no such time.
+std::optional<LocalTime> parseTraceTimestamp(std::string_view text);
+
+// Hands each frame that decodes to take, with the time of its poll, in file order; counts the
+// others' lines in unreadable, and any line that is no trace line. Lines longer than a frame can
+// be are unreadable without being kept in memory whole.
+void readTraceCsv(std::istream& in,
+                  const std::function<void(const FrameRecords&, const LocalTime&)>& take,
+                  UnreadableLines& unreadable);
+
+}  // namespace kelvaro

@@ -1,0 +1,103 @@
+// `kelvaro-cli show data` on small recordings: the reading at or before a time, named as the
+// readings CSV names its values, and a clear refusal of a file without one.
+#include "show_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "temporary_folder.h"
+
+namespace kelvaro::cli {
+namespace {
+
+// Two delta frames a second apart, their voltages 400.0 and 401.0 V, then a malformed one.
+const std::string trace =
+    "2026-12-17 09.14.07, A,D,4000,52,20,1150,-300,1140,-310,987,-78,10\n"
+    "2026-12-17 09.14.07, B,D,4000,48,20,1050,-380,1045,-385,950,-80,10\n"
+    "2026-12-17 09.14.07, C,D,4000,50,20,1100,-350,1090,-355,970,-79,10\n"
+    "2026-12-17 09.14.07, ABC,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,10\n"
+    "2026-12-17 09.14.08, A,D,4010,52,20,1150,-300,1140,-310,987,-78,10\n"
+    "2026-12-17 09.14.08, B,D,4010,48,20,1050,-380,1045,-385,950,-80,10\n"
+    "2026-12-17 09.14.08, C,D,4010,50,20,1100,-350,1090,-355,970,-79,10\n"
+    "2026-12-17 09.14.08, ABC,D,4010,150,20,3300,-1030,3275,-1050,2907,-237,10\n"
+    "2026-12-17 09.14.09, A,D,40x0,52,20,1150,-300,1140,-310,987,-78,10\n";
+
+struct Shown {
+    int code;
+    nlohmann::json document;
+    std::string err;
+};
+
+class ShowData : public testing::Test {
+  protected:
+    std::string file(const std::string& name, const std::string& content) {
+        std::ofstream(folder_ / name, std::ios::binary) << content;
+        return (folder_ / name).string();
+    }
+    Shown show(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int code = runShowData(args, out, err);
+        return {code, code == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json{}, err.str()};
+    }
+
+  private:
+    test::TemporaryFolder folder_;
+};
+
+TEST_F(ShowData, ShowsTheReadingAtOrBeforeTheTime) {
+    const std::string recording = file("kelvaroData.csv", trace);
+    const struct {
+        std::vector<std::string> at;
+        double lineVoltage;
+    } cases[] = {{{}, 401.0},
+                 {{"--at", "2026-12-17T09:14:07"}, 400.0},
+                 {{"--at", "2026-12-17T09:14:07.5"}, 0},  // no such time: refused below
+                 {{"--at", "2026-12-17T10:00:00"}, 401.0}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.at;
+        args.push_back(recording);
+        const Shown shown = show(args);
+        if (c.lineVoltage == 0) {
+            EXPECT_EQ(shown.code, 2);
+            EXPECT_NE(shown.err.find("--at takes an ISO 8601 time"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(shown.code, 0) << shown.err;
+        EXPECT_EQ(shown.document["wiring"], "Delta");
+        EXPECT_EQ(shown.document["phase1"]["line_voltage_V"], c.lineVoltage);
+        EXPECT_EQ(shown.document["phase1"]["active_power_W"], 1150);
+        EXPECT_TRUE(shown.document["phase2"]["active_power_W"].is_null());  // not measured
+        EXPECT_EQ(shown.document["sum"]["current_A"], 15.0);
+        EXPECT_NE(shown.err.find("1 lines could not be read (the first: line 9: "),
+                  std::string::npos)
+            << shown.err;
+    }
+}
+
+TEST_F(ShowData, AFileWithoutAReadingIsAnError) {
+    const struct {
+        std::string content;
+        std::vector<std::string> before;
+        const char* says;
+    } cases[] = {
+        {"", {}, "is empty: expected a trace CSV"},
+        {trace.substr(trace.rfind("2026")), {}, "holds no frame: 1 lines could not be read"},
+        {trace,
+         {"--at", "2026-12-17T09:14:06"},
+         "holds no reading at or before 2026-12-17T09:14:06"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.before;
+        args.push_back(file("recording.csv", c.content));
+        const Shown shown = show(args);
+        EXPECT_EQ(shown.code, 2);
+        EXPECT_NE(shown.err.find(c.says), std::string::npos) << shown.err;
+    }
+}
+
+}  // namespace
+}  // namespace kelvaro::cli

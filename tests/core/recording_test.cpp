@@ -1,0 +1,175 @@
+// Recordings read back: the kind told from the content, and a trace CSV's frames taken by the
+// rule that holds live, the frames that do not decode counted by their lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "acquisition/journal_format.h"
+#include "acquisition/trace.h"
+#include "errors.h"
+#include "frames.h"
+#include "recordings/recording_readings.h"
+#include "temporary_folder.h"
+#include "text/iso_time.h"
+#include "text/timestamp.h"
+#include "views/readings_csv.h"
+
+namespace kelvaro {
+namespace {
+
+LocalTime localTime(const char* iso) {
+    return localTimeOf(static_cast<std::time_t>(*parseIsoMoment(iso)));
+}
+
+// A morning, and the minute after midnight, whose hour the trace writes 24.
+const LocalTime morning = localTime("2026-12-17T09:14:07");
+const LocalTime afterMidnight = localTime("2026-12-18T00:01:30");
+
+std::string traceOf(const std::string& frame, const LocalTime& time) {
+    std::string text;
+    const std::string stamp = traceTimestamp(time) + ", ";
+    appendTraceLines(text, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()},
+                     stamp);
+    return text;
+}
+
+struct Taken {
+    std::vector<FrameRecords> frames;
+    std::vector<LocalTime> times;
+    UnreadableLines unreadable;
+};
+
+Taken read(const std::string& csv) {
+    Taken taken;
+    std::istringstream in(csv);
+    readTraceCsv(
+        in,
+        [&](const FrameRecords& records, const LocalTime& time) {
+            taken.frames.push_back(records);
+            taken.times.push_back(time);
+        },
+        taken.unreadable);
+    return taken;
+}
+
+FrameRecords decoded(const std::string& frame) {
+    FrameRecords records{};
+    decodeFrame(test::bytesOf(frame), records);
+    return records;
+}
+
+TEST(TraceCsv, FramesComeBackAsTheyWereDecodedLive) {
+    std::string malformed = test::starFrame;
+    malformed.replace(malformed.find("2298"), 4, "23x8");
+    const std::string csv = traceOf(test::starFrame, morning) + traceOf(malformed, morning) +
+                            traceOf(test::deltaFrame, afterMidnight);
+    ASSERT_NE(csv.find(" 24.01."), std::string::npos) << csv;
+    const Taken taken = read(csv);
+    ASSERT_EQ(taken.frames.size(), 2u);
+    EXPECT_EQ(taken.frames[0], decoded(test::starFrame));
+    EXPECT_EQ(taken.frames[1], decoded(test::deltaFrame));
+    EXPECT_EQ(taken.times, (std::vector<LocalTime>{morning, afterMidnight}));
+    EXPECT_EQ(taken.unreadable.count, 4u);  // the malformed frame's lines, none shown
+    EXPECT_EQ(taken.unreadable.firstLine, 5u);
+    EXPECT_TRUE(taken.unreadable.firstReason.starts_with("line 5: "))
+        << taken.unreadable.firstReason;
+}
+
+// What cannot be a frame's line is counted line by line; the frames around it still come.
+TEST(TraceCsv, LinesThatAreNoFramesAreCounted) {
+    const std::string frame = traceOf(test::starFrame, morning);
+    const struct {
+        const char* name;
+        std::string csv;
+        std::uint64_t frames;
+        std::uint64_t unreadable;
+        std::uint64_t firstLine;
+        const char* reason;
+    } cases[] = {
+        {"aLineWithoutItsTime", frame + "A,S,2301\n" + frame, 2, 1, 5, "no line of a frame"},
+        {"aLineOfTenKilobytes", frame + std::string(10'000, '7') + "\n" + frame, 2, 1, 5,
+         "longer than a trace line"},
+        {"aFrameCutAtTheEnd", frame + frame.substr(0, frame.size() - 20), 1, 4, 5, "line 5: "},
+        {"aFrameWithoutItsFirstLine", frame.substr(frame.find('\n') + 1) + frame, 1, 3, 1,
+         "line 1: "},
+        {"aTimeThatIsNoDate", "2026-13-45 09.14.07, A,S\n", 0, 1, 1, "no date and time"},
+    };
+    for (const auto& c : cases) {
+        const Taken taken = read(c.csv);
+        EXPECT_EQ(taken.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(taken.unreadable.count, c.unreadable) << c.name;
+        EXPECT_EQ(taken.unreadable.firstLine, c.firstLine) << c.name;
+        EXPECT_NE(taken.unreadable.firstReason.find(c.reason), std::string::npos)
+            << c.name << ": " << taken.unreadable.firstReason;
+    }
+}
+
+TEST(RecordingKind, IsToldFromTheContent) {
+    const std::string trace = traceOf(test::starFrame, morning);
+    EXPECT_EQ(recordingKindOf(trace, "x"), RecordingKind::traceCsv);
+    EXPECT_EQ(recordingKindOf(std::string(readingsHeader) + "2026-", "x"),
+              RecordingKind::readingsCsv);
+    EXPECT_EQ(recordingKindOf(std::string(journal::magic) + "\x01\x02", "x"),
+              RecordingKind::journal);
+    EXPECT_EQ(recordingKindOf("{\"time\":\"2026-12-17T09:14:07+01:00\"}\n", "x"),
+              RecordingKind::jsonLines);
+    const struct {
+        std::string head;
+        const char* says;
+    } refused[] = {
+        {"", "run.csv is empty: expected a trace CSV"},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01",
+                     7),
+         "run.csv is no recording of this tool: expected"},
+        {"time,phase\n", "is no recording"},
+        {"A,S,2301,52\n", "is no recording"},
+    };
+    for (const auto& [head, says] : refused) {
+        try {
+            recordingKindOf(head, "run.csv");
+            ADD_FAILURE() << "taken: " << head;
+        } catch (const RecordingError& e) {
+            EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
+    test::TemporaryFolder folder;
+    std::ofstream(folder / "trace.csv")
+        << traceOf(test::starFrame, morning) << traceOf(test::deltaFrame, morning);
+    {
+        std::ofstream readings(folder / "readings.csv");
+        // Read up to its first row that does not parse: the frame under way there is not taken.
+        readings << readingsHeader << readingsRows(decoded(test::deltaFrame), morning)
+                 << readingsRows(decoded(test::starFrame), laterBy(morning, 1))
+                 << "2026-12-17T09:14:09+01:00,phase1,Star,23x\n";
+    }
+    std::vector<StoredReading> taken;
+    const auto take = [&](const StoredReading& reading) { taken.push_back(reading); };
+    const RecordingContent trace = readRecording(folder / "trace.csv", take);
+    EXPECT_EQ(trace.kind, RecordingKind::traceCsv);
+    EXPECT_EQ(trace.readings, 2u);
+    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning));
+    const RecordingContent readings = readRecording(folder / "readings.csv", take);
+    EXPECT_EQ(readings.kind, RecordingKind::readingsCsv);
+    EXPECT_EQ(readings.readings, 1u);
+    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning));
+    EXPECT_EQ(readings.unreadable.count, 1u);
+    EXPECT_EQ(readings.unreadable.firstLine, 10u);
+
+    for (const auto& [file, says] : {std::pair{folder.path(), "is a folder"},
+                                     std::pair{folder / "missing.csv", "cannot read"}}) {
+        try {
+            readRecording(file, take);
+            ADD_FAILURE() << file;
+        } catch (const RecordingError& e) {
+            EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvaro

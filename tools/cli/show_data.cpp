@@ -1,0 +1,143 @@
+#include "show_data.h"
+
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "recordings/recording_readings.h"
+#include "text/iso_time.h"
+#include "text/option_words.h"
+#include "text/utf8_path.h"
+#include "views/readings_csv.h"
+
+namespace kelvaro::cli {
+
+const char* const showDataUsage = "usage: kelvaro-cli show data [--at TIME] FILE\n";
+
+namespace {
+
+struct DataOptions {
+    std::optional<std::int64_t> at;
+    std::string atText;
+    std::string file;
+};
+
+DataOptions parseOptions(const std::vector<std::string>& args) {
+    DataOptions options;
+    OptionWords words(args);
+    while (!words.done()) {
+        const std::string& word = words.take();
+        if (word == "--at") {
+            const std::string& value = words.valueOf(word);
+            options.at = parseIsoMoment(value);
+            options.atText = value;
+            if (!options.at) {
+                throw std::invalid_argument("--at takes an ISO 8601 time, not \"" + value + "\"");
+            }
+        } else if (word.size() > 1 && word.starts_with("--")) {
+            throw std::invalid_argument("unknown option " + word);
+        } else if (!options.file.empty()) {
+            throw std::invalid_argument("one recording at a time, not " + word + " too");
+        } else {
+            options.file = word;
+        }
+    }
+    if (options.file.empty()) {
+        throw std::invalid_argument("no recording given");
+    }
+    return options;
+}
+
+std::vector<std::string_view> fieldsOf(std::string_view row) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = row.find(',', start);
+        fields.push_back(row.substr(start, comma - start));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+// The reading as the readings CSV writes it, each row a phase: the same names, the same
+// values, null where the device does not measure.
+nlohmann::ordered_json dataJson(const StoredReading& reading) {
+    const std::string header(readingsHeader.substr(0, readingsHeader.size() - 1));
+    const std::vector<std::string_view> names = fieldsOf(header);
+    const std::string rows = readingsRows(reading);
+    nlohmann::ordered_json document;
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        const std::size_t end = rows.find('\n', start);
+        const std::vector<std::string_view> fields =
+            fieldsOf(std::string_view(rows).substr(start, end - start));
+        start = end + 1;
+        if (document.empty()) {
+            document["time"] = fields[0];
+            document["wiring"] = fields[2];
+        }
+        nlohmann::ordered_json values = nlohmann::ordered_json::object();
+        for (std::size_t i = 3; i < fields.size() && i < names.size(); ++i) {
+            values[std::string(names[i])] = fields[i].empty()
+                                                ? nlohmann::ordered_json(nullptr)
+                                                : nlohmann::ordered_json::parse(fields[i]);
+        }
+        document[std::string(fields[1])] = values;
+    }
+    return document;
+}
+
+std::string unreadableText(const UnreadableLines& unreadable) {
+    if (unreadable.count == 0) {
+        return "it holds none";
+    }
+    return std::to_string(unreadable.count) +
+           " lines could not be read (the first: " + unreadable.firstReason + ")";
+}
+
+}  // namespace
+
+int runShowData(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    DataOptions options;
+    try {
+        options = parseOptions(args);
+    } catch (const std::invalid_argument& e) {
+        err << "kelvaro-cli show data: " << e.what() << "\n" << showDataUsage;
+        return 2;
+    }
+    // The last reading at or before the time: of several with that time, the last in the file.
+    std::optional<StoredReading> shown;
+    RecordingContent content;
+    try {
+        content = readRecording(pathFromUtf8(options.file), [&](const StoredReading& reading) {
+            if (!options.at || reading.time <= *options.at) {
+                if (!shown || reading.time >= shown->time) {
+                    shown = reading;
+                }
+            }
+        });
+    } catch (const RecordingError& e) {
+        err << "kelvaro-cli show data: " << e.what() << "\n";
+        return 2;
+    }
+    if (content.readings == 0) {
+        err << "kelvaro-cli show data: " << options.file
+            << " holds no frame: " << unreadableText(content.unreadable) << "\n";
+        return 2;
+    }
+    if (!shown) {
+        err << "kelvaro-cli show data: " << options.file << " holds no reading at or before "
+            << options.atText << "\n";
+        return 2;
+    }
+    if (content.unreadable.count > 0) {
+        err << "kelvaro-cli show data: " << unreadableText(content.unreadable) << "\n";
+    }
+    out << dataJson(*shown).dump(2) << "\n";
+    return 0;
+}
+
+}  // namespace kelvaro::cli
