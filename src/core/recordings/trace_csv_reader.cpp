@@ -41,6 +41,44 @@ bool nextLine(std::streambuf& in, std::string& line, bool& tooLong) {
     }
 }
 
+// The time of a stamp, the zone asked once an hour: a stamp is the hour's start, as the zone has
+// it, and its minutes and seconds, within which no zone changes its offset.
+class StampTimes {
+  public:
+    std::optional<LocalTime> at(std::string_view stamp) {
+        if (stamp.size() != stampLength || stamp[13] != '.' || stamp[16] != '.') {
+            return std::nullopt;
+        }
+        const std::string_view hour = stamp.substr(0, 13);
+        if (hour != hour_) {
+            hour_ = hour;
+            std::string start(hour);
+            start += ".00.00";
+            start_ = parseTraceTimestamp(start);
+        }
+        const auto minute = twoDigits(stamp.substr(14, 2));
+        const auto second = twoDigits(stamp.substr(17, 2));
+        if (!start_ || !minute || !second || *minute > 59 || *second > 59) {
+            return std::nullopt;
+        }
+        LocalTime time = *start_;
+        time.minute = *minute;
+        time.second = *second;
+        return time;
+    }
+
+  private:
+    static std::optional<int> twoDigits(std::string_view text) {
+        if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') {
+            return std::nullopt;
+        }
+        return (text[0] - '0') * 10 + (text[1] - '0');
+    }
+
+    std::string hour_;
+    std::optional<LocalTime> start_;
+};
+
 // The lines of one poll, gathered until its sum line.
 struct FrameLines {
     std::string stamp;
@@ -85,6 +123,7 @@ void readTraceCsv(std::istream& in,
                   UnreadableLines& unreadable) {
     FrameRecords records{};
     FrameLines frame;
+    StampTimes times;
     std::string lastStamp;
     std::optional<LocalTime> lastTime;
     const auto decode = [&] {
@@ -93,7 +132,7 @@ void readTraceCsv(std::istream& in,
         }
         if (frame.stamp != lastStamp) {
             lastStamp = frame.stamp;
-            lastTime = parseTraceTimestamp(frame.stamp);
+            lastTime = times.at(frame.stamp);
         }
         try {
             if (!lastTime) {
