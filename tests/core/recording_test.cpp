@@ -2,11 +2,14 @@
 // rule that holds live, the frames that do not decode counted by their lines.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 
 #include "acquisition/journal_format.h"
 #include "acquisition/trace.h"
+#include "acquisition/trace_journal.h"
 #include "errors.h"
 #include "frames.h"
 #include "recordings/recording_readings.h"
@@ -89,7 +92,7 @@ TEST(TraceCsv, LinesThatAreNoFramesAreCounted) {
     } cases[] = {
         {"aLineWithoutItsTime", frame + "A,S,2301\n" + frame, 2, 1, 5, "no line of a frame"},
         {"aLineOfTenKilobytes", frame + std::string(10'000, '7') + "\n" + frame, 2, 1, 5,
-         "longer than a trace line"},
+         "longer than a line of a frame"},
         {"aFrameCutAtTheEnd", frame + frame.substr(0, frame.size() - 20), 1, 4, 5, "line 5: "},
         {"aFrameWithoutItsFirstLine", frame.substr(frame.find('\n') + 1) + frame, 1, 3, 1,
          "line 1: "},
@@ -103,6 +106,39 @@ TEST(TraceCsv, LinesThatAreNoFramesAreCounted) {
         EXPECT_NE(taken.unreadable.firstReason.find(c.reason), std::string::npos)
             << c.name << ": " << taken.unreadable.firstReason;
     }
+}
+
+// The JSON lines of record --jsonl, written as the recorder writes them.
+std::string jsonLinesOf(const std::string& frame, const LocalTime& time) {
+    const char* names[] = {"phase1", "phase2", "phase3", "sum"};
+    const FrameRecords records = decoded(frame);
+    std::string text;
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        text += nlohmann::ordered_json{{"time", isoLocalTime(time)},
+                                       {"line", names[line]},
+                                       {"record", records[line].toJson()}}
+                    .dump();
+        text += '\n';
+    }
+    return text;
+}
+
+TEST(JsonLines, FramesComeBackAsTheRecorderWroteThem) {
+    test::TemporaryFolder folder;
+    const std::string star = jsonLinesOf(test::starFrame, morning);
+    const std::string withoutSum = star.substr(0, star.rfind("{\"time\""));
+    std::ofstream(folder / "run.jsonl")
+        << star << "{\"time\": 12\n"
+        << withoutSum << jsonLinesOf(test::deltaFrame, afterMidnight);
+    std::vector<StoredReading> taken;
+    const RecordingContent content = readRecording(
+        folder / "run.jsonl", [&](const StoredReading& reading) { taken.push_back(reading); });
+    EXPECT_EQ(content.kind, RecordingKind::jsonLines);
+    EXPECT_EQ(taken, (std::vector<StoredReading>{
+                         storedReadingOf(decoded(test::starFrame), morning),
+                         storedReadingOf(decoded(test::deltaFrame), afterMidnight)}));
+    EXPECT_EQ(content.unreadable.count, 4u);  // the line cut short, the frame without its sum
+    EXPECT_EQ(content.unreadable.firstLine, 5u);
 }
 
 TEST(RecordingKind, IsToldFromTheContent) {
@@ -159,6 +195,20 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning));
     EXPECT_EQ(readings.unreadable.count, 1u);
     EXPECT_EQ(readings.unreadable.firstLine, 10u);
+
+    {
+        TraceJournal journal(folder / "run.ktrace", morning);
+        journal.append(tracedLines(test::bytesOf(test::starFrame)), morning);
+        std::string cut = test::deltaFrame;
+        journal.append(tracedLines(test::bytesOf(cut.erase(cut.rfind('T')))), morning);
+        journal.append(tracedLines(test::bytesOf(test::deltaFrame)), laterBy(morning, 1));
+    }
+    const RecordingContent run = readRecording(folder / "run.ktrace", take);
+    EXPECT_EQ(run.kind, RecordingKind::journal);
+    EXPECT_EQ(run.readings, 2u);
+    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), laterBy(morning, 1)));
+    EXPECT_EQ(run.unreadable.count, 1u);  // the frame cut before its sum line, as live
+    EXPECT_TRUE(run.unreadable.firstReason.starts_with("frame 2: ")) << run.unreadable.firstReason;
 
     for (const auto& [file, says] : {std::pair{folder.path(), "is a folder"},
                                      std::pair{folder / "missing.csv", "cannot read"}}) {

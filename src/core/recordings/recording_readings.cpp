@@ -4,6 +4,7 @@
 
 #include "acquisition/journal_format.h"
 #include "errors.h"
+#include "recordings/json_lines_reader.h"
 #include "store/readings_csv_reader.h"
 #include "text/utf8_path.h"
 
@@ -97,9 +98,14 @@ RecordingContent readRecording(const std::filesystem::path& file,
                 content.unreadable);
             break;
         case RecordingKind::jsonLines:
-            throw RecordingError(nameOf(file) +
-                                 " holds the JSON lines of record --jsonl, which do not open yet: "
-                                 "open the trace CSV or the readings CSV of the same run");
+            readJsonLines(
+                in,
+                [&](const FrameRecords& records, const LocalTime& time) {
+                    take(storedReadingOf(records, time));
+                    ++content.readings;
+                },
+                content.unreadable);
+            break;
     }
     if (in.bad()) {
         throw RecordingError(std::string("cannot read ") + nameOf(file) + " to its end");

@@ -3,43 +3,14 @@
 #include <optional>
 
 #include "errors.h"
+#include "recordings/recording_lines.h"
 #include "text/iso_time.h"
 
 namespace kelvaro {
 
 namespace {
 
-// A frame's line is about 60 bytes; a line far beyond is no trace line, and is passed over
-// rather than kept.
-constexpr std::size_t longestLine = 4096;
 constexpr std::size_t stampLength = 19;  // "2026-12-17 09.14.07"
-
-std::string lineText(std::uint64_t line) {
-    std::string text = "line ";
-    text += std::to_string(line);
-    return text;
-}
-
-// The next line without its line feed; false at the end of the file. A line beyond longestLine
-// is cut there, the rest passed over, and tooLong set.
-bool nextLine(std::streambuf& in, std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    for (;;) {
-        const int c = in.sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            return !line.empty() || tooLong;
-        }
-        if (c == '\n') {
-            return true;
-        }
-        if (line.size() < longestLine) {
-            line.push_back(static_cast<char>(c));
-        } else {
-            tooLong = true;
-        }
-    }
-}
 
 // The time of a stamp, the zone asked once an hour: a stamp is the hour's start, as the zone has
 // it, and its minutes and seconds, within which no zone changes its offset.
@@ -88,14 +59,6 @@ struct FrameLines {
 };
 
 }  // namespace
-
-void UnreadableLines::add(std::uint64_t line, std::uint64_t lines, const std::string& reason) {
-    if (count == 0) {
-        firstLine = line;
-        firstReason = reason;
-    }
-    count += lines;
-}
 
 std::optional<LocalTime> parseTraceTimestamp(std::string_view text) {
     if (text.size() != stampLength || text[10] != ' ' || text[13] != '.' || text[16] != '.') {
@@ -151,7 +114,7 @@ void readTraceCsv(std::istream& in,
     std::streambuf& bytes = *in.rdbuf();
     std::string line;
     bool tooLong = false;
-    for (std::uint64_t number = 1; nextLine(bytes, line, tooLong); ++number) {
+    for (std::uint64_t number = 1; nextRecordingLine(bytes, line, tooLong); ++number) {
         const bool stamped =
             line.size() > stampLength + 3 && line.compare(stampLength, 2, ", ") == 0;
         const std::string_view rest = stamped ? std::string_view(line).substr(stampLength + 2) : "";
@@ -161,7 +124,7 @@ void readTraceCsv(std::istream& in,
             (letter != 'A' && letter != 'B' && letter != 'C' && letter != 'T')) {
             decode();
             unreadable.add(number, 1,
-                           lineText(number) + (tooLong ? " is longer than a trace line can be"
+                           lineText(number) + (tooLong ? " is longer than a line of a frame can be"
                                                        : " is no line of a frame after its time"));
             continue;
         }

@@ -10,19 +10,10 @@
 #include <string>
 
 #include "acquisition/frame_parser.h"
+#include "recordings/recording_lines.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
-
-// The lines of a file that could not be read: how many, and the first of them with why.
-struct UnreadableLines {
-    std::uint64_t count = 0;
-    std::uint64_t firstLine = 0;  // 1 for the first line of the file; 0 while none
-    std::string firstReason;
-
-    // Counts count lines from line, keeping the first line's reason.
-    void add(std::uint64_t line, std::uint64_t count, const std::string& reason);
-};
 
 // The time a trace line starts with, "yyyy-MM-dd kk.mm.ss" where the hour after midnight is 24,
 // in the machine's zone; nothing when the text is no such time.

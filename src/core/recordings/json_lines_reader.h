@@ -1,0 +1,19 @@
+// Reads the JSON lines of `record --jsonl` back into frames: each line one decoded line of a
+// frame ({"time", "line", "record"}), the four lines of a frame sharing their time. A frame is
+// taken when its four lines read whole, as they were written.
+#pragma once
+
+#include <functional>
+#include <istream>
+
+#include "acquisition/frame_parser.h"
+#include "recordings/recording_lines.h"
+#include "text/local_time.h"
+
+namespace kelvaro {
+
+void readJsonLines(std::istream& in,
+                   const std::function<void(const FrameRecords&, const LocalTime&)>& take,
+                   UnreadableLines& unreadable);
+
+}  // namespace kelvaro
