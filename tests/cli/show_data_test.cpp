@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -44,7 +45,6 @@ class ShowData : public testing::Test {
         return {code, code == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json{}, err.str()};
     }
 
-  private:
     test::TemporaryFolder folder_;
 };
 
@@ -97,6 +97,40 @@ TEST_F(ShowData, AFileWithoutAReadingIsAnError) {
         EXPECT_EQ(shown.code, 2);
         EXPECT_NE(shown.err.find(c.says), std::string::npos) << shown.err;
     }
+}
+
+// Files that are no recording are refused at once, by what they hold, whatever their size.
+TEST_F(ShowData, FilesThatAreNoRecordingAreRefusedByWhatTheyHold) {
+    std::vector<std::pair<std::string, const char*>> cases = {
+        {file("program.csv", std::string("\x7f"
+                                         "ELF\x02\x01\x01\0\0",
+                                         9)),
+         "program.csv is no recording of this tool"},
+        {folder_.path().string(), "is a folder"},
+        {(folder_ / "missing.csv").string(), "cannot read"},
+    };
+#ifndef _WIN32  // a sparse file: ten gigabytes of zeros that take no room on the disk
+    const std::string zeros = file("zeros.csv", "");
+    std::filesystem::resize_file(zeros, std::uintmax_t{10} << 30);
+    cases.emplace_back(zeros, "zeros.csv is no recording of this tool");
+#endif
+    for (const auto& [path, says] : cases) {
+        const Shown shown = show({path});
+        EXPECT_EQ(shown.code, 2);
+        EXPECT_NE(shown.err.find(says), std::string::npos) << shown.err;
+    }
+}
+
+// A trace saved with CR LF line ends, as the device may send them or an editor may write them.
+TEST_F(ShowData, ReadsATraceWithCrLfLineEnds) {
+    std::string crlf;
+    for (std::size_t at = 0, end; (end = trace.find('\n', at)) != std::string::npos; at = end + 1) {
+        crlf += trace.substr(at, end - at) + "\r\n";
+    }
+    const Shown shown = show({file("crlf.csv", crlf)});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(shown.document["phase1"]["line_voltage_V"], 401.0);
+    EXPECT_EQ(shown.document["sum"]["averaging_s"], 10);
 }
 
 }  // namespace
