@@ -176,12 +176,16 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     test::TemporaryFolder folder;
     std::ofstream(folder / "trace.csv")
         << traceOf(test::starFrame, morning) << traceOf(test::deltaFrame, morning);
-    {
-        std::ofstream readings(folder / "readings.csv");
-        // Read up to its first row that does not parse: the frame under way there is not taken.
-        readings << readingsHeader << readingsRows(decoded(test::deltaFrame), morning)
-                 << readingsRows(decoded(test::starFrame), laterBy(morning, 1))
-                 << "2026-12-17T09:14:09+01:00,phase1,Star,23x\n";
+    // A readings CSV is read row by row: the second frame's phase2 row is damaged, and its other
+    // rows, each whole, are taken.
+    std::string second = readingsRows(decoded(test::starFrame), laterBy(morning, 1));
+    const std::size_t phase2 = second.find(",phase2,");
+    second.replace(second.find(',', phase2 + 14), 1, ",2x");
+    std::ofstream(folder / "readings.csv")
+        << readingsHeader << readingsRows(decoded(test::deltaFrame), morning) << second;
+    StoredReading withoutPhase2 = storedReadingOf(decoded(test::starFrame), laterBy(morning, 1));
+    for (std::size_t column = 0; column < readingColumns; ++column) {
+        withoutPhase2.values[seriesIndex({1, column})] = std::nullopt;
     }
     std::vector<StoredReading> taken;
     const auto take = [&](const StoredReading& reading) { taken.push_back(reading); };
@@ -191,10 +195,12 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning));
     const RecordingContent readings = readRecording(folder / "readings.csv", take);
     EXPECT_EQ(readings.kind, RecordingKind::readingsCsv);
-    EXPECT_EQ(readings.readings, 1u);
-    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning));
+    EXPECT_EQ(readings.readings, 2u);
+    EXPECT_EQ(taken.back(), withoutPhase2);
     EXPECT_EQ(readings.unreadable.count, 1u);
-    EXPECT_EQ(readings.unreadable.firstLine, 10u);
+    EXPECT_EQ(readings.unreadable.firstLine, 7u);
+    EXPECT_TRUE(readings.unreadable.firstReason.starts_with("line 7: "))
+        << readings.unreadable.firstReason;
 
     {
         TraceJournal journal(folder / "run.ktrace", morning);

@@ -40,22 +40,20 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
     }
 }
 
-// A readings CSV is read up to its first row that does not parse, which is named; the rows
-// after it are not read.
+// A readings CSV row by row: a row that does not parse is counted and passed over; the other
+// rows of its frame, each whole, are taken.
 void readReadings(std::istream& in, RecordingContent& content,
                   const std::function<void(const StoredReading&)>& take) {
     try {
-        readReadingsCsv(in, [&](const StoredReading& reading) {
-            take(reading);
-            ++content.readings;
-        });
+        readReadingsCsv(
+            in,
+            [&](const StoredReading& reading) {
+                take(reading);
+                ++content.readings;
+            },
+            &content.unreadable);
     } catch (const ReadingsCsvError& e) {
-        const std::string reason = e.what();
-        std::uint64_t line = 0;
-        if (reason.starts_with("line ")) {
-            line = std::stoull(reason.substr(5));
-        }
-        content.unreadable.add(line, 1, reason);
+        throw RecordingError(e.what());
     }
 }
 

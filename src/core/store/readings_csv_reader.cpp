@@ -136,7 +136,8 @@ Row parseRow(std::string_view text, std::uint64_t number) {
 }  // namespace
 
 ReadingsCsvContent readReadingsCsv(std::istream& in,
-                                   const std::function<void(const StoredReading&)>& take) {
+                                   const std::function<void(const StoredReading&)>& take,
+                                   UnreadableLines* unreadable) {
     ReadingsCsvContent content;
     std::string text;
     const auto withoutCr = [](std::string& line) {
@@ -158,7 +159,16 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
     };
     for (std::uint64_t number = 2; std::getline(in, text); ++number) {
         withoutCr(text);
-        const Row row = parseRow(text, number);
+        Row row;
+        try {
+            row = parseRow(text, number);
+        } catch (const ReadingsCsvError& e) {
+            if (unreadable == nullptr) {
+                throw;
+            }
+            unreadable->add(number, 1, e.what());
+            continue;
+        }
         if (!reading || reading->time != row.time || row.line <= lastLine) {
             handOver();
             reading = StoredReading{row.time, row.offsetMinutes, row.wiring, {}};

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "recordings/recording_lines.h"
 #include "store/reading.h"
 
 namespace kelvaro {
@@ -27,9 +28,12 @@ struct ReadingsCsvContent {
 };
 
 // Hands each reading to take, in file order: the rows of one frame share a time and come in
-// the order phase1, phase2, phase3, sum. Throws ReadingsCsvError at the first row that does not
-// parse, after handing over the readings before it.
+// the order phase1, phase2, phase3, sum. A row that does not parse is counted in unreadable and
+// passed over, its values absent from its reading; without unreadable, ReadingsCsvError is
+// thrown at the first, the readings before it handed over. A file whose first line is not the
+// header throws either way.
 ReadingsCsvContent readReadingsCsv(std::istream& in,
-                                   const std::function<void(const StoredReading&)>& take);
+                                   const std::function<void(const StoredReading&)>& take,
+                                   UnreadableLines* unreadable = nullptr);
 
 }  // namespace kelvaro
