@@ -72,7 +72,7 @@ TEST_F(ShowData, ShowsTheReadingAtOrBeforeTheTime) {
         EXPECT_EQ(shown.document["phase1"]["active_power_W"], 1150);
         EXPECT_TRUE(shown.document["phase2"]["active_power_W"].is_null());  // not measured
         EXPECT_EQ(shown.document["sum"]["current_A"], 15.0);
-        EXPECT_NE(shown.err.find("1 lines could not be read (the first: line 9: "),
+        EXPECT_NE(shown.err.find("1 line could not be read (the first: line 9: "),
                   std::string::npos)
             << shown.err;
     }
@@ -85,7 +85,7 @@ TEST_F(ShowData, AFileWithoutAReadingIsAnError) {
         const char* says;
     } cases[] = {
         {"", {}, "is empty: expected a trace CSV"},
-        {trace.substr(trace.rfind("2026")), {}, "holds no frame: 1 lines could not be read"},
+        {trace.substr(trace.rfind("2026")), {}, "holds no frame: 1 line could not be read"},
         {trace,
          {"--at", "2026-12-17T09:14:06"},
          "holds no reading at or before 2026-12-17T09:14:06"},

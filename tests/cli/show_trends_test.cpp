@@ -49,6 +49,29 @@ class ShowTrends : public testing::Test {
     test::TemporaryFolder folder_;
 };
 
+// A trace CSV (the Debug save) holds frames: each of its four lines, and a frame that does not
+// decode left out and counted, as it was live.
+TEST_F(ShowTrends, ReadsTheFramesOfATraceCsv) {
+    const std::string path = rawFile(
+        "2026-12-17 14.00.00, A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n"
+        "2026-12-17 14.00.00, B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n"
+        "2026-12-17 14.00.00, C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n"
+        "2026-12-17 14.00.00, ABC,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n"
+        "2026-12-17 14.00.01, A,S,23x1,52,-15,1150,-300,1140,-310,987,-78,10\n"
+        "2026-12-17 14.00.02, A,S,2311,52,-15,1150,-300,1140,-310,987,-78,10\n"
+        "2026-12-17 14.00.02, B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n"
+        "2026-12-17 14.00.02, C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n"
+        "2026-12-17 14.00.02, ABC,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n");
+    const Shown run = showTrends({"--width", "1", "--columns", "voltage_V", path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.document["series"].size(), 4u);
+    EXPECT_EQ(run.document["series"][0]["columns"][0],
+              nlohmann::json::parse(R"({"min": 230.1, "mean": 230.6, "max": 231.1, "count": 2})"));
+    EXPECT_EQ(run.document["series"][3]["phase"], "sum");
+    EXPECT_NE(run.err.find("1 line could not be read (the first: line 5: "), std::string::npos)
+        << run.err;
+}
+
 TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
     const std::string path =
         file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +

@@ -90,14 +90,6 @@ nlohmann::ordered_json dataJson(const StoredReading& reading) {
     return document;
 }
 
-std::string unreadableText(const UnreadableLines& unreadable) {
-    if (unreadable.count == 0) {
-        return "it holds none";
-    }
-    return std::to_string(unreadable.count) +
-           " lines could not be read (the first: " + unreadable.firstReason + ")";
-}
-
 }  // namespace
 
 int runShowData(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -124,8 +116,9 @@ int runShowData(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     if (content.readings == 0) {
-        err << "kelvaro-cli show data: " << options.file
-            << " holds no frame: " << unreadableText(content.unreadable) << "\n";
+        err << "kelvaro-cli show data: " << options.file << " holds no frame: "
+            << (content.unreadable.count == 0 ? "it holds none" : content.unreadable.summary())
+            << "\n";
         return 2;
     }
     if (!shown) {
@@ -134,7 +127,7 @@ int runShowData(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     if (content.unreadable.count > 0) {
-        err << "kelvaro-cli show data: " << unreadableText(content.unreadable) << "\n";
+        err << "kelvaro-cli show data: " << content.unreadable.summary() << "\n";
     }
     out << dataJson(*shown).dump(2) << "\n";
     return 0;

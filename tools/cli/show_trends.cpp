@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/temporary_folder.h"
+#include "recordings/recording_readings.h"
 #include "store/readings_csv_reader.h"
 #include "store/readings_store.h"
 #include "text/iso_time.h"
@@ -123,6 +124,39 @@ nlohmann::ordered_json cellJson(const ChartCell& cell, std::size_t column) {
             {"count", cell->count}};
 }
 
+// A readings CSV is taken whole or refused at its first row that does not parse; the other
+// recordings hold frames, of which those that do not decode are left out as they were live,
+// and counted on err.
+ReadingsCsvContent readInto(ReadingsStore& store, const std::string& file, std::ostream& err) {
+    std::ifstream in(pathFromUtf8(file), std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot be read");
+    }
+    std::string head(recordingHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    // A file of no other kind is read as the readings CSV it should be, which says what is wrong.
+    bool readings = true;
+    try {
+        readings = recordingKindOf(head, file) == RecordingKind::readingsCsv;
+    } catch (const RecordingError&) {
+    }
+    if (readings) {
+        in.clear();
+        in.seekg(0);
+        return readReadingsCsv(in, [&](const StoredReading& reading) { store.append(reading); });
+    }
+    const RecordingContent content = readRecording(
+        pathFromUtf8(file), [&](const StoredReading& reading) { store.append(reading); });
+    if (content.unreadable.count > 0) {
+        err << "kelvaro-cli show trends: " << content.unreadable.summary() << "\n";
+    }
+    ReadingsCsvContent frames;
+    frames.readings = content.readings;
+    frames.lines.fill(true);  // a frame has all four lines
+    return frames;
+}
+
 }  // namespace
 
 int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -134,14 +168,9 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
         return 2;
     }
     try {
-        std::ifstream in(pathFromUtf8(options.file), std::ios::binary);
-        if (!in) {
-            throw std::runtime_error("cannot be read");
-        }
         const TemporaryFolder folder("kelvaro-trends-");
         ReadingsStore store(folder.path() / "readings");
-        const ReadingsCsvContent content =
-            readReadingsCsv(in, [&](const StoredReading& reading) { store.append(reading); });
+        const ReadingsCsvContent content = readInto(store, options.file, err);
         if (store.empty()) {
             throw std::runtime_error("holds no reading");
         }

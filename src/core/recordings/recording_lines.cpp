@@ -35,4 +35,16 @@ void UnreadableLines::add(std::uint64_t line, std::uint64_t lines, const std::st
     count += lines;
 }
 
+std::string UnreadableLines::summary() const {
+    if (count == 0) {
+        return {};
+    }
+    std::string text = std::to_string(count);
+    text += count == 1 ? " line" : " lines";
+    text += " could not be read (the first: ";
+    text += firstReason;
+    text += ")";
+    return text;
+}
+
 }  // namespace kelvaro

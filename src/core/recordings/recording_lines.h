@@ -27,6 +27,8 @@ struct UnreadableLines {
 
     // Counts count lines from line, keeping the first line's reason.
     void add(std::uint64_t line, std::uint64_t count, const std::string& reason);
+    // "57 lines could not be read (the first: line 1204: ...)"; empty when none.
+    std::string summary() const;
 };
 
 }  // namespace kelvaro
