@@ -79,6 +79,10 @@ RecordingContent readRecording(const std::filesystem::path& file,
     content.kind = recordingKindOf(head, nameOf(file));
     in.clear();
     in.seekg(0);
+    const auto takeFrame = [&](const FrameRecords& records, const LocalTime& time) {
+        take(storedReadingOf(records, time));
+        ++content.readings;
+    };
     switch (content.kind) {
         case RecordingKind::journal:
             readJournal(file, content, take);
@@ -87,22 +91,10 @@ RecordingContent readRecording(const std::filesystem::path& file,
             readReadings(in, content, take);
             break;
         case RecordingKind::traceCsv:
-            readTraceCsv(
-                in,
-                [&](const FrameRecords& records, const LocalTime& time) {
-                    take(storedReadingOf(records, time));
-                    ++content.readings;
-                },
-                content.unreadable);
+            readTraceCsv(in, takeFrame, content.unreadable);
             break;
         case RecordingKind::jsonLines:
-            readJsonLines(
-                in,
-                [&](const FrameRecords& records, const LocalTime& time) {
-                    take(storedReadingOf(records, time));
-                    ++content.readings;
-                },
-                content.unreadable);
+            readJsonLines(in, takeFrame, content.unreadable);
             break;
     }
     if (in.bad()) {
