@@ -25,9 +25,14 @@ LocalTime localTime(const char* iso) {
     return localTimeOf(static_cast<std::time_t>(*parseIsoMoment(iso)));
 }
 
-// A morning, and the minute after midnight, whose hour the trace writes 24.
-const LocalTime morning = localTime("2026-12-17T09:14:07");
-const LocalTime afterMidnight = localTime("2026-12-18T00:01:30");
+// A morning, and the minute after midnight, whose hour the trace writes 24: in the zone of the
+// moment they are asked, as the readers take them (a test may have changed it since start).
+LocalTime morning() {
+    return localTime("2026-12-17T09:14:07");
+}
+LocalTime afterMidnight() {
+    return localTime("2026-12-18T00:01:30");
+}
 
 std::string traceOf(const std::string& frame, const LocalTime& time) {
     std::string text;
@@ -65,14 +70,14 @@ FrameRecords decoded(const std::string& frame) {
 TEST(TraceCsv, FramesComeBackAsTheyWereDecodedLive) {
     std::string malformed = test::starFrame;
     malformed.replace(malformed.find("2298"), 4, "23x8");
-    const std::string csv = traceOf(test::starFrame, morning) + traceOf(malformed, morning) +
-                            traceOf(test::deltaFrame, afterMidnight);
+    const std::string csv = traceOf(test::starFrame, morning()) + traceOf(malformed, morning()) +
+                            traceOf(test::deltaFrame, afterMidnight());
     ASSERT_NE(csv.find(" 24.01."), std::string::npos) << csv;
     const Taken taken = read(csv);
     ASSERT_EQ(taken.frames.size(), 2u);
     EXPECT_EQ(taken.frames[0], decoded(test::starFrame));
     EXPECT_EQ(taken.frames[1], decoded(test::deltaFrame));
-    EXPECT_EQ(taken.times, (std::vector<LocalTime>{morning, afterMidnight}));
+    EXPECT_EQ(taken.times, (std::vector<LocalTime>{morning(), afterMidnight()}));
     EXPECT_EQ(taken.unreadable.count, 4u);  // the malformed frame's lines, none shown
     EXPECT_EQ(taken.unreadable.firstLine, 5u);
     EXPECT_TRUE(taken.unreadable.firstReason.starts_with("line 5: "))
@@ -81,7 +86,7 @@ TEST(TraceCsv, FramesComeBackAsTheyWereDecodedLive) {
 
 // What cannot be a frame's line is counted line by line; the frames around it still come.
 TEST(TraceCsv, LinesThatAreNoFramesAreCounted) {
-    const std::string frame = traceOf(test::starFrame, morning);
+    const std::string frame = traceOf(test::starFrame, morning());
     const struct {
         const char* name;
         std::string csv;
@@ -125,24 +130,24 @@ std::string jsonLinesOf(const std::string& frame, const LocalTime& time) {
 
 TEST(JsonLines, FramesComeBackAsTheRecorderWroteThem) {
     test::TemporaryFolder folder;
-    const std::string star = jsonLinesOf(test::starFrame, morning);
+    const std::string star = jsonLinesOf(test::starFrame, morning());
     const std::string withoutSum = star.substr(0, star.rfind("{\"time\""));
     std::ofstream(folder / "run.jsonl")
         << star << "{\"time\": 12\n"
-        << withoutSum << jsonLinesOf(test::deltaFrame, afterMidnight);
+        << withoutSum << jsonLinesOf(test::deltaFrame, afterMidnight());
     std::vector<StoredReading> taken;
     const RecordingContent content = readRecording(
         folder / "run.jsonl", [&](const StoredReading& reading) { taken.push_back(reading); });
     EXPECT_EQ(content.kind, RecordingKind::jsonLines);
     EXPECT_EQ(taken, (std::vector<StoredReading>{
-                         storedReadingOf(decoded(test::starFrame), morning),
-                         storedReadingOf(decoded(test::deltaFrame), afterMidnight)}));
+                         storedReadingOf(decoded(test::starFrame), morning()),
+                         storedReadingOf(decoded(test::deltaFrame), afterMidnight())}));
     EXPECT_EQ(content.unreadable.count, 4u);  // the line cut short, the frame without its sum
     EXPECT_EQ(content.unreadable.firstLine, 5u);
 }
 
 TEST(RecordingKind, IsToldFromTheContent) {
-    const std::string trace = traceOf(test::starFrame, morning);
+    const std::string trace = traceOf(test::starFrame, morning());
     EXPECT_EQ(recordingKindOf(trace, "x"), RecordingKind::traceCsv);
     EXPECT_EQ(recordingKindOf(std::string(readingsHeader) + "2026-", "x"),
               RecordingKind::readingsCsv);
@@ -175,15 +180,15 @@ TEST(RecordingKind, IsToldFromTheContent) {
 TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     test::TemporaryFolder folder;
     std::ofstream(folder / "trace.csv")
-        << traceOf(test::starFrame, morning) << traceOf(test::deltaFrame, morning);
+        << traceOf(test::starFrame, morning()) << traceOf(test::deltaFrame, morning());
     // A readings CSV is read row by row: the second frame's phase2 row is damaged, and its other
     // rows, each whole, are taken.
-    std::string second = readingsRows(decoded(test::starFrame), laterBy(morning, 1));
+    std::string second = readingsRows(decoded(test::starFrame), laterBy(morning(), 1));
     const std::size_t phase2 = second.find(",phase2,");
     second.replace(second.find(',', phase2 + 14), 1, ",2x");
     std::ofstream(folder / "readings.csv")
-        << readingsHeader << readingsRows(decoded(test::deltaFrame), morning) << second;
-    StoredReading withoutPhase2 = storedReadingOf(decoded(test::starFrame), laterBy(morning, 1));
+        << readingsHeader << readingsRows(decoded(test::deltaFrame), morning()) << second;
+    StoredReading withoutPhase2 = storedReadingOf(decoded(test::starFrame), laterBy(morning(), 1));
     for (std::size_t column = 0; column < readingColumns; ++column) {
         withoutPhase2.values[seriesIndex({1, column})] = std::nullopt;
     }
@@ -192,7 +197,7 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     const RecordingContent trace = readRecording(folder / "trace.csv", take);
     EXPECT_EQ(trace.kind, RecordingKind::traceCsv);
     EXPECT_EQ(trace.readings, 2u);
-    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning));
+    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning()));
     const RecordingContent readings = readRecording(folder / "readings.csv", take);
     EXPECT_EQ(readings.kind, RecordingKind::readingsCsv);
     EXPECT_EQ(readings.readings, 2u);
@@ -203,16 +208,16 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
         << readings.unreadable.firstReason;
 
     {
-        TraceJournal journal(folder / "run.ktrace", morning);
-        journal.append(tracedLines(test::bytesOf(test::starFrame)), morning);
+        TraceJournal journal(folder / "run.ktrace", morning());
+        journal.append(tracedLines(test::bytesOf(test::starFrame)), morning());
         std::string cut = test::deltaFrame;
-        journal.append(tracedLines(test::bytesOf(cut.erase(cut.rfind('T')))), morning);
-        journal.append(tracedLines(test::bytesOf(test::deltaFrame)), laterBy(morning, 1));
+        journal.append(tracedLines(test::bytesOf(cut.erase(cut.rfind('T')))), morning());
+        journal.append(tracedLines(test::bytesOf(test::deltaFrame)), laterBy(morning(), 1));
     }
     const RecordingContent run = readRecording(folder / "run.ktrace", take);
     EXPECT_EQ(run.kind, RecordingKind::journal);
     EXPECT_EQ(run.readings, 2u);
-    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), laterBy(morning, 1)));
+    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), laterBy(morning(), 1)));
     EXPECT_EQ(run.unreadable.count, 1u);  // the frame cut before its sum line, as live
     EXPECT_TRUE(run.unreadable.firstReason.starts_with("frame 2: ")) << run.unreadable.firstReason;
 
