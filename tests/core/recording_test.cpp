@@ -146,6 +146,25 @@ TEST(JsonLines, FramesComeBackAsTheRecorderWroteThem) {
     EXPECT_EQ(content.unreadable.firstLine, 5u);
 }
 
+// A clock set back during a recording: its readings are kept in file order, and said.
+TEST(Recording, ReadingsWhoseTimeGoesBackAreKeptInOrderAndSaid) {
+    test::TemporaryFolder folder;
+    const LocalTime later = laterBy(morning(), 3600);
+    std::ofstream(folder / "trace.csv")
+        << traceOf(test::starFrame, later) << traceOf(test::deltaFrame, morning())
+        << traceOf(test::starFrame, laterBy(morning(), 1));
+    std::vector<std::int64_t> times;
+    const RecordingContent content = readRecording(
+        folder / "trace.csv", [&](const StoredReading& reading) { times.push_back(reading.time); });
+    EXPECT_EQ(times, (std::vector<std::int64_t>{unixSeconds(later), unixSeconds(morning()),
+                                                unixSeconds(morning()) + 1}));
+    EXPECT_EQ(content.backInTime.count, 1u);
+    EXPECT_EQ(content.backInTime.summary(),
+              std::string("1 reading goes back in time from the one before (the first: reading 2, "
+                          "at ") +
+                  isoLocalTime(morning()) + ")");
+}
+
 TEST(RecordingKind, IsToldFromTheContent) {
     const std::string trace = traceOf(test::starFrame, morning());
     EXPECT_EQ(recordingKindOf(trace, "x"), RecordingKind::traceCsv);

@@ -129,6 +129,9 @@ int runShowData(const std::vector<std::string>& args, std::ostream& out, std::os
     if (content.unreadable.count > 0) {
         err << "kelvaro-cli show data: " << content.unreadable.summary() << "\n";
     }
+    if (content.backInTime.count > 0) {
+        err << "kelvaro-cli show data: " << content.backInTime.summary() << "\n";
+    }
     out << dataJson(*shown).dump(2) << "\n";
     return 0;
 }

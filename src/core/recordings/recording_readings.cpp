@@ -1,11 +1,13 @@
 #include "recordings/recording_readings.h"
 
 #include <fstream>
+#include <optional>
 
 #include "acquisition/journal_format.h"
 #include "errors.h"
 #include "recordings/json_lines_reader.h"
 #include "store/readings_csv_reader.h"
+#include "text/iso_time.h"
 #include "text/utf8_path.h"
 
 namespace kelvaro {
@@ -33,7 +35,6 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
                 continue;
             }
             take(storedReadingOf(records, record.pollTime));
-            ++content.readings;
         }
     } catch (const TraceJournalError& e) {
         throw RecordingError(e.what());
@@ -45,19 +46,27 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
 void readReadings(std::istream& in, RecordingContent& content,
                   const std::function<void(const StoredReading&)>& take) {
     try {
-        readReadingsCsv(
-            in,
-            [&](const StoredReading& reading) {
-                take(reading);
-                ++content.readings;
-            },
-            &content.unreadable);
+        readReadingsCsv(in, take, &content.unreadable);
     } catch (const ReadingsCsvError& e) {
         throw RecordingError(e.what());
     }
 }
 
 }  // namespace
+
+std::string BackInTime::summary() const {
+    if (count == 0) {
+        return {};
+    }
+    std::string text = std::to_string(count);
+    text += count == 1 ? " reading goes" : " readings go";
+    text += " back in time from the one before (the first: reading ";
+    text += std::to_string(first);
+    text += ", at ";
+    text += isoLocalTime(localTimeAtOffset(firstTime, firstOffsetMinutes));
+    text += ")";
+    return text;
+}
 
 RecordingContent readRecording(const std::filesystem::path& file,
                                const std::function<void(const StoredReading&)>& take) {
@@ -79,16 +88,28 @@ RecordingContent readRecording(const std::filesystem::path& file,
     content.kind = recordingKindOf(head, nameOf(file));
     in.clear();
     in.seekg(0);
-    const auto takeFrame = [&](const FrameRecords& records, const LocalTime& time) {
-        take(storedReadingOf(records, time));
+    // Every reading is kept in file order; one whose time goes back from the one before is
+    // flagged.
+    std::optional<std::int64_t> before;
+    const std::function<void(const StoredReading&)> keep = [&](const StoredReading& reading) {
         ++content.readings;
+        if (before && reading.time < *before && content.backInTime.count++ == 0) {
+            content.backInTime.first = content.readings;
+            content.backInTime.firstTime = reading.time;
+            content.backInTime.firstOffsetMinutes = reading.utcOffsetMinutes;
+        }
+        before = reading.time;
+        take(reading);
+    };
+    const auto takeFrame = [&](const FrameRecords& records, const LocalTime& time) {
+        keep(storedReadingOf(records, time));
     };
     switch (content.kind) {
         case RecordingKind::journal:
-            readJournal(file, content, take);
+            readJournal(file, content, keep);
             break;
         case RecordingKind::readingsCsv:
-            readReadings(in, content, take);
+            readReadings(in, content, keep);
             break;
         case RecordingKind::traceCsv:
             readTraceCsv(in, takeFrame, content.unreadable);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "recordings/recording_kind.h"
 #include "recordings/trace_csv_reader.h"
@@ -13,10 +14,23 @@
 
 namespace kelvaro {
 
+// Readings whose time goes back from the one before: kept in file order, and said.
+struct BackInTime {
+    std::uint64_t count = 0;
+    std::uint64_t first = 0;  // its place among the readings, from 1
+    std::int64_t firstTime = 0;
+    int firstOffsetMinutes = 0;
+
+    // "3 readings go back in time from the one before (the first: reading 1204, at
+    // 2026-12-17T09:14:07+01:00)"; empty when none.
+    std::string summary() const;
+};
+
 struct RecordingContent {
     RecordingKind kind = RecordingKind::traceCsv;
     std::uint64_t readings = 0;
     UnreadableLines unreadable;
+    BackInTime backInTime;
 };
 
 // Hands each reading of the file to take. Throws RecordingError when the file cannot be read or
