@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "recordings/recording_readings.h"
+#include "text/comma_fields.h"
 #include "text/iso_time.h"
 #include "text/option_words.h"
 #include "text/utf8_path.h"
@@ -50,30 +51,18 @@ DataOptions parseOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-std::vector<std::string_view> fieldsOf(std::string_view row) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = row.find(',', start);
-        fields.push_back(row.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
 // The reading as the readings CSV writes it, each row a phase: the same names, the same
 // values, null where the device does not measure.
 nlohmann::ordered_json dataJson(const StoredReading& reading) {
     const std::string header(readingsHeader.substr(0, readingsHeader.size() - 1));
-    const std::vector<std::string_view> names = fieldsOf(header);
+    const std::vector<std::string_view> names = commaFields(header);
     const std::string rows = readingsRows(reading);
     nlohmann::ordered_json document;
     std::size_t start = 0;
     while (start < rows.size()) {
         const std::size_t end = rows.find('\n', start);
         const std::vector<std::string_view> fields =
-            fieldsOf(std::string_view(rows).substr(start, end - start));
+            commaFields(std::string_view(rows).substr(start, end - start));
         start = end + 1;
         if (document.empty()) {
             document["time"] = fields[0];

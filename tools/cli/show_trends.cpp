@@ -128,22 +128,17 @@ nlohmann::ordered_json cellJson(const ChartCell& cell, std::size_t column) {
 // recordings hold frames, of which those that do not decode are left out as they were live,
 // and counted on err.
 ReadingsCsvContent readInto(ReadingsStore& store, const std::string& file, std::ostream& err) {
-    std::ifstream in(pathFromUtf8(file), std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot be read");
-    }
-    std::string head(recordingHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
     // A file of no other kind is read as the readings CSV it should be, which says what is wrong.
     bool readings = true;
     try {
-        readings = recordingKindOf(head, file) == RecordingKind::readingsCsv;
+        readings = recordingKindOf(pathFromUtf8(file)) == RecordingKind::readingsCsv;
     } catch (const RecordingError&) {
     }
     if (readings) {
-        in.clear();
-        in.seekg(0);
+        std::ifstream in(pathFromUtf8(file), std::ios::binary);
+        if (!in) {
+            throw std::runtime_error("cannot be read");
+        }
         return readReadingsCsv(in, [&](const StoredReading& reading) { store.append(reading); });
     }
     const RecordingContent content = readRecording(

@@ -14,10 +14,6 @@ namespace kelvaro {
 
 namespace {
 
-std::string nameOf(const std::filesystem::path& file) {
-    return utf8Of(file);
-}
-
 // A journal's frames: one that does not decode was traced but never stored, as live; it is
 // counted by its place among the frames, a journal having no lines.
 void readJournal(const std::filesystem::path& file, RecordingContent& content,
@@ -68,26 +64,29 @@ std::string BackInTime::summary() const {
     return text;
 }
 
-RecordingContent readRecording(const std::filesystem::path& file,
-                               const std::function<void(const StoredReading&)>& take) {
+RecordingKind recordingKindOf(const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) {
-        throw RecordingError(nameOf(file) + " is a folder, not a recording");
+        throw RecordingError(utf8Of(file) + " is a folder, not a recording");
     }
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw RecordingError(std::string("cannot read ") + nameOf(file));
-    }
     std::string head(recordingHeadBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        throw RecordingError(std::string("cannot read ") + nameOf(file));
+    if (!in.is_open() || in.bad()) {
+        throw RecordingError(std::string("cannot read ") + utf8Of(file));
     }
+    return recordingKindOf(head, utf8Of(file));
+}
+
+RecordingContent readRecording(const std::filesystem::path& file,
+                               const std::function<void(const StoredReading&)>& take) {
     RecordingContent content;
-    content.kind = recordingKindOf(head, nameOf(file));
-    in.clear();
-    in.seekg(0);
+    content.kind = recordingKindOf(file);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw RecordingError(std::string("cannot read ") + utf8Of(file));
+    }
     // Every reading is kept in file order; one whose time goes back from the one before is
     // flagged.
     std::optional<std::int64_t> before;
@@ -119,7 +118,7 @@ RecordingContent readRecording(const std::filesystem::path& file,
             break;
     }
     if (in.bad()) {
-        throw RecordingError(std::string("cannot read ") + nameOf(file) + " to its end");
+        throw RecordingError(std::string("cannot read ") + utf8Of(file) + " to its end");
     }
     return content;
 }

@@ -33,6 +33,10 @@ struct RecordingContent {
     BackInTime backInTime;
 };
 
+// The kind of the recording at file, from its first bytes. Throws RecordingError, naming it, when
+// it cannot be read or is of no kind.
+RecordingKind recordingKindOf(const std::filesystem::path& file);
+
 // Hands each reading of the file to take. Throws RecordingError when the file cannot be read or
 // is of no kind that opens, naming it.
 RecordingContent readRecording(const std::filesystem::path& file,

@@ -87,29 +87,25 @@ void readTraceCsv(std::istream& in,
     FrameRecords records{};
     FrameLines frame;
     StampTimes times;
-    std::string lastStamp;
-    std::optional<LocalTime> lastTime;
     const auto decode = [&] {
         if (frame.lines == 0) {
             return;
         }
-        if (frame.stamp != lastStamp) {
-            lastStamp = frame.stamp;
-            lastTime = times.at(frame.stamp);
-        }
         try {
-            if (!lastTime) {
+            const std::optional<LocalTime> time = times.at(frame.stamp);
+            if (!time) {
                 throw FormatError("the time \"" + frame.stamp + "\" is no date and time");
             }
             decodeFrame(
                 {reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size()},
                 records);
-            take(records, *lastTime);
+            take(records, *time);
         } catch (const FormatError& e) {
             unreadable.add(frame.firstLine, frame.lines,
                            lineText(frame.firstLine) + ": " + e.what());
         }
-        frame = FrameLines();
+        frame.bytes.clear();  // its room kept for the next frame
+        frame.lines = 0;
     };
     std::streambuf& bytes = *in.rdbuf();
     std::string line;

@@ -168,9 +168,9 @@ inline std::uint64_t unsignedAt(std::string_view bytes, std::size_t& position) {
     return value;
 }
 
-// Passes over count changes, or decodes them into into when given.
-void changesAt(std::string_view bytes, std::size_t& position, std::size_t count,
-               std::int64_t* into = nullptr) {
+// Passes over count changes, decoding them into into when given; the last value.
+std::int64_t changesAt(std::string_view bytes, std::size_t& position, std::size_t count,
+                       std::int64_t* into = nullptr) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
         value += static_cast<std::uint64_t>(signedAt(bytes, position));
@@ -178,6 +178,7 @@ void changesAt(std::string_view bytes, std::size_t& position, std::size_t count,
             into[i] = static_cast<std::int64_t>(value);
         }
     }
+    return static_cast<std::int64_t>(value);
 }
 
 // The value at index of a sequence written by putMostlyOne; passes over the whole sequence.
@@ -318,11 +319,7 @@ void ChunkRecord::times(Times& into) const {
 
 std::int64_t ChunkRecord::time(std::size_t index) const {
     std::size_t at = timesAt_;
-    std::uint64_t time = 0;
-    for (std::size_t i = 0; i <= index; ++i) {
-        time += static_cast<std::uint64_t>(signedAt(bytes_, at));
-    }
-    return static_cast<std::int64_t>(time);
+    return changesAt(bytes_, at, index + 1);
 }
 
 StoredReading ChunkRecord::reading(std::size_t index) const {

@@ -102,7 +102,6 @@ class ChunkRecord {
   public:
     using Times = std::array<std::int64_t, chunkReadings>;
 
-
     // Checks the record's length and, when asked, its checksum; throws StoreDamaged.
     ChunkRecord(std::string bytes, bool verify);
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/comma_fields.h"
 #include "text/iso_time.h"
 #include "views/readings_csv.h"
 
@@ -12,19 +13,6 @@ namespace kelvaro {
 namespace {
 
 constexpr std::size_t rowFields = 3 + readingColumns;
-
-std::vector<std::string_view> fieldsOf(std::string_view row) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = row.find(',', start);
-        fields.push_back(row.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
 
 // A whole number, or one with a single decimal when the column keeps tenths; nothing otherwise.
 std::optional<std::int64_t> stepsOf(std::string_view text, int decimals) {
@@ -93,7 +81,7 @@ struct Row {
 }
 
 Row parseRow(std::string_view text, std::uint64_t number) {
-    const auto fields = fieldsOf(text);
+    const auto fields = commaFields(text);
     if (fields.size() != rowFields) {
         refuse(number, "it has " + std::to_string(fields.size()) + " fields, not " +
                            std::to_string(rowFields));

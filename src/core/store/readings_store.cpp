@@ -126,7 +126,11 @@ std::size_t ReadingsStore::blockOf(std::size_t chunk) const {
 }
 
 std::int64_t ReadingsStore::lastTimeOf(std::size_t chunk) const {
-    return chunk < chunks_.size() ? chunks_[chunk].lastTime : record(chunk).time(record(chunk).size() - 1);
+    if (chunk < chunks_.size()) {
+        return chunks_[chunk].lastTime;
+    }
+    const ChunkRecord& pending = record(chunk);
+    return pending.time(pending.size() - 1);
 }
 
 namespace {
@@ -189,31 +193,16 @@ std::shared_ptr<const ChunkRecord> ReadingsStore::remember(
 }
 
 std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk) const {
-    bool verify = false;
-    {
-        const std::lock_guard<std::mutex> lock(recordsMutex_);
-        if (chunk >= chunks_.size()) {
-            if (pendingRecords_.empty()) {
-                for (std::string& bytes : pending_.encode()) {
-                    pendingRecords_.push_back(
-                        std::make_shared<const ChunkRecord>(std::move(bytes), false));
-                }
-            }
-            return pendingRecords_[chunk - chunks_.size()];
-        }
-        if (auto held = cachedRecord(chunk)) {
-            return held;
-        }
-        verify = !verified_[chunk];
+    if (chunk < chunks_.size()) {
+        return heldRecords({chunk}).front().second;
     }
-    const Chunk& where = chunks_[chunk];
-    std::string bytes(where.bytes, '\0');
-    if (!reader_.read(where.offset, bytes)) {
-        throw StoreDamaged("a readings record cannot be read back from the store's file");
-    }
-    auto read = std::make_shared<const ChunkRecord>(std::move(bytes), verify);
     const std::lock_guard<std::mutex> lock(recordsMutex_);
-    return remember(chunk, std::move(read));
+    if (pendingRecords_.empty()) {
+        for (std::string& bytes : pending_.encode()) {
+            pendingRecords_.push_back(std::make_shared<const ChunkRecord>(std::move(bytes), false));
+        }
+    }
+    return pendingRecords_[chunk - chunks_.size()];
 }
 
 // The records at a chart's column ends: the cache looked up once for all, the others read with
