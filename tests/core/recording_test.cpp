@@ -12,6 +12,8 @@
 #include "acquisition/trace_journal.h"
 #include "errors.h"
 #include "frames.h"
+#include "recordings/opened_recording.h"
+#include "recordings/reading_phases.h"
 #include "recordings/recording_readings.h"
 #include "temporary_folder.h"
 #include "text/iso_time.h"
@@ -249,6 +251,71 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
             EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
         }
     }
+}
+
+// A reading of a file gives the screens the records they were given live: a frame with values
+// that go negative, a delta frame whose second line has no powers, the sum line.
+TEST(RecordingReview, AReadingGivesBackTheRecordsOfItsFrame) {
+    std::string oddDelta = test::deltaFrame;
+    oddDelta.replace(oddDelta.find("4000"), 4, "3999");
+    oddDelta.replace(oddDelta.find("B,D,4000,48,20,1050,-380,1045,-385,950,-80"), 42,
+                     "B,D,4003,48,20,0,0,0,0,0,0");
+    for (const std::string& frame : {test::starFrame, test::deltaFrame, oddDelta}) {
+        const FrameRecords live = decoded(frame);
+        EXPECT_EQ(recordsOfReading(storedReadingOf(live, morning())), live) << frame;
+    }
+}
+
+// The screens' history at a reading of a recording is the one they had live at that reading.
+TEST(RecordingReview, TheHistoryAtAReadingIsTheOneTheScreensHadLive) {
+    test::TemporaryFolder folder;
+    ReadingsStore store(folder / "readings");
+    Phases live;
+    std::vector<Phases> liveAt;
+    for (int second = 0; second < 30; ++second) {
+        std::string frame = second % 7 == 3 ? test::deltaFrame : test::starFrame;
+        frame.replace(frame.find("52"), 2, std::to_string(10 + second));
+        const LocalTime time = laterBy(morning(), second);
+        const FrameRecords records = decoded(frame);
+        saveFrame(live, records, time);
+        liveAt.push_back(live);
+        store.append(storedReadingOf(records, time));
+    }
+    const auto same = [](const Phases& a, const Phases& b) {
+        const auto list = [](const auto& l) { return std::vector(l.begin(), l.end()); };
+        return list(a.phase1) == list(b.phase1) && list(a.phase2) == list(b.phase2) &&
+               list(a.phase3) == list(b.phase3) && list(a.sum) == list(b.sum) &&
+               list(a.times) == list(b.times) && a.lastIndex == b.lastIndex;
+    };
+    for (const std::uint64_t index : {0u, 5u, 20u, 21u, 29u}) {
+        EXPECT_TRUE(same(phasesEndingAt(store, index), liveAt[index])) << index;
+    }
+    EXPECT_THROW(phasesEndingAt(store, 30), std::out_of_range);
+}
+
+TEST(RecordingReview, AnOpenedRecordingHoldsItsReadingsUntilItGoes) {
+    test::TemporaryFolder folder;
+    std::ofstream(folder / "trace.csv")
+        << traceOf(test::starFrame, morning()) << traceOf(test::deltaFrame, laterBy(morning(), 1));
+    const std::string cut = test::starFrame.substr(0, test::starFrame.find('T'));
+    std::ofstream(folder / "nothing.csv") << traceOf(cut, morning());
+    OpeningProgress progress;
+    {
+        const OpenedRecording opened(folder / "trace.csv", progress);
+        EXPECT_EQ(opened.store().size(), 2u);
+        EXPECT_EQ(opened.store().at(1),
+                  storedReadingOf(decoded(test::deltaFrame), laterBy(morning(), 1)));
+        EXPECT_EQ(progress.readings.load(), 2u);
+    }
+    try {
+        OpenedRecording(folder / "nothing.csv", progress);
+        ADD_FAILURE() << "a file of no frame opened";
+    } catch (const RecordingError& e) {
+        EXPECT_NE(std::string(e.what()).find("nothing.csv holds no frame"), std::string::npos)
+            << e.what();
+    }
+    progress.cancel = true;
+    EXPECT_THROW(OpenedRecording(folder / "trace.csv", progress), RecordingCancelled);
 }
 
 }  // namespace
