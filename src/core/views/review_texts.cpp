@@ -1,0 +1,28 @@
+#include "views/review_texts.h"
+
+#include <cstdio>
+
+#include "text/grouped_count.h"
+
+namespace kelvaro {
+
+std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std::uint64_t reading,
+                        std::uint64_t count) {
+    char when[32];
+    std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", cursor.year, cursor.month,
+                  cursor.day, cursor.hour, cursor.minute, cursor.second);
+    std::string title(fileName);
+    title.append(" \u00B7 ").append(when).append(", reading ");
+    title.append(groupedCount(reading)).append(" of ").append(groupedCount(count));
+    return title;
+}
+
+std::string liveStatus(std::string_view status) {
+    return std::string("live: ").append(status);
+}
+
+std::string speedText(int speed) {
+    return std::to_string(speed) + "\u00D7";
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,27 @@
+// What the window says while a recording is open: its name and where the cursor stands, the
+// live status kept small beside it, and the speeds it plays at.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/local_time.h"
+
+namespace kelvaro {
+
+// "kelvaroData-2026-12-17 09.14.csv · 2026-12-17 14:03:07, reading 1,204 of 86,400"; reading
+// counts from 1.
+std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std::uint64_t reading,
+                        std::uint64_t count);
+
+// "live: Connected to /dev/ttyACM0"
+std::string liveStatus(std::string_view status);
+
+// Recorded seconds a second of play.
+inline constexpr std::array<int, 4> playSpeeds = {1, 10, 60, 600};
+// "600×"
+std::string speedText(int speed);
+
+}  // namespace kelvaro
