@@ -31,6 +31,7 @@ QIcon drawerIcon() {
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       drawerButton_(new QToolButton(this)),
+      title_(new ElidedLabel(this)),
       status_(new ElidedLabel(this)),
       pauseButton_(new QToolButton(this)) {
     setAutoFillBackground(true);
@@ -49,17 +50,17 @@ AppBar::AppBar(const QString& title, QWidget* parent)
         "QToolButton { border: none; padding: 8px; }"
         "QToolButton:hover { background: rgba(255,255,255,40); }");
 
-    auto* name = new QLabel(title, this);
-    QFont font = name->font();
+    QFont font = title_->font();
     font.setPixelSize(20);
     font.setWeight(QFont::Medium);
-    name->setFont(font);
+    title_->setFont(font);
+    setTitle(title);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 16, 0);
     layout->setSpacing(16);
     layout->addWidget(drawerButton_);
-    layout->addWidget(name);
+    layout->addWidget(title_);
     layout->addStretch();
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(status_, 1);
@@ -73,6 +74,14 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     pauseButton_->hide();
     layout->addWidget(pauseButton_);
     connect(drawerButton_, &QToolButton::clicked, this, &AppBar::drawerRequested);
+}
+
+void AppBar::setTitle(const QString& title) {
+    title_->showText(title, {});
+}
+
+QString AppBar::title() const {
+    return title_->text();
 }
 
 void AppBar::showPauseAction(QAction* pause) {

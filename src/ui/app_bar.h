@@ -17,6 +17,9 @@ class AppBar : public QWidget {
     QToolButton* drawerButton() const { return drawerButton_; }
     ElidedLabel* statusLine() const { return status_; }
     QToolButton* pauseButton() const { return pauseButton_; }
+    // The program's name live; the recording and its cursor in review.
+    void setTitle(const QString& title);
+    QString title() const;
     // The button of the window's pause action, left of the status.
     void showPauseAction(QAction* pause);
     // The status line elides in too little room; its tooltip holds the whole text, then the
@@ -28,6 +31,7 @@ class AppBar : public QWidget {
 
   private:
     QToolButton* drawerButton_;
+    ElidedLabel* title_;
     ElidedLabel* status_;
     QToolButton* pauseButton_;
 };

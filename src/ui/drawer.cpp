@@ -84,7 +84,7 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            "QPushButton { text-align: left; padding: 14px 24px; border: none; font-size: 15px;"
+            "QPushButton { text-align: left; padding: 11px 24px; border: none; font-size: 15px;"
             " color: black; }"
             "QPushButton:hover { background: #FFF1E0; }"
             "QPushButton:checked { background: #FFE0B2; font-weight: bold; }");
@@ -104,7 +104,7 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
     about_->setFlat(true);
     about_->setCursor(Qt::PointingHandCursor);
     about_->setStyleSheet(
-        "QPushButton { text-align: left; padding: 14px 24px; border: none; font-size: 13px;"
+        "QPushButton { text-align: left; padding: 11px 24px; border: none; font-size: 13px;"
         " color: #555555; }"
         "QPushButton:hover { background: #FFF1E0; }");
     connect(about_, &QPushButton::clicked, this, [this] {
@@ -202,7 +202,7 @@ void Drawer::showCommands(const QList<QAction*>& commands) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            "QPushButton { text-align: left; padding: 10px 24px; border: none; font-size: 14px;"
+            "QPushButton { text-align: left; padding: 8px 24px; border: none; font-size: 14px;"
             " color: black; }"
             "QPushButton:hover { background: #FFF1E0; }"
             "QPushButton:disabled { color: #AAAAAA; }");

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: kelvaro-tool [--config FILE] [--simulated [star|delta|mono]] [Qt options]\n"
+    "                    [RECORDING]\n"
     "       kelvaro-tool --version\n";
 
 constexpr const char* help =
@@ -40,6 +41,9 @@ constexpr const char* help =
     "                 starts kelvaro-sim in that wiring (star by default) and connects to\n"
     "                 it, to see the tool working with no device at hand; the settings are\n"
     "                 left as they were\n"
+    "  RECORDING      a recording to open at once: a trace CSV, a readings CSV, the JSON\n"
+    "                 lines of kelvaro-cli record, or a run's journal; the device is read\n"
+    "                 on underneath, and Esc goes back to it\n"
     "\n"
     "LIBSERIALPORT_PATH names another serial-port library, or the folder that holds it.\n"
     "The trace of each run is kept on disk as it comes; a trace that a crash\n"
@@ -77,6 +81,28 @@ std::optional<std::string> simulatedOption(const std::vector<std::string>& argum
         throw std::invalid_argument("--simulated is star, delta or mono, not \"" + *wiring + "\"");
     }
     return wiring;
+}
+
+// The recording named on the command line, once Qt has taken its own options: the one word that
+// is no option and no option's value.
+std::optional<std::string> recordingArgument(const QStringList& arguments) {
+    std::optional<std::string> recording;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (word == "--config") {
+            ++i;
+        } else if (word == "--simulated") {
+            const bool named = i + 1 < arguments.size() && !arguments[i + 1].startsWith("-");
+            i += named ? 1 : 0;
+        } else if (!word.startsWith("-")) {
+            if (recording) {
+                throw std::invalid_argument("one recording at a time, not \"" + *recording +
+                                            "\" and \"" + word.toStdString() + "\"");
+            }
+            recording = word.toStdString();
+        }
+    }
+    return recording;
 }
 
 // The window opens on the Connection screen, connects to the simulated port, which is the only
@@ -118,6 +144,15 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     kelvaro::ui::configureMyApp(app);
+    std::optional<std::filesystem::path> recording;
+    try {
+        if (const auto file = recordingArgument(QCoreApplication::arguments())) {
+            recording = kelvaro::pathFromUtf8(*file);
+        }
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "kelvaro-tool: " << e.what() << "\n" << usage;
+        return 2;
+    }
     std::optional<kelvaro::ui::SimulatedDevice> device;
     if (simulated) {
         try {
@@ -136,7 +171,8 @@ int main(int argc, char** argv) {
                                                   kelvaro::configPath(config.value_or(""))};
     if (device) {
         return kelvaro::ui::runWindow(app, environment, connectToSimulated,
-                                      kelvaro::ui::SettingsWritten::no);
+                                      kelvaro::ui::SettingsWritten::no, recording);
     }
-    return kelvaro::ui::runWindow(app, environment);
+    return kelvaro::ui::runWindow(app, environment, {}, kelvaro::ui::SettingsWritten::yes,
+                                  recording);
 }

@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include "drawer.h"
 #include "qt_text.h"
 #include "quit_dialog.h"
+#include "views/review_texts.h"
 
 namespace kelvaro::ui {
 
@@ -54,17 +59,20 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       statusTimer_(new QTimer(this)),
       buildRequest_(new QTimer(this)),
       appBar_(new AppBar(qtext(appTitle), this)),
+      review_(new WindowReview(environment.clock, this)),
       bodyFrame_(new QWidget(this)) {
     setWindowTitle(qtext(appTitle));
     resize(1280, 720);
     // The smallest laptop screens: every screen still shows whole, with no scroll bar.
     setMinimumSize(1024, 600);
+    setAcceptDrops(true);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
+    layout->addWidget(review_->timeline());
     layout->addWidget(bodyFrame_, 1);
     new QVBoxLayout(bodyFrame_);
     setCentralWidget(central);
@@ -81,6 +89,18 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
     connect(drawer_, &Drawer::entryChosen, this, &MyHomePage::chooseEntry);
+    RecordingReview& review = review_->review();
+    connect(&review, &RecordingReview::opened, this, &MyHomePage::showReviewChange);
+    connect(&review, &RecordingReview::closed, this, &MyHomePage::showReviewChange);
+    connect(&review, &RecordingReview::cursorMoved, this, &MyHomePage::showCursor);
+    connect(review_, &WindowReview::backToLiveAsked, this,
+            [this] { drawer_->isVisible() ? drawer_->close() : review_->review().close(); });
+    connect(review_, &WindowReview::notOpened, this, [this](const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Warning, "Open recording", message,
+                                    QMessageBox::Close, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     connect(drawer_, &Drawer::aboutAsked, this, [this] {
         if (!aboutBox_) {
             aboutBox_ = new AboutBox(environment_, this);
@@ -202,6 +222,13 @@ void MyHomePage::showStatus() {
     if (pauseAction_->isChecked()) {
         text = withPaused(std::move(text), loop_.framesStored() - framesAtPause_);
     }
+    const RecordingReview& review = review_->review();
+    if (review.active()) {
+        appBar_->showStatus(qtext(liveStatus(text)), qtext(detail));
+        currentBody_->showStale(false);
+        currentBody_->showNewestReading(review.cursorTime());
+        return;
+    }
     appBar_->showStatus(qtext(text), qtext(detail));
     currentBody_->showStale(valuesStale(driver_.status(), now, period));
     currentBody_->setEmptyNote(qtext(emptyScreenNote(driver_.status())));
@@ -236,12 +263,13 @@ void MyHomePage::makeActions() {
     quitAction_->setToolTip("Quit, after a confirmation");
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     QList<QAction*> all(screenActions_.begin(), screenActions_.end());
-    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << recordAction_ << quitAction_;
+    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << recordAction_ << quitAction_
+        << review_->actions();
     addActions(all);
     appBar_->showPauseAction(pauseAction_);
     drawer_->showShortcuts(QList<QAction*>(screenActions_.begin(), screenActions_.end()));
-    drawer_->showCommands(
-        {saveTraceAction_, saveImageAction_, recordAction_, pauseAction_, quitAction_});
+    drawer_->showCommands({review_->openAction(), saveTraceAction_, saveImageAction_, recordAction_,
+                           pauseAction_, quitAction_});
 }
 
 QAction* MyHomePage::screenAction(BodyKind kind) const {
@@ -320,11 +348,11 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             return connection;
         }
         case BodyKind::data:
-            return new DataBody(phases_, bodyFrame_);
+            return new DataBody(shownPhases(), bodyFrame_);
         case BodyKind::graphs:
-            return new Graphbody(phases_, bodyFrame_);
+            return new Graphbody(shownPhases(), bodyFrame_);
         case BodyKind::fresnel:
-            return new Fresnelbody(phases_, bodyFrame_);
+            return new Fresnelbody(shownPhases(), bodyFrame_);
         case BodyKind::trends:
             return new TrendsBody(runReadings_, runLimits_, bodyFrame_);
         case BodyKind::debug:
@@ -337,22 +365,67 @@ Body* MyHomePage::makeBody(BodyKind kind) {
 
 void MyHomePage::chooseEntry(BodyKind kind) {
     if (currentBody_ == nullptr || currentBody_->kind() != kind) {
-        if (currentBody_ != nullptr) {
-            currentBody_->aboutToLeave();
-            bodyFrame_->layout()->removeWidget(currentBody_);
-            delete currentBody_;
-        }
-        currentBody_ = makeBody(kind);
-        saveImageAction_->setEnabled(currentBody_->savesImage());
-        // A screen chosen while paused shows the newest once, and keeps it.
-        if (pauseAction_->isChecked()) {
-            currentBody_->setPaused(true);
-        }
-        bodyFrame_->layout()->addWidget(currentBody_);
-        showStatus();
+        showFreshBody(kind);
     }
     bodyName_ = qtext(drawerEntryOf(kind).key);
     drawer_->close();
+}
+
+void MyHomePage::showFreshBody(BodyKind kind) {
+    if (currentBody_ != nullptr) {
+        currentBody_->aboutToLeave();
+        bodyFrame_->layout()->removeWidget(currentBody_);
+        delete currentBody_;
+    }
+    currentBody_ = makeBody(kind);
+    saveImageAction_->setEnabled(currentBody_->savesImage());
+    // A screen chosen while paused shows the newest once, and keeps it.
+    if (pauseAction_->isChecked()) {
+        currentBody_->setPaused(true);
+    }
+    bodyFrame_->layout()->addWidget(currentBody_);
+    showStatus();
+}
+
+const Phases& MyHomePage::shownPhases() const {
+    const RecordingReview& review = review_->review();
+    return review.active() ? review.phases() : phases_;
+}
+
+// The screen shown is made again on what it now shows; pause belongs to live.
+void MyHomePage::showReviewChange() {
+    const bool reviewing = review_->review().active();
+    if (reviewing && pauseAction_->isChecked()) {
+        pauseAction_->setChecked(false);
+    }
+    pauseAction_->setEnabled(!reviewing);
+    appBar_->pauseButton()->setVisible(!reviewing);
+    showFreshBody(currentBody_->kind());
+    showCursor();
+}
+
+void MyHomePage::showCursor() {
+    const RecordingReview& review = review_->review();
+    appBar_->setTitle(review.active() ? review.title() : qtext(appTitle));
+    if (review.active()) {
+        currentBody_->showNewestReading(review.cursorTime());
+        currentBody_->tick();
+    }
+}
+
+void MyHomePage::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MyHomePage::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        review_->open(pathOf(urls.front().toLocalFile()));
+    }
 }
 
 void MyHomePage::closeEvent(QCloseEvent* event) {

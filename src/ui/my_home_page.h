@@ -17,6 +17,7 @@
 #include "run_limits.h"
 #include "store/run_readings.h"
 #include "window_recording.h"
+#include "window_review.h"
 
 class QTimer;
 
@@ -63,6 +64,12 @@ class MyHomePage : public QMainWindow {
     void stopRecording();
     const WindowRecording& recording() const { return recording_; }
     const RunReadings& runReadings() const { return runReadings_; }
+    // An opened recording, reviewed in place of the device while acquisition goes on.
+    WindowReview& review() { return *review_; }
+    const WindowReview& review() const { return *review_; }
+    // What the screens of measured values show: the device's history, or the recording's at
+    // its cursor.
+    const Phases& shownPhases() const;
     // The limits set on the run's quantities, and their events.
     RunLimits& runLimits() { return runLimits_; }
     const RunLimits& runLimits() const { return runLimits_; }
@@ -76,6 +83,9 @@ class MyHomePage : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A recording file dropped on the window opens.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void build();
@@ -88,6 +98,10 @@ class MyHomePage : public QMainWindow {
     void showStatus();
     void readJson();
     Body* makeBody(BodyKind kind);
+    void showFreshBody(BodyKind kind);
+    // The screens go over to the recording, or back to the device.
+    void showReviewChange();
+    void showCursor();
     void answerQuit(bool yes);
     void setPaused(bool paused);
     void makeActions();
@@ -119,6 +133,7 @@ class MyHomePage : public QMainWindow {
     QTimer* statusTimer_;
     QTimer* buildRequest_;
     AppBar* appBar_;
+    WindowReview* review_;
     QWidget* bodyFrame_;
     Body* currentBody_ = nullptr;
     QString bodyName_;

@@ -86,6 +86,9 @@ std::vector<ExportOutcome> offerUnsavedTraces(const std::filesystem::path& folde
             outcomes.push_back(saveJournalAsCsv(journal, downloads));
             choice = outcomes.back().saved ? UnsavedChoice::discard : UnsavedChoice::later;
         }
+        if (choice == UnsavedChoice::open && dialogs.open) {
+            dialogs.open(journal.path);
+        }
         if (choice == UnsavedChoice::discard) {
             removeJournal(journal, dialogs, stillThere);
         } else {
@@ -103,11 +106,16 @@ std::vector<ExportOutcome> offerUnsavedTraces(const std::filesystem::path& folde
 UnsavedChoice askAboutUnsavedTrace(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text);
     QPushButton* save = box.addButton("Save it as CSV", QMessageBox::AcceptRole);
+    QPushButton* open = box.addButton("Open", QMessageBox::ActionRole);
+    open->setToolTip("Look at it in the window first; it is offered again at the next start");
     QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
     box.setDefaultButton(save);
     box.exec();
     if (box.clickedButton() == save) {
         return UnsavedChoice::save;
+    }
+    if (box.clickedButton() == open) {
+        return UnsavedChoice::open;
     }
     return box.clickedButton() == discard ? UnsavedChoice::discard : UnsavedChoice::later;
 }

@@ -18,7 +18,7 @@ class QWidget;
 
 namespace kelvaro::ui {
 
-enum class UnsavedChoice { save, discard, later };
+enum class UnsavedChoice { save, discard, later, open };
 
 // Where the settings keep the journals that could not be removed, so that each is offered once.
 inline constexpr const char* notRemovableJournalsKey = "traces/notRemovable";
@@ -32,6 +32,9 @@ struct LeftoverDialogs {
     std::function<UnsavedChoice(const QString& text)> ask;
     // Says what was done without asking: a journal moved aside, one that cannot be removed.
     std::function<void(const QString& text)> tell;
+    // A journal the user chose to look at in the window: it stays, and is offered again at the
+    // next start unless saved or discarded then.
+    std::function<void(const std::filesystem::path& journal)> open = {};
 };
 
 // Offers each journal that no running program holds, oldest first: saved as CSV into the
@@ -45,7 +48,7 @@ std::vector<ExportOutcome> offerUnsavedTraces(const std::filesystem::path& folde
                                               const LeftoverDialogs& dialogs,
                                               QStringList& notRemovable);
 
-// The offer as a dialog: "Save it as CSV" or "Discard"; closed, the journal waits.
+// The offer as a dialog: "Save it as CSV", "Open" or "Discard"; closed, the journal waits.
 UnsavedChoice askAboutUnsavedTrace(const QString& text);
 
 // Writes a journal's CSV file off the user-interface thread, with a progress dialog that can

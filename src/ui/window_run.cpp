@@ -11,7 +11,8 @@
 namespace kelvaro::ui {
 
 int runWindow(QApplication& app, const AppEnvironment& environment,
-              const std::function<void(MyHomePage&)>& started, SettingsWritten settingsWritten) {
+              const std::function<void(MyHomePage&)>& started, SettingsWritten settingsWritten,
+              std::optional<std::filesystem::path> recording) {
     const auto journals = journalFolder();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const auto settings = userSettings();
@@ -19,8 +20,9 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
     const auto tell = [](const QString& text) {
         QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), text).exec();
     };
-    for (const auto& outcome :
-         offerUnsavedTraces(journals, downloads, {askAboutUnsavedTrace, tell}, notRemovable)) {
+    const auto open = [&recording](const std::filesystem::path& journal) { recording = journal; };
+    for (const auto& outcome : offerUnsavedTraces(
+             journals, downloads, {askAboutUnsavedTrace, tell, open}, notRemovable)) {
         QMessageBox(outcome.saved ? QMessageBox::Information : QMessageBox::Warning,
                     QCoreApplication::applicationName(), outcome.message)
             .exec();
@@ -53,6 +55,9 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
         settingsWatch.start(settingsWatchMs);
         if (started) {
             started(page);
+        }
+        if (recording) {
+            page.review().open(*recording);
         }
         code = app.exec();
         writeChanges();

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app_environment.h"
 
@@ -19,9 +21,12 @@ inline constexpr int settingsWatchMs = 2000;
 // written for the next start: a run on the simulated device leaves the settings as they were.
 enum class SettingsWritten { yes, no };
 
-// Returns the application's exit code. started is called once the window shows.
+// Returns the application's exit code. started is called once the window shows; then the
+// recording to open, if one is given (or a journal left by an earlier run that the user chose to
+// open).
 int runWindow(QApplication& app, const AppEnvironment& environment,
               const std::function<void(MyHomePage&)>& started = {},
-              SettingsWritten settingsWritten = SettingsWritten::yes);
+              SettingsWritten settingsWritten = SettingsWritten::yes,
+              std::optional<std::filesystem::path> recording = std::nullopt);
 
 }  // namespace kelvaro::ui

@@ -5,6 +5,7 @@
 #include "temporary_folder.h"
 #include "views/review_cursor.h"
 #include "views/review_texts.h"
+#include "views/timeline_coverage.h"
 
 namespace kelvaro {
 namespace {
@@ -73,12 +74,29 @@ TEST_F(ReviewCursorTest, PlaysOnAClockAndStopsAtTheEnd) {
     EXPECT_FALSE(cursor.advance(60'000));
 }
 
+// The readings cover the track but for the hour without a frame, however few of them a column
+// holds.
+TEST_F(ReviewCursorTest, TheTimelineLeavesOnlyTheGapEmpty) {
+    const std::vector<bool> wide = timelineCoverage(store_, 37'000);  // a reading every 10 columns
+    EXPECT_EQ(std::count(wide.begin(), wide.begin() + 491, true), 491);
+    EXPECT_EQ(std::count(wide.begin() + 491, wide.begin() + 36'500, true), 0);
+    EXPECT_EQ(std::count(wide.begin() + 36'500, wide.begin() + 36'991, true), 491);
+    const std::vector<bool> narrow = timelineCoverage(store_, 37);
+    EXPECT_EQ(narrow, std::vector<bool>({true,  false, false, false, false, false, false, false,
+                                         false, false, false, false, false, false, false, false,
+                                         false, false, false, false, false, false, false, false,
+                                         false, false, false, false, false, false, false, false,
+                                         false, false, false, false, true}));
+}
+
 TEST(ReviewTexts, SayTheFileTheCursorAndTheLiveStatus) {
     const LocalTime at{2026, 12, 17, 14, 3, 7, 60};
     EXPECT_EQ(
         reviewTitle("kelvaroData-2026-12-17 09.14.csv", at, 1204, 86'400),
         "kelvaroData-2026-12-17 09.14.csv \u00B7 2026-12-17 14:03:07, reading 1,204 of 86,400");
     EXPECT_EQ(liveStatus("Connected to /dev/ttyACM0"), "live: Connected to /dev/ttyACM0");
+    EXPECT_EQ(openingText("run.csv", 12'345), "Opening run.csv\u2026 12,345 readings read");
+    EXPECT_EQ(openingText("run.csv", 1), "Opening run.csv\u2026 1 reading read");
     EXPECT_EQ(speedText(600), "600\u00D7");
 }
 

@@ -17,6 +17,14 @@ std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std:
     return title;
 }
 
+std::string openingText(std::string_view fileName, std::uint64_t readings) {
+    return std::string("Opening ")
+        .append(fileName)
+        .append("\u2026 ")
+        .append(groupedCount(readings))
+        .append(readings == 1 ? " reading read" : " readings read");
+}
+
 std::string liveStatus(std::string_view status) {
     return std::string("live: ").append(status);
 }

@@ -16,6 +16,9 @@ namespace kelvaro {
 std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std::uint64_t reading,
                         std::uint64_t count);
 
+// "Opening kelvaroData-2026-12-17 09.14.csv… 12,345 readings read"
+std::string openingText(std::string_view fileName, std::uint64_t readings);
+
 // "live: Connected to /dev/ttyACM0"
 std::string liveStatus(std::string_view status);
 

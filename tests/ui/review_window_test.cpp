@@ -1,0 +1,243 @@
+// A recording opened in the window: every screen of measured values shows, for a reading of the
+// file, what it showed live for that reading; the timeline and its keys move through it; Esc goes
+// back to the device; a file that does not open is said and changes nothing.
+#include <QAction>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fstream>
+
+#include "acquisition/trace.h"
+#include "app_bar.h"
+#include "bodies/data_body.h"
+#include "bodies/fresnel_body.h"
+#include "bodies/graph_body.h"
+#include "frames_text.h"
+#include "my_home_page.h"
+#include "qt_text.h"
+#include "text/timestamp.h"
+#include "timeline_bar.h"
+#include "timeline_track.h"
+#include "ui_test_environment.h"
+#include "views/drawer_entries.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+const LocalTime start{2024, 5, 2, 14, 3, 7};
+
+// A star frame, a delta frame, and a star frame whose first voltage differs: a second apart.
+std::vector<std::string> frames() {
+    std::string third = test::starFrameText;
+    third.replace(third.find("2301"), 4, "2287");
+    return {test::starFrameText, test::deltaFrameText, third};
+}
+
+FrameRecords decoded(const std::string& frame) {
+    FrameRecords records{};
+    decodeFrame(std::vector<std::uint8_t>(frame.begin(), frame.end()), records);
+    return records;
+}
+
+void writeTrace(const QString& path) {
+    std::string text;
+    std::int64_t second = 0;
+    for (const std::string& frame : frames()) {
+        appendTraceLines(text, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()},
+                         traceTimestamp(laterBy(start, second++)) + ", ");
+    }
+    std::ofstream(pathOf(path), std::ios::binary) << text;
+}
+
+// The history the screens had live once the first count frames had come.
+Phases liveHistory(std::size_t count) {
+    Phases history;
+    for (std::size_t i = 0; i < count; ++i) {
+        saveFrame(history, decoded(frames()[i]), laterBy(start, static_cast<std::int64_t>(i)));
+    }
+    return history;
+}
+
+// Once the screen has fitted itself to its room, as it does when shown.
+QImage painted(QWidget& widget) {
+    for (int round = 0; round < 3; ++round) {  // a layout asks for another as it settles
+        QCoreApplication::processEvents();
+    }
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen of that kind, made on a history as the window makes it, painted at that size.
+QImage liveScreen(BodyKind kind, const Phases& history, QSize size) {
+    std::unique_ptr<Body> body;
+    switch (kind) {
+        case BodyKind::data:
+            body = std::make_unique<DataBody>(history);
+            break;
+        case BodyKind::graphs:
+            body = std::make_unique<Graphbody>(history);
+            break;
+        default:
+            body = std::make_unique<Fresnelbody>(history);
+            break;
+    }
+    body->setFixedSize(size);
+    body->setAttribute(Qt::WA_ShowWithoutActivating);  // the window keeps its keys
+    body->show();
+    return painted(*body);
+}
+
+bool opens(MyHomePage& page, const QString& path) {
+    QSignalSpy opened(&page.review().review(), &RecordingReview::opened);
+    page.review().open(pathOf(path));
+    return opened.wait(test::eventTimeoutMs);
+}
+
+// A window that reviews the three frames' trace.
+struct ReviewedTrace {
+    QTemporaryDir folder;
+    test::UiTestEnvironment env;
+    MyHomePage page{env.environment};
+    bool opened = false;
+
+    ReviewedTrace() {
+        const QString file = folder.filePath("trace.csv");
+        writeTrace(file);
+        page.show();
+        opened = opens(page, file);
+    }
+};
+
+}  // namespace
+
+class ReviewWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void theScreensShowAReadingOfTheFileAsTheyShowedItLive() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("kelvaroData-2024-05-02 14.03.csv");
+        writeTrace(file);
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.resize(1920, 1080);
+        page.show();
+        page.chooseEntry(BodyKind::data);
+        QVERIFY(page.review().timeline()->isHidden());
+        QVERIFY(opens(page, file));
+
+        QCOMPARE(page.appBar()->title(),
+                 QString("kelvaroData-2024-05-02 14.03.csv \u00B7 2024-05-02 14:03:09, reading 3 "
+                         "of 3"));
+        QVERIFY(page.review().timeline()->isVisible());
+        QVERIFY(page.appBar()->statusLine()->text().startsWith("live: "));
+        for (const auto& [reading, kind] :
+             {std::pair{3, BodyKind::data}, std::pair{2, BodyKind::graphs},
+              std::pair{2, BodyKind::fresnel}, std::pair{1, BodyKind::data}}) {
+            page.review().review().moveTo(static_cast<std::uint64_t>(reading - 1));
+            page.chooseEntry(kind);
+            Body& shown = *page.currentBody();
+            const QImage seen = painted(shown);  // laid out by then
+            QCOMPARE(seen, liveScreen(kind, liveHistory(static_cast<std::size_t>(reading)),
+                                      shown.size()));
+        }
+
+        // The keys: a reading on, the last, back to live.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTest::keyClick(&page, Qt::Key_Right);
+        QCOMPARE(page.review().review().cursor(), 1u);
+        QTest::keyClick(&page, Qt::Key_End);
+        QCOMPARE(page.review().review().cursor(), 2u);
+        QCOMPARE(qobject_cast<DataBody*>(page.currentBody())->modeLine()->text(),
+                 QString("<b>Mode : </b>Star"));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(!page.review().review().active());
+        QVERIFY(page.review().timeline()->isHidden());
+        QCOMPARE(page.appBar()->title(), qtext(appTitle));
+        // The device has sent nothing yet.
+        QCOMPARE(qobject_cast<DataBody*>(page.currentBody())->modeLine()->text(),
+                 QString("<b>Mode : </b>"));
+        QVERIFY(page.pauseAction()->isEnabled());
+    }
+
+    // A click on the track moves the cursor to the reading nearest its time.
+    void aClickOnTheTimelineMovesTheCursor() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        TimelineTrack* track = page.review().timeline()->track();
+        QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->xOf(unixSeconds(start)), 5));
+        QCOMPARE(page.review().review().cursor(), 0u);
+        const int second = track->xOf(unixSeconds(start) + 1);
+        const int third = track->xOf(unixSeconds(start) + 2);
+        QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(second + (third - second) / 4, 5));
+        QCOMPARE(page.review().review().cursor(), 1u);
+        QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(second + (third - second) * 3 / 4, 5));
+        QCOMPARE(page.review().review().cursor(), 2u);
+    }
+
+    // Space plays from the first reading at the speed chosen, on the window's clock, and stops
+    // at the last; a second Space pauses.
+    void playAt600ReachesTheEndWhenTheClockSays() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        FixedClock& clock = reviewed.env.clock;
+        QVERIFY(reviewed.opened);
+        QComboBox* speeds = page.review().timeline()->speedList();
+        speeds->setCurrentIndex(speeds->findText("600\u00D7"));
+        emit speeds->activated(speeds->currentIndex());
+        QTest::keyClick(&page, Qt::Key_Space);
+        QVERIFY(page.review().review().playing());
+        QCOMPARE(page.review().review().cursor(), 0u);
+        QCOMPARE(page.review().playAction()->text(), QString("Pause"));
+        clock.set(start, 1);  // 0.6 s of the recording
+        page.review().review().playTick();
+        QCOMPARE(page.review().review().cursor(), 0u);
+        clock.set(start, 2);  // 1.2 s
+        page.review().review().playTick();
+        QCOMPARE(page.review().review().cursor(), 1u);
+        QTest::keyClick(&page, Qt::Key_Space);
+        QVERIFY(!page.review().review().playing());
+        QTest::keyClick(&page, Qt::Key_Space);
+        clock.set(start, 10);
+        page.review().review().playTick();
+        QCOMPARE(page.review().review().cursor(), 2u);
+        QVERIFY(!page.review().review().playing());
+        QCOMPARE(page.review().playAction()->text(), QString("Play"));
+    }
+
+    void aFileThatDoesNotOpenIsSaidAndTheScreensStayLive() {
+        QTemporaryDir folder;
+        const QString notes = folder.filePath("notes.txt");
+        std::ofstream(pathOf(notes)) << "shopping list\n";
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        QSignalSpy refused(&page.review(), &WindowReview::notOpened);
+        page.review().open(pathOf(notes));
+        QVERIFY(refused.wait(test::eventTimeoutMs));
+        QVERIFY(refused.front().front().toString().contains("notes.txt is no recording"));
+        QVERIFY(!page.review().review().active());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* box = qobject_cast<QMessageBox*>(widget);
+                    if (box != nullptr && box->isVisible() &&
+                        box->text().contains("notes.txt is no recording")) {
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            test::eventTimeoutMs);
+        QCOMPARE(page.appBar()->title(), qtext(appTitle));
+    }
+};
+
+}  // namespace kelvaro::ui
+
+QTEST_MAIN(kelvaro::ui::ReviewWindowTest)
+#include "review_window_test.moc"
