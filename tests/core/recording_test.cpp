@@ -242,8 +242,9 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     EXPECT_EQ(run.unreadable.count, 1u);  // the frame cut before its sum line, as live
     EXPECT_TRUE(run.unreadable.firstReason.starts_with("frame 2: ")) << run.unreadable.firstReason;
 
-    for (const auto& [file, says] : {std::pair{folder.path(), "is a folder"},
-                                     std::pair{folder / "missing.csv", "cannot read"}}) {
+    for (const auto& [file, says] :
+         {std::pair{folder.path(), "is a folder"},
+          std::pair{folder / "missing.csv", "missing.csv cannot be read (No such file"}}) {
         try {
             readRecording(file, take);
             ADD_FAILURE() << file;
@@ -316,6 +317,74 @@ TEST(RecordingReview, AnOpenedRecordingHoldsItsReadingsUntilItGoes) {
     }
     progress.cancel = true;
     EXPECT_THROW(OpenedRecording(folder / "trace.csv", progress), RecordingCancelled);
+}
+
+// Files a user may open by mistake or that a crash or an editor left: each opens with what it
+// holds whole, or is refused with a message that says why.
+TEST(RecordingReview, EachBadFileGetsItsMessage) {
+    test::TemporaryFolder folder;
+    const std::string two =
+        traceOf(test::starFrame, morning()) + traceOf(test::deltaFrame, laterBy(morning(), 1));
+    std::string crlf;
+    for (const char c : two) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    struct Case {
+        const char* name;
+        std::string content;
+        std::uint64_t readings;  // 0: refused
+        const char* says;        // in the refusal, or in the first unreadable line's reason
+    };
+    const std::vector<Case> cases = {
+        {"empty.csv", "", 0, "empty.csv is empty: expected a trace CSV"},
+        {"binary.csv",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10) +
+             std::string(600, '\xff'),
+         0, "binary.csv is no recording of this tool"},
+        {"cut.csv", two + traceOf(test::starFrame, laterBy(morning(), 2)).substr(0, 150), 2,
+         "line 9"},
+        {"long-line.csv",
+         two + std::string(10 << 20, '7') + "\n" + traceOf(test::starFrame, laterBy(morning(), 2)),
+         3, "line 9"},
+        {"crlf.csv", crlf, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.name, std::ios::binary) << c.content;
+        OpeningProgress progress;
+        try {
+            const OpenedRecording opened(folder / c.name, progress);
+            EXPECT_EQ(opened.store().size(), c.readings) << c.name;
+            EXPECT_NE(opened.content().unreadable.firstReason.find(c.says), std::string::npos)
+                << c.name << ": " << opened.content().unreadable.firstReason;
+        } catch (const RecordingError& e) {
+            EXPECT_EQ(c.readings, 0u) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    // A file this user may not read, unless the system lets it read all (root).
+    std::filesystem::permissions(folder / "crlf.csv", std::filesystem::perms::none);
+    if (!std::ifstream(folder / "crlf.csv")) {
+        OpeningProgress progress;
+        try {
+            OpenedRecording(folder / "crlf.csv", progress);
+            ADD_FAILURE() << "a file that cannot be read opened";
+        } catch (const RecordingError& e) {
+            EXPECT_NE(std::string(e.what()).find("crlf.csv cannot be read (Permission denied)"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // A file of 10 GB that holds nothing (sparse: no room taken) is refused from its first bytes.
+    {
+        std::ofstream sparse(folder / "sparse.csv", std::ios::binary);
+        sparse.seekp((std::int64_t{10} << 30) - 1);
+        sparse.put('\n');
+    }
+    OpeningProgress progress;
+    EXPECT_THROW(OpenedRecording(folder / "sparse.csv", progress), RecordingError);
+    EXPECT_EQ(progress.readings.load(), 0u);
 }
 
 }  // namespace

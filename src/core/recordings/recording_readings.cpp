@@ -1,5 +1,7 @@
 #include "recordings/recording_readings.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -64,17 +66,31 @@ std::string BackInTime::summary() const {
     return text;
 }
 
+namespace {
+
+// "FILE cannot be read (Permission denied)", with the system's reason when it gave one.
+std::string unreadable(const std::filesystem::path& file) {
+    std::string text = utf8Of(file) + " cannot be read";
+    if (errno != 0) {
+        text.append(" (").append(std::strerror(errno)).append(")");
+    }
+    return text;
+}
+
+}  // namespace
+
 RecordingKind recordingKindOf(const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) {
         throw RecordingError(utf8Of(file) + " is a folder, not a recording");
     }
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     std::string head(recordingHeadBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     if (!in.is_open() || in.bad()) {
-        throw RecordingError(std::string("cannot read ") + utf8Of(file));
+        throw RecordingError(unreadable(file));
     }
     return recordingKindOf(head, utf8Of(file));
 }
@@ -83,9 +99,10 @@ RecordingContent readRecording(const std::filesystem::path& file,
                                const std::function<void(const StoredReading&)>& take) {
     RecordingContent content;
     content.kind = recordingKindOf(file);
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw RecordingError(std::string("cannot read ") + utf8Of(file));
+        throw RecordingError(unreadable(file));
     }
     // Every reading is kept in file order; one whose time goes back from the one before is
     // flagged.
