@@ -89,6 +89,13 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     connect(appBar_, &AppBar::drawerRequested, this,
             [this] { drawer_->open(currentBody_->kind()); });
     connect(drawer_, &Drawer::entryChosen, this, &MyHomePage::chooseEntry);
+    // Limits set on a recording are the run's too: one set of limits, remembered.
+    connect(&recordingLimits_, &RunLimits::limitsChanged, this, [this] {
+        // Taken over when they differ: finding the events of a month again is not for nothing.
+        if (limitsText(recordingLimits_.limits()) != limitsText(runLimits_.limits())) {
+            runLimits_.setLimits(recordingLimits_.limits(), runReadings_.store());
+        }
+    });
     RecordingReview& review = review_->review();
     connect(&review, &RecordingReview::opened, this, &MyHomePage::showReviewChange);
     connect(&review, &RecordingReview::closed, this, &MyHomePage::showReviewChange);
@@ -353,8 +360,16 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             return new Graphbody(shownPhases(), bodyFrame_);
         case BodyKind::fresnel:
             return new Fresnelbody(shownPhases(), bodyFrame_);
-        case BodyKind::trends:
-            return new TrendsBody(runReadings_, runLimits_, bodyFrame_);
+        case BodyKind::trends: {
+            const RecordingReview& review = review_->review();
+            if (!review.active()) {
+                return new TrendsBody(runReadings_, runLimits_, bodyFrame_);
+            }
+            auto* trends =
+                new TrendsBody(review.recording()->store(), recordingLimits_, bodyFrame_);
+            connect(trends, &TrendsBody::cursorAsked, &review_->review(), &RecordingReview::jumpTo);
+            return trends;
+        }
         case BodyKind::debug:
             break;
     }
@@ -385,6 +400,9 @@ void MyHomePage::showFreshBody(BodyKind kind) {
     }
     bodyFrame_->layout()->addWidget(currentBody_);
     showStatus();
+    if (review_->review().active()) {
+        showCursor();
+    }
 }
 
 const Phases& MyHomePage::shownPhases() const {
@@ -400,8 +418,13 @@ void MyHomePage::showReviewChange() {
     }
     pauseAction_->setEnabled(!reviewing);
     appBar_->pauseButton()->setVisible(!reviewing);
+    if (reviewing) {
+        recordingLimits_.setLimits(runLimits_.limits(), &review_->review().recording()->store());
+    }
     showFreshBody(currentBody_->kind());
-    showCursor();
+    if (!reviewing) {
+        showCursor();  // the program's name again
+    }
 }
 
 void MyHomePage::showCursor() {
@@ -410,6 +433,9 @@ void MyHomePage::showCursor() {
     if (review.active()) {
         currentBody_->showNewestReading(review.cursorTime());
         currentBody_->tick();
+        if (auto* trends = qobject_cast<TrendsBody*>(currentBody_)) {
+            trends->showCursor(unixSeconds(*review.cursorTime()));
+        }
     }
 }
 

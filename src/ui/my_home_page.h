@@ -128,6 +128,8 @@ class MyHomePage : public QMainWindow {
     // The run's readings over time, beside its journal.
     RunReadings runReadings_;
     RunLimits runLimits_;
+    // The same limits over a recording reviewed, and its events.
+    RunLimits recordingLimits_;
     FrameListeners listeners_;
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;

@@ -37,7 +37,7 @@ TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* backTo
     back->setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setContentsMargins(8, 2, 8, 2);
     layout->addWidget(playButton_);
     layout->addWidget(speeds_);
     layout->addWidget(track_, 1);

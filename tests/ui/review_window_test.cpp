@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +15,8 @@
 #include "bodies/data_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "bodies/trends_body.h"
+#include "bodies/trends_view.h"
 #include "frames_text.h"
 #include "my_home_page.h"
 #include "qt_text.h"
@@ -177,6 +180,54 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(page.review().review().cursor(), 1u);
         QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(second + (third - second) * 3 / 4, 5));
         QCOMPARE(page.review().review().cursor(), 2u);
+    }
+
+    // Under the timeline, every screen still shows whole in the smallest window, a delta
+    // recording's Graphs included.
+    void theScreensFitUnderTheTimelineInTheSmallestWindow() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        page.resize(1024, 600);
+        page.review().review().moveTo(1);
+        for (const BodyKind kind :
+             {BodyKind::data, BodyKind::graphs, BodyKind::fresnel, BodyKind::trends}) {
+            page.chooseEntry(kind);
+            painted(*page.currentBody());
+            for (const QScrollBar* bar : page.currentBody()->findChildren<QScrollBar*>()) {
+                QVERIFY2(!bar->isVisible(), qPrintable(page.bodyName()));
+            }
+        }
+    }
+
+    // Trends draws the whole recording with the cursor as an orange line; a click on a chart
+    // moves the cursor to the reading nearest the time under it.
+    void trendsShowsTheRecordingWithItsCursor() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        page.chooseEntry(BodyKind::trends);
+        auto* trends = qobject_cast<TrendsBody*>(page.currentBody());
+        TrendsView& view = *trends->view();
+        view.span().show(unixSeconds(start) - 1, unixSeconds(start) + 4);
+        view.spanChanged();
+        QCOMPARE(view.cursorTime(), std::optional(unixSeconds(start) + 2));
+        const auto orangeAt = [&view](std::int64_t time) {
+            const QImage image = view.grab().toImage();
+            const QRect plot = view.plotRect(0);
+            const int x = static_cast<int>(std::lround(view.xOf(static_cast<double>(time))));
+            return image.pixelColor(x, plot.center().y()) == orange;
+        };
+        QVERIFY(orangeAt(unixSeconds(start) + 2));
+        QVERIFY(!orangeAt(unixSeconds(start)));
+        const QRect plot = view.plotRect(0);
+        QTest::mouseClick(
+            &view, Qt::LeftButton, {},
+            QPoint(static_cast<int>(view.xOf(static_cast<double>(unixSeconds(start)))),
+                   plot.center().y()));
+        QCOMPARE(page.review().review().cursor(), 0u);
+        QCOMPARE(view.cursorTime(), std::optional(unixSeconds(start)));
+        QVERIFY(orangeAt(unixSeconds(start)));
     }
 
     // Space plays from the first reading at the speed chosen, on the window's clock, and stops

@@ -33,7 +33,7 @@ class GraphWidget : public QChartView {
     static constexpr int margin = 30;
     // The smallest box that still reads: five value labels apart and room for the positions.
     static constexpr int smallestBoxWidth = 340;
-    static constexpr int smallestBoxHeight = 95;
+    static constexpr int smallestBoxHeight = 85;
 
     explicit GraphWidget(QWidget* parent = nullptr);
     QSize sizeHint() const override;

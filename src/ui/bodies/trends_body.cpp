@@ -52,8 +52,16 @@ QString eventsTitleText(std::uint64_t total, std::size_t listed) {
 }  // namespace
 
 TrendsBody::TrendsBody(const RunReadings& readings, RunLimits& limits, QWidget* parent)
+    : TrendsBody(&readings, nullptr, limits, parent) {}
+
+TrendsBody::TrendsBody(const ReadingsStore& recording, RunLimits& limits, QWidget* parent)
+    : TrendsBody(nullptr, &recording, limits, parent) {}
+
+TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recording,
+                       RunLimits& limits, QWidget* parent)
     : Body(parent),
       readings_(readings),
+      recording_(recording),
       limits_(limits),
       view_(new TrendsView(this)),
       fourthChart_(new QComboBox(this)),
@@ -132,6 +140,8 @@ TrendsBody::TrendsBody(const RunReadings& readings, RunLimits& limits, QWidget* 
     connect(saveImageButton_, &QPushButton::clicked, this, &TrendsBody::saveImage);
     connect(view_, &TrendsView::spanMoved, this, &TrendsBody::showFollowing);
     connect(view_, &TrendsView::spanMarked, this, &TrendsBody::markSpan);
+    connect(view_, &TrendsView::clickedAt, this, &TrendsBody::cursorAsked);
+    follow_->setVisible(recording_ == nullptr);  // a recording does not grow
     // A click, or Enter on the list.
     const auto showChosen = [this](QListWidgetItem* item) {
         showLimitEvent(static_cast<std::size_t>(events_->row(item)));
@@ -167,9 +177,9 @@ void TrendsBody::chooseCharts() {
 
 void TrendsBody::showNote() {
     if (store() == nullptr) {
-        view_->setNote(readings_.notKept()
+        view_->setNote(readings_->notKept()
                            ? "The readings over time are not kept: " +
-                                 QString::fromUtf8(readings_.notKept()->c_str())
+                                 QString::fromUtf8(readings_->notKept()->c_str())
                            : QString("The readings over time are kept only while the run's trace "
                                      "is kept on disk."));
     } else {
@@ -204,6 +214,10 @@ void TrendsBody::refresh() {
     }
     view_->readingsChanged();
     showFollowing();
+}
+
+void TrendsBody::showCursor(std::optional<std::int64_t> time) {
+    view_->setCursorTime(time);
 }
 
 void TrendsBody::showFollowing() {

@@ -26,7 +26,10 @@ class TrendsView;
 class TrendsBody : public Body {
     Q_OBJECT
   public:
+    // The run's readings as they come.
     TrendsBody(const RunReadings& readings, RunLimits& limits, QWidget* parent = nullptr);
+    // A recording's readings, whole, with its events under the limits.
+    TrendsBody(const ReadingsStore& recording, RunLimits& limits, QWidget* parent = nullptr);
     BodyKind kind() const override { return BodyKind::trends; }
 
     TrendsView* view() const { return view_; }
@@ -38,6 +41,9 @@ class TrendsBody : public Body {
     QWidget* statisticsPanel() const { return statisticsPanel_; }
     QLabel* statisticsLine() const { return statisticsText_; }
     const std::optional<SpanStatistics>& statistics() const { return statistics_; }
+
+    // The cursor of the recording reviewed, as a line; a click on a chart asks for it to move.
+    void showCursor(std::optional<std::int64_t> time);
 
     // The statistics of that span of the curves shown, in the panel under the charts.
     void markSpan(std::int64_t from, std::int64_t to);
@@ -54,12 +60,19 @@ class TrendsBody : public Body {
     QImage chartsImage();
     QString chartsImageName() const;
 
+  signals:
+    void cursorAsked(std::int64_t time);
+
   protected:
     void refresh() override;
     void emptyNoteChanged() override;
 
   private:
-    const ReadingsStore* store() const { return readings_.store(); }
+    TrendsBody(const RunReadings* readings, const ReadingsStore* recording, RunLimits& limits,
+               QWidget* parent);
+    const ReadingsStore* store() const {
+        return recording_ != nullptr ? recording_ : readings_->store();
+    }
     void chooseCharts();
     void showNote();
     void fillEvents();
@@ -67,7 +80,8 @@ class TrendsBody : public Body {
     void showFollowing();
     std::vector<std::string> captionLines() const;
 
-    const RunReadings& readings_;
+    const RunReadings* readings_;     // live
+    const ReadingsStore* recording_;  // in review
     RunLimits& limits_;
     FourthChart fourth_ = FourthChart::reactivePower;
     char wiring_ = 'S';

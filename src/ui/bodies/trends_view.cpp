@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "qt_text.h"
+#include "ui_style.h"
 #include "views/span_statistics.h"
 #include "views/time_ticks.h"
 #include "views/value_ticks.h"
@@ -260,6 +261,7 @@ void TrendsView::paintEvent(QPaintEvent*) {
     }
     paintTimeAxis(painter, ticks);
     paintSpans(painter);
+    paintCursor(painter);
     paintPointer(painter);
     lastPaintMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
@@ -482,6 +484,23 @@ void TrendsView::paintSpans(QPainter& painter) {
     }
 }
 
+void TrendsView::setCursorTime(std::optional<std::int64_t> time) {
+    if (time != cursorTime_) {
+        cursorTime_ = time;
+        update();
+    }
+}
+
+void TrendsView::paintCursor(QPainter& painter) {
+    if (!cursorTime_ || *cursorTime_ < span_.from() || *cursorTime_ >= span_.to()) {
+        return;
+    }
+    const int x = static_cast<int>(std::lround(xOf(static_cast<double>(*cursorTime_))));
+    for (const QRect& plot : plots_) {
+        painter.fillRect(QRect(x - 1, plot.top(), 2, plot.height()), orange);
+    }
+}
+
 std::optional<std::size_t> TrendsView::chartAt(QPoint point) const {
     for (std::size_t chart = 0; chart < trendsChartCount; ++chart) {
         if (plots_[chart].contains(point)) {
@@ -660,6 +679,8 @@ void TrendsView::mouseReleaseEvent(QMouseEvent* event) {
     } else if (drag == Drag::mark && chosen) {
         const Span span = dragSpan();
         emit spanMarked(span.first, span.second);
+    } else if (drag == Drag::pan && !chosen) {
+        emit clickedAt(std::llround(timeAt(event->pos().x())));
     }
     update();
 }

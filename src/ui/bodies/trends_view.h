@@ -61,6 +61,9 @@ class TrendsView : public QWidget {
     void setMarked(const std::optional<Span>& marked);
     // Leaves the pointer's line and box out of the pictures saved.
     void setPointerShown(bool shown);
+    // The cursor of a recording reviewed, as a line at its time; nothing live.
+    void setCursorTime(std::optional<std::int64_t> time);
+    const std::optional<std::int64_t>& cursorTime() const { return cursorTime_; }
 
     // What the last paint drew: the labels of the time axis and of a chart's value axis, the
     // legend entries, the box at the pointer.
@@ -86,6 +89,8 @@ class TrendsView : public QWidget {
     void spanMoved();
     // Ctrl+drag or S: the span to give the statistics of.
     void spanMarked(std::int64_t from, std::int64_t to);
+    // A click on a chart that moved nothing: the time under it.
+    void clickedAt(std::int64_t time);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,6 +126,7 @@ class TrendsView : public QWidget {
     void paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& ticks);
     void paintSpans(QPainter& painter);
     void paintPointer(QPainter& painter);
+    void paintCursor(QPainter& painter);
     QString pointerText(std::size_t chart, int column) const;
     Span dragSpan() const;
 
@@ -133,6 +139,7 @@ class TrendsView : public QWidget {
     std::set<std::size_t> hidden_;
     std::optional<Span> marked_;
     bool pointerShown_ = true;
+    std::optional<std::int64_t> cursorTime_;
 
     // The layout, from the size and the font.
     std::array<QRect, trendsChartCount> plots_;
