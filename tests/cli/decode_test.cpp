@@ -81,18 +81,42 @@ TEST(Decode, UsesTheClockWithoutTime) {
 }
 
 // The tool's own trace CSV is no read of a port: polled, it made an empty history and exit 0,
-// as if the device had sent nothing.
-TEST(Decode, RefusesARecordingOfTheTool) {
-    const Outcome first = decode({"--time", "2024-05-02T14:03:07", samples + "/star-frame.txt"});
-    ASSERT_EQ(first.code, 0) << first.err;
-    const std::string trace =
-        nlohmann::json::parse(first.out)["timestampedText"].get<std::string>();
-    const Outcome again = decode({"-"}, trace);
-    EXPECT_EQ(again.code, 2);
-    EXPECT_TRUE(again.out.empty());
-    EXPECT_NE(again.err.find("standard input is a trace CSV of this tool, not captured reads"),
+// as if the device had sent nothing. Given as a file, alone, it gives the history its frames
+// made live, each entry with its time; on standard input or among captures it is refused.
+TEST(Decode, ReadsARecordingOfTheToolByItsReadings) {
+    const Outcome live =
+        decode({"--time", "2024-05-02T14:03:07", samples + "/star-frame.txt",
+                samples + "/delta-frame-cut-next.txt", samples + "/star-frame.txt"});
+    ASSERT_EQ(live.code, 0) << live.err;
+    const auto liveDoc = nlohmann::json::parse(live.out);
+    const std::string trace = liveDoc["timestampedText"].get<std::string>();
+    const std::string file = testing::TempDir() + "/kelvaroData-decode.csv";
+    std::ofstream(file, std::ios::binary) << trace << "2024-05-02 14.03.08, A,S,23x\n";
+
+    const Outcome recorded = decode({file});
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const auto doc = nlohmann::json::parse(recorded.out);
+    for (const char* line : {"phase1", "phase2", "phase3", "sum", "lastIndex"}) {
+        EXPECT_EQ(doc["phases"][line], liveDoc["phases"][line]) << line;
+    }
+    const auto badLine = std::count(trace.begin(), trace.end(), '\n') + 1;
+    EXPECT_NE(recorded.err.find("1 line could not be read (the first: line " +
+                                std::to_string(badLine) + ":"),
               std::string::npos)
-        << again.err;
+        << recorded.err;
+
+    for (const auto& [args, says] :
+         {std::pair{std::vector<std::string>{"-"},
+                    "standard input is a trace CSV of this tool, not captured reads of a port: "
+                    "give it as a file, alone"},
+          std::pair{std::vector<std::string>{samples + "/star-frame.txt", file},
+                    "is a recording of this tool: it is read alone"}}) {
+        const Outcome refused = decode(args, trace);
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_TRUE(refused.out.empty());
+        EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
+    }
+    std::remove(file.c_str());
 }
 
 struct BadCall {

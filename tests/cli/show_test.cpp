@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -118,6 +121,31 @@ TEST(ShowFresnel, DeltaOffersTheReferenceAndUUsesItsForms) {
     EXPECT_EQ(run.document["checkBoxes"][0]["text"], "U1 : ");
     EXPECT_EQ(showFresnel({"--hide", "4", "-"}).code, 2);
     EXPECT_EQ(showFresnel({"--phase", "Phase 1", "-"}).code, 2) << "a Graphs choice";
+}
+
+// A trace CSV of the three frames that the captures held shows, alone, what the captures showed.
+TEST(Show, ARecordingShowsWhatItsFramesShowedLive) {
+    std::ifstream capture(samples + "/star-frame.txt", std::ios::binary);
+    const std::string frame((std::istreambuf_iterator<char>(capture)),
+                            std::istreambuf_iterator<char>());
+    std::string trace;
+    for (const char* second : {"07", "08", "09"}) {
+        std::istringstream lines(frame);
+        for (std::string line; std::getline(lines, line);) {
+            trace += std::string("2024-05-02 14.03.") + second + ", " + line + "\n";
+        }
+    }
+    const std::string file = testing::TempDir() + "/kelvaroData-show.csv";
+    std::ofstream(file, std::ios::binary) << trace;
+    const std::string star = samples + "/star-frame.txt";
+    for (const auto& [recorded, live] :
+         {std::pair{show({"--phase", "Phase 2", file}),
+                    show({"--phase", "Phase 2", star, star, star})},
+          std::pair{showFresnel({"--hide", "2", file}), showFresnel({"--hide", "2", star})}}) {
+        ASSERT_EQ(recorded.code, 0) << recorded.err;
+        EXPECT_EQ(recorded.document, live.document);
+    }
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include "capture_port.h"
 #include "errors.h"
-#include "recordings/recording_kind.h"
+#include "recordings/reading_phases.h"
+#include "recordings/recording_readings.h"
 #include "text/utf8_path.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ std::vector<std::uint8_t> readCapture(const std::string& name, std::istream& in)
 namespace {
 
 // A recording of this tool is no read of a port: polled, it would make an empty history that
-// looks like a device that sent nothing.
+// looks like a device that sent nothing. On standard input it cannot be told before it is read.
 void refuseRecording(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
                                 std::min(bytes.size(), recordingHeadBytes));
@@ -71,14 +72,56 @@ void refuseRecording(const std::string& name, const std::vector<std::uint8_t>& b
     std::string message = name == "-" ? "standard input" : name;
     message += " is ";
     message += recordingKindName(*kind);
-    message += " of this tool, not captured reads of a port: kelvaro-cli show data reads it";
+    message += " of this tool, not captured reads of a port: give it as a file, alone";
     throw std::runtime_error(message);
+}
+
+bool isRecording(const std::string& name) {
+    if (name == "-") {
+        return false;
+    }
+    try {
+        recordingKindOf(pathFromUtf8(name));
+        return true;
+    } catch (const RecordingError&) {
+        return false;  // a capture, or a file that cannot be read: said when it is read
+    }
+}
+
+// The history the screens had at the recording's last reading.
+CapturedPolls historyOfRecording(const std::string& name) {
+    CapturedPolls polls;
+    polls.errors = nlohmann::ordered_json::array();
+    const RecordingContent content =
+        readRecording(pathFromUtf8(name), [&](const StoredReading& reading) {
+            saveFrame(polls.phases, recordsOfReading(reading),
+                      localTimeAtOffset(reading.time, reading.utcOffsetMinutes));
+        });
+    if (content.readings == 0) {
+        throw std::runtime_error(
+            name + " holds no frame: " +
+            (content.unreadable.count == 0 ? "it holds none" : content.unreadable.summary()));
+    }
+    if (content.unreadable.count > 0) {
+        polls.unreadable = content.unreadable.summary();
+    }
+    return polls;
 }
 
 }  // namespace
 
 CapturedPolls pollCaptureFiles(const std::vector<std::string>& names, std::istream& in,
                                const std::optional<LocalTime>& time, const Clock& clock) {
+    for (const auto& name : names) {
+        if (isRecording(name)) {
+            if (names.size() > 1) {
+                throw std::runtime_error(name +
+                                         " is a recording of this tool: it is read alone, not "
+                                         "with other files");
+            }
+            return historyOfRecording(name);
+        }
+    }
     std::vector<std::vector<std::uint8_t>> reads;
     for (const auto& name : names) {
         reads.push_back(readCapture(name, in));

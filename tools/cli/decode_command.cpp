@@ -58,6 +58,9 @@ const char* const decodeHelp =
     "given (- reads standard input), and prints one JSON document on standard output: the\n"
     "history (\"phases\"), the trace (\"rawText\", \"timestampedText\"), the last frame buffer\n"
     "and the malformed frames met (\"errors\"). A file of more than 64 MiB is refused.\n"
+    "A recording of the tool (a trace CSV, a readings CSV, JSON lines, a journal), given\n"
+    "alone, gives the history at its last reading, each entry with its time; its lines that\n"
+    "cannot be read are said on standard error.\n"
     "\n"
     "  --time T   stamps the trace with this local time instead of the clock's, so that\n"
     "             the output is the same at every run\n"
@@ -79,6 +82,9 @@ int runDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
     } catch (const std::exception& e) {
         err << "kelvaro-cli decode: " << e.what() << "\n";
         return 2;
+    }
+    if (!polls.unreadable.empty()) {
+        err << "kelvaro-cli decode: " << polls.unreadable << "\n";
     }
     const nlohmann::ordered_json document = {
         {"phases", historyJson(polls.phases)},

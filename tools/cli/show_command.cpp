@@ -35,7 +35,9 @@ const char* const showHelp =
     "       kelvaro-cli show fresnel [--voltage V|U] [--hide 1,2,3] [--time ...] FILE...\n"
     "\n"
     "Runs the polls of captured reads (one FILE a poll, - for standard input) and prints, as\n"
-    "JSON on standard output, what the Graphs or the Fresnel Diagram screen would show.\n"
+    "JSON on standard output, what the Graphs or the Fresnel Diagram screen would show. A\n"
+    "recording of the tool (a trace CSV, a readings CSV, JSON lines, a journal), given alone,\n"
+    "is shown at its last reading, as the screens showed it live.\n"
     "\n"
     "  --phase P     the phase charted (\"Phase 1\" by default)\n"
     "  --voltage V   the voltage shown: V (phase) or U (line to line, delta wiring only)\n"
@@ -296,6 +298,9 @@ int runShow(const std::vector<std::string>& args, std::istream& in, std::ostream
     } catch (const std::exception& e) {
         err << "kelvaro-cli show: " << e.what() << "\n";
         return 2;
+    }
+    if (!polls.unreadable.empty()) {
+        err << "kelvaro-cli show: " << polls.unreadable << "\n";
     }
     auto document = options.screen == "graphs" ? showGraphs(options, polls.phases)
                                                : showFresnel(options, polls.phases);
