@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "qt_text.h"
 #include "recording_review.h"
@@ -15,6 +16,7 @@ TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* backTo
                          QWidget* parent)
     : QWidget(parent),
       playButton_(new QToolButton(this)),
+      banner_(new ElidedLabel(this)),
       speeds_(new QComboBox(this)),
       track_(new TimelineTrack(review, this)) {
     setAutoFillBackground(true);
@@ -36,12 +38,29 @@ TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* backTo
     back->setToolButtonStyle(Qt::ToolButtonTextOnly);
     back->setFocusPolicy(Qt::NoFocus);
 
-    auto* layout = new QHBoxLayout(this);
+    QPalette warning = banner_->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xB7, 0x1C, 0x1C));
+    banner_->setPalette(warning);
+    banner_->hide();
+    connect(&review, &RecordingReview::opened, this, [this, &review] { showBanner(review); });
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(playButton_);
+    row->addWidget(speeds_);
+    row->addWidget(track_, 1);
+    row->addWidget(back);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
-    layout->addWidget(playButton_);
-    layout->addWidget(speeds_);
-    layout->addWidget(track_, 1);
-    layout->addWidget(back);
+    layout->setSpacing(2);
+    layout->addLayout(row);
+    layout->addWidget(banner_);
+}
+
+void TimelineBar::showBanner(RecordingReview& review) {
+    const RecordingContent& content = review.recording()->content();
+    const QString text = qtext(recordingBanner(content));
+    banner_->showText(text, qtext(content.unreadable.firstReason));
+    banner_->setVisible(!text.isEmpty());
 }
 
 }  // namespace kelvaro::ui

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "elided_label.h"
+
 class QAction;
 class QComboBox;
 class QToolButton;
@@ -22,9 +24,14 @@ class TimelineBar : public QWidget {
     QComboBox* speedList() const { return speeds_; }
     TimelineTrack* track() const { return track_; }
     QToolButton* playButton() const { return playButton_; }
+    // Under the track, what of the recording is not whole or in order; hidden when all is.
+    ElidedLabel* banner() const { return banner_; }
 
   private:
+    void showBanner(RecordingReview& review);
+
     QToolButton* playButton_;
+    ElidedLabel* banner_;
     QComboBox* speeds_;
     TimelineTrack* track_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "temporary_folder.h"
+#include "text/iso_time.h"
 #include "views/review_cursor.h"
 #include "views/review_texts.h"
 #include "views/timeline_coverage.h"
@@ -97,6 +98,15 @@ TEST(ReviewTexts, SayTheFileTheCursorAndTheLiveStatus) {
     EXPECT_EQ(liveStatus("Connected to /dev/ttyACM0"), "live: Connected to /dev/ttyACM0");
     EXPECT_EQ(openingText("run.csv", 12'345), "Opening run.csv\u2026 12,345 readings read");
     EXPECT_EQ(openingText("run.csv", 1), "Opening run.csv\u2026 1 reading read");
+    RecordingContent content;
+    EXPECT_EQ(recordingBanner(content), "");
+    content.unreadable.add(1204, 57, "line 1,204: the voltage \"23x\" is not a number");
+    EXPECT_EQ(recordingBanner(content), "57 lines could not be read (the first at line 1,204)");
+    content.backInTime = {3, 9, start, 60};
+    EXPECT_EQ(recordingBanner(content),
+              "57 lines could not be read (the first at line 1,204) \u00B7 3 readings go back in "
+              "time from the one before (the first: reading 9, at " +
+                  isoLocalTime(localTimeAtOffset(start, 60)) + ")");
     EXPECT_EQ(speedText(600), "600\u00D7");
 }
 

@@ -45,14 +45,14 @@ FrameRecords decoded(const std::string& frame) {
     return records;
 }
 
-void writeTrace(const QString& path) {
+void writeTrace(const QString& path, const std::string& after = "") {
     std::string text;
     std::int64_t second = 0;
     for (const std::string& frame : frames()) {
         appendTraceLines(text, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()},
                          traceTimestamp(laterBy(start, second++)) + ", ");
     }
-    std::ofstream(pathOf(path), std::ios::binary) << text;
+    std::ofstream(pathOf(path), std::ios::binary) << text << after;
 }
 
 // The history the screens had live once the first count frames had come.
@@ -135,6 +135,7 @@ class ReviewWindowTest : public QObject {
                  QString("kelvaroData-2024-05-02 14.03.csv \u00B7 2024-05-02 14:03:09, reading 3 "
                          "of 3"));
         QVERIFY(page.review().timeline()->isVisible());
+        QVERIFY(page.review().timeline()->banner()->isHidden());
         QVERIFY(page.appBar()->statusLine()->text().startsWith("live: "));
         for (const auto& [reading, kind] :
              {std::pair{3, BodyKind::data}, std::pair{2, BodyKind::graphs},
@@ -258,6 +259,22 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(page.review().review().cursor(), 2u);
         QVERIFY(!page.review().review().playing());
         QCOMPARE(page.review().playAction()->text(), QString("Play"));
+    }
+
+    // Its lines that cannot be read are never values: counted and named over the screens.
+    void aFileWithLinesThatCannotBeReadOpensWithABanner() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("trace.csv");
+        writeTrace(file, "2024-05-02 14.03.10, A,S,23x\n");
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(opens(page, file));
+        ElidedLabel* banner = page.review().timeline()->banner();
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->text(), QString("1 line could not be read (the first at line 13)"));
+        QVERIFY(banner->toolTip().contains("line 13: "));
+        QCOMPARE(page.review().review().recording()->store().size(), 3u);
     }
 
     void aFileThatDoesNotOpenIsSaidAndTheScreensStayLive() {

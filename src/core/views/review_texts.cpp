@@ -25,6 +25,22 @@ std::string openingText(std::string_view fileName, std::uint64_t readings) {
         .append(readings == 1 ? " reading read" : " readings read");
 }
 
+std::string recordingBanner(const RecordingContent& content) {
+    std::string banner;
+    const UnreadableLines& lines = content.unreadable;
+    if (lines.count > 0) {
+        banner.append(groupedCount(lines.count))
+            .append(lines.count == 1 ? " line" : " lines")
+            .append(" could not be read (the first at line ")
+            .append(groupedCount(lines.firstLine))
+            .append(")");
+    }
+    if (content.backInTime.count > 0) {
+        banner.append(banner.empty() ? "" : " \u00B7 ").append(content.backInTime.summary());
+    }
+    return banner;
+}
+
 std::string liveStatus(std::string_view status) {
     return std::string("live: ").append(status);
 }

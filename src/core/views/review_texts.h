@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordings/recording_readings.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
@@ -18,6 +19,10 @@ std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std:
 
 // "Opening kelvaroData-2026-12-17 09.14.csv… 12,345 readings read"
 std::string openingText(std::string_view fileName, std::uint64_t readings);
+
+// Over a recording that is not whole or in order: "57 lines could not be read (the first at line
+// 1,204) · 3 readings go back in time from the one before (…)"; empty for a whole one.
+std::string recordingBanner(const RecordingContent& content);
 
 // "live: Connected to /dev/ttyACM0"
 std::string liveStatus(std::string_view status);
