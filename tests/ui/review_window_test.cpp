@@ -19,6 +19,7 @@
 #include "bodies/trends_view.h"
 #include "frames_text.h"
 #include "my_home_page.h"
+#include "painted_screen.h"
 #include "qt_text.h"
 #include "text/timestamp.h"
 #include "timeline_bar.h"
@@ -62,34 +63,6 @@ Phases liveHistory(std::size_t count) {
         saveFrame(history, decoded(frames()[i]), laterBy(start, static_cast<std::int64_t>(i)));
     }
     return history;
-}
-
-// Once the screen has fitted itself to its room, as it does when shown.
-QImage painted(QWidget& widget) {
-    for (int round = 0; round < 3; ++round) {  // a layout asks for another as it settles
-        QCoreApplication::processEvents();
-    }
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The screen of that kind, made on a history as the window makes it, painted at that size.
-QImage liveScreen(BodyKind kind, const Phases& history, QSize size) {
-    std::unique_ptr<Body> body;
-    switch (kind) {
-        case BodyKind::data:
-            body = std::make_unique<DataBody>(history);
-            break;
-        case BodyKind::graphs:
-            body = std::make_unique<Graphbody>(history);
-            break;
-        default:
-            body = std::make_unique<Fresnelbody>(history);
-            break;
-    }
-    body->setFixedSize(size);
-    body->setAttribute(Qt::WA_ShowWithoutActivating);  // the window keeps its keys
-    body->show();
-    return painted(*body);
 }
 
 bool opens(MyHomePage& page, const QString& path) {
@@ -143,9 +116,9 @@ class ReviewWindowTest : public QObject {
             page.review().review().moveTo(static_cast<std::uint64_t>(reading - 1));
             page.chooseEntry(kind);
             Body& shown = *page.currentBody();
-            const QImage seen = painted(shown);  // laid out by then
-            QCOMPARE(seen, liveScreen(kind, liveHistory(static_cast<std::size_t>(reading)),
-                                      shown.size()));
+            const QImage seen = test::painted(shown);  // laid out by then
+            QCOMPARE(seen, test::paintedOn(kind, liveHistory(static_cast<std::size_t>(reading)),
+                                           shown.size()));
         }
 
         // The keys: a reading on, the last, back to live.
@@ -194,7 +167,7 @@ class ReviewWindowTest : public QObject {
         for (const BodyKind kind :
              {BodyKind::data, BodyKind::graphs, BodyKind::fresnel, BodyKind::trends}) {
             page.chooseEntry(kind);
-            painted(*page.currentBody());
+            test::painted(*page.currentBody());
             for (const QScrollBar* bar : page.currentBody()->findChildren<QScrollBar*>()) {
                 QVERIFY2(!bar->isVisible(), qPrintable(page.bodyName()));
             }

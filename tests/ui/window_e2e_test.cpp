@@ -26,6 +26,8 @@
 #include "child_process.h"
 #include "errors.h"
 #include "my_home_page.h"
+#include "painted_screen.h"
+#include "qt_text.h"
 #include "run_journal.h"
 #include "ui_style.h"
 #include "ui_test_environment.h"
@@ -222,6 +224,57 @@ class WindowEndToEndTest : public QObject {
         for (const QString& line : lines) {
             QCOMPARE(line.left(21), QString("2024-05-02 14.03.07, "));
             QVERIFY2(sent.contains(line.mid(21)), qPrintable(line));
+        }
+    }
+
+    // The window reads the simulator, records the readings and saves its trace; each file,
+    // opened again in the window, shows at its last reading what the screens showed live at the
+    // end of the run: the Data, Graphs and Fresnel screens paint the same pictures. A file holds
+    // every frame, and the live history the newest of each poll: the device sends slower than
+    // the window polls, so that the two hold the same frames.
+    void aRecordingOpenedAgainShowsWhatTheWindowShowedLive() {
+        const auto sim = startSimulator(
+            {"--period-ms", "2000", "--count", "4", "--baud", "921600", "--mode", "delta"});
+        VirtualPortEnvironment env;
+        MyHomePage page(env.environment);
+        page.resize(1280, 720);
+        page.show();
+        QTemporaryDir folder;
+        const QString readings = folder.filePath("kelvaroReadings-e2e.csv");
+        QVERIFY(page.startRecording(readings));  // before the connect: every frame of the run
+        connectOnceConfigured(page, env.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), test::eventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(showsTheLastFrameSent(logPath(), page.phases()),
+                                 test::eventTimeoutMs);
+        page.stopRecording();
+        const Phases live = page.phases();
+        test::TestDownloadsFolder downloads;
+        page.chooseEntry(BodyKind::debug);
+        auto* debug = qobject_cast<DebugBody*>(page.currentBody());
+        QSignalSpy saved(debug, &DebugBody::saved);
+        debug->saveButton()->click();
+        QVERIFY(saved.wait(test::eventTimeoutMs));
+        const auto trace = saved.first().first().value<ExportOutcome>();
+        QVERIFY2(trace.saved, qPrintable(trace.message));
+
+        // The trace holds the frames of the earlier tests of this process too: its Graphs,
+        // whose 21 readings reach back into them, are compared through the readings file.
+        for (const auto& [file, kinds] :
+             {std::pair{readings, std::vector{BodyKind::data, BodyKind::graphs, BodyKind::fresnel}},
+              std::pair{trace.path, std::vector{BodyKind::data, BodyKind::fresnel}}}) {
+            QSignalSpy opened(&page.review().review(), &RecordingReview::opened);
+            page.review().open(pathOf(file));
+            QVERIFY2(opened.wait(test::eventTimeoutMs), qPrintable(file));
+            for (const BodyKind kind : kinds) {
+                page.chooseEntry(kind);
+                const QImage reviewed = test::painted(*page.currentBody());
+                QVERIFY2(reviewed == test::paintedOn(kind, live, page.currentBody()->size()),
+                         qPrintable(file + " " + page.bodyName()));
+            }
+            page.review().review().close();
         }
     }
 
