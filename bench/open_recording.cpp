@@ -14,7 +14,7 @@
 
 #include "acquisition/trace.h"
 #include "frame_generator.h"
-#include "recordings/recording_readings.h"
+#include "recordings/opened_recording.h"
 #include "store/readings_store.h"
 #include "text/help_option.h"
 #include "text/timestamp.h"
@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     const auto opening = std::chrono::steady_clock::now();
     kelvaro::RecordingContent content;
     {
-        kelvaro::ReadingsStore store(folder / "opened.readings");
-        content = kelvaro::readRecording(
-            csv, [&](const kelvaro::StoredReading& reading) { store.append(reading); });
+        // As the window opens it: into a readings store in a temporary folder of its own.
+        kelvaro::OpeningProgress progress;
+        const kelvaro::OpenedRecording opened(csv, progress);
+        content = opened.content();
     }
     const double seconds = secondsSince(opening);
     std::filesystem::remove_all(folder);

@@ -17,10 +17,14 @@ RecordingReview::RecordingReview(const Clock& clock, QObject* parent)
 
 RecordingReview::~RecordingReview() = default;
 
-void RecordingReview::open(std::shared_ptr<OpenedRecording> recording) {
+void RecordingReview::open(std::shared_ptr<OpenedRecording> recording,
+                           std::optional<std::uint64_t> index) {
     close();
     recording_ = std::move(recording);
     cursor_.emplace(recording_->store());
+    if (index) {
+        cursor_->moveTo(*index);
+    }
     showCursor();
     if (active()) {
         emit opened();

@@ -26,8 +26,9 @@ class RecordingReview : public QObject {
     RecordingReview(const Clock& clock, QObject* parent = nullptr);
     ~RecordingReview() override;
 
-    // Reviews the recording from its last reading.
-    void open(std::shared_ptr<OpenedRecording> recording);
+    // Reviews the recording from the reading at index, or from its last.
+    void open(std::shared_ptr<OpenedRecording> recording,
+              std::optional<std::uint64_t> index = std::nullopt);
     void close();
     bool active() const { return recording_ != nullptr; }
     const OpenedRecording* recording() const { return recording_.get(); }

@@ -12,8 +12,8 @@
 
 namespace kelvaro::ui {
 
-TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* backToLive,
-                         QWidget* parent)
+TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* reload,
+                         QAction* backToLive, QWidget* parent)
     : QWidget(parent),
       playButton_(new QToolButton(this)),
       banner_(new ElidedLabel(this)),
@@ -33,10 +33,15 @@ TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* backTo
     speeds_->setCurrentIndex(speeds_->findData(review.speed()));
     connect(speeds_, &QComboBox::activated, this,
             [this, &review](int index) { review.setSpeed(speeds_->itemData(index).toInt()); });
-    auto* back = new QToolButton(this);
-    back->setDefaultAction(backToLive);
-    back->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    back->setFocusPolicy(Qt::NoFocus);
+    const auto button = [this](QAction* action) {
+        auto* shown = new QToolButton(this);
+        shown->setDefaultAction(action);
+        shown->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        shown->setFocusPolicy(Qt::NoFocus);
+        return shown;
+    };
+    QToolButton* again = button(reload);
+    QToolButton* back = button(backToLive);
 
     QPalette warning = banner_->palette();
     warning.setColor(QPalette::WindowText, QColor(0xB7, 0x1C, 0x1C));
@@ -48,6 +53,7 @@ TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* backTo
     row->addWidget(playButton_);
     row->addWidget(speeds_);
     row->addWidget(track_, 1);
+    row->addWidget(again);
     row->addWidget(back);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);

@@ -18,8 +18,8 @@ class TimelineTrack;
 class TimelineBar : public QWidget {
     Q_OBJECT
   public:
-    // The buttons show the window's actions: play (Space) and back to live (Esc).
-    TimelineBar(RecordingReview& review, QAction* play, QAction* backToLive,
+    // The buttons show the window's actions: play (Space), reload (F5) and back to live (Esc).
+    TimelineBar(RecordingReview& review, QAction* play, QAction* reload, QAction* backToLive,
                 QWidget* parent = nullptr);
     QComboBox* speedList() const { return speeds_; }
     TimelineTrack* track() const { return track_; }

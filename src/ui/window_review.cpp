@@ -17,12 +17,15 @@ WindowReview::WindowReview(const Clock& clock, QWidget* window)
       backToLive_(reviewAction("Back to live", Qt::Key_Escape,
                                "Close the recording: the screens show the device again")),
       play_(reviewAction("Play", Qt::Key_Space, "Play the recording from the cursor, or pause")),
-      timeline_(new TimelineBar(*review_, play_, backToLive_, window)) {
+      reload_(reviewAction("Reload", Qt::Key_F5,
+                           "Read the file again, with what was written to it since")),
+      timeline_(new TimelineBar(*review_, play_, reload_, backToLive_, window)) {
     open_->setShortcut(QKeySequence::Open);
     open_->setToolTip("Open a trace CSV, a readings CSV, JSON lines or a run's journal");
     connect(open_, &QAction::triggered, this, &WindowReview::askAndOpen);
     connect(backToLive_, &QAction::triggered, this, &WindowReview::backToLiveAsked);
     connect(play_, &QAction::triggered, review_, &RecordingReview::togglePlay);
+    connect(reload_, &QAction::triggered, this, &WindowReview::reload);
     connect(reviewAction("A reading back", Qt::Key_Left, {}), &QAction::triggered, review_,
             [this] { review_->step(-1); });
     connect(reviewAction("A reading on", Qt::Key_Right, {}), &QAction::triggered, review_,
@@ -77,7 +80,19 @@ void WindowReview::askAndOpen() {
     }
 }
 
+void WindowReview::reload() {
+    if (!review_->active()) {
+        return;
+    }
+    const std::uint64_t cursor = review_->cursor();
+    const bool atLast = cursor + 1 == review_->recording()->store().size();
+    const std::filesystem::path file = review_->recording()->file();
+    open(file);
+    reloadCursor_ = atLast ? std::nullopt : std::optional(cursor);
+}
+
 void WindowReview::open(const std::filesystem::path& file) {
+    reloadCursor_.reset();
     delete opening_;
     opening_ = new RecordingOpening(file, window_);
     connect(opening_, &RecordingOpening::finished, this, &WindowReview::finishOpening);
@@ -89,7 +104,7 @@ void WindowReview::finishOpening() {
     done->deleteLater();
     OpeningOutcome outcome = done->outcome();
     if (outcome.recording) {
-        review_->open(std::move(outcome.recording));
+        review_->open(std::move(outcome.recording), reloadCursor_.value_or(std::nullopt));
     } else if (!outcome.failure.isEmpty()) {
         emit notOpened(outcome.failure);
     }

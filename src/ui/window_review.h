@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "recording_opening.h"
 #include "recording_review.h"
@@ -31,6 +33,7 @@ class WindowReview : public QObject {
     QAction* openAction() const { return open_; }
     QAction* backToLiveAction() const { return backToLive_; }
     QAction* playAction() const { return play_; }
+    QAction* reloadAction() const { return reload_; }
     // Every action, to be added to the window; those of the review work only while it is open.
     QList<QAction*> actions() const;
 
@@ -38,6 +41,9 @@ class WindowReview : public QObject {
     void askAndOpen();
     // Opens the file in place of what is reviewed; an opening under way is cancelled.
     void open(const std::filesystem::path& file);
+    // Reads the file reviewed again, with what was written to it since (a recorder running):
+    // the cursor stays on its reading, or on the last when it was there.
+    void reload();
     // The opening under way, if any.
     RecordingOpening* opening() const { return opening_; }
 
@@ -58,7 +64,10 @@ class WindowReview : public QObject {
     QAction* open_;
     QAction* backToLive_;
     QAction* play_;
+    QAction* reload_;
     TimelineBar* timeline_;
+    // The cursor to take over when the opening under way is a reload; nothing for the last.
+    std::optional<std::optional<std::uint64_t>> reloadCursor_;
     QPointer<RecordingOpening> opening_;
 };
 

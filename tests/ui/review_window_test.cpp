@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstring>
 #include <fstream>
 
 #include "acquisition/trace.h"
@@ -232,6 +233,39 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(page.review().review().cursor(), 2u);
         QVERIFY(!page.review().review().playing());
         QCOMPARE(page.review().playAction()->text(), QString("Play"));
+    }
+
+    // A file still being written: Reload (F5) takes what came since; the cursor stays on its
+    // reading, or on the last when it was there.
+    void reloadTakesWhatWasWrittenSince() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        const auto append = [&reviewed](std::int64_t second) {
+            std::string line;
+            appendTraceLines(line,
+                             {reinterpret_cast<const std::uint8_t*>(test::starFrameText),
+                              std::strlen(test::starFrameText)},
+                             traceTimestamp(laterBy(start, second)) + ", ");
+            std::ofstream(pathOf(reviewed.folder.filePath("trace.csv")),
+                          std::ios::binary | std::ios::app)
+                << line;
+        };
+        const auto reload = [&page] {
+            QSignalSpy opened(&page.review().review(), &RecordingReview::opened);
+            page.activateWindow();
+            QTest::keyClick(&page, Qt::Key_F5);
+            return opened.wait(test::eventTimeoutMs);
+        };
+        append(3);
+        QVERIFY(reload());
+        QCOMPARE(page.review().review().recording()->store().size(), 4u);
+        QCOMPARE(page.review().review().cursor(), 3u);
+        page.review().review().moveTo(1);
+        append(4);
+        QVERIFY(reload());
+        QCOMPARE(page.review().review().recording()->store().size(), 5u);
+        QCOMPARE(page.review().review().cursor(), 1u);
     }
 
     // Its lines that cannot be read are never values: counted and named over the screens.
