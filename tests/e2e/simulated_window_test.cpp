@@ -57,5 +57,19 @@ TEST(SimulatedWindow, AnUnknownWiringIsRefusedWithTheUsage) {
         0u);
 }
 
+TEST(SimulatedWindow, OneRecordingOpensAtATime) {
+    const TemporaryFolder home;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ChildProcess window("kelvaro-tool", {"--simulated=star", "first.csv", "second.csv"},
+                        (home / "out").string(), (home / "err").string());
+    EXPECT_EQ(window.waitFor(childWaitSeconds), std::optional<int>(2));
+    // After what the toolkit may say of its own folders.
+    EXPECT_NE(readFile((home / "err").string())
+                  .find("kelvaro-tool: one recording at a time, not \"first.csv\" and "
+                        "\"second.csv\"\nusage:"),
+              std::string::npos)
+        << readFile((home / "err").string());
+}
+
 }  // namespace
 }  // namespace kelvaro::test

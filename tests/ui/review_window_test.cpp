@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -233,6 +234,31 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(page.review().review().cursor(), 2u);
         QVERIFY(!page.review().review().playing());
         QCOMPARE(page.review().playAction()->text(), QString("Play"));
+    }
+
+    // A file dropped on the window opens; two files at once are not taken.
+    void aFileDroppedOnTheWindowOpens() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("trace.csv");
+        writeTrace(file);
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        const auto drop = [&page](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&page, &enter);
+            QDropEvent dropped(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&page, &dropped);
+            return enter.isAccepted();
+        };
+        QVERIFY(!drop({QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)}));
+        QVERIFY(page.review().opening() == nullptr);
+        QSignalSpy opened(&page.review().review(), &RecordingReview::opened);
+        QVERIFY(drop({QUrl::fromLocalFile(file)}));
+        QVERIFY(opened.wait(test::eventTimeoutMs));
+        QCOMPARE(page.review().review().recording()->store().size(), 3u);
     }
 
     // A file still being written: Reload (F5) takes what came since; the cursor stays on its
