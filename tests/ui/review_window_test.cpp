@@ -19,6 +19,7 @@
 #include "bodies/graph_body.h"
 #include "bodies/trends_body.h"
 #include "bodies/trends_view.h"
+#include "drawer.h"
 #include "frames_text.h"
 #include "my_home_page.h"
 #include "painted_screen.h"
@@ -140,6 +141,21 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(qobject_cast<DataBody*>(page.currentBody())->modeLine()->text(),
                  QString("<b>Mode : </b>"));
         QVERIFY(page.pauseAction()->isEnabled());
+    }
+
+    // Esc closes the drawer first; the next Esc goes back to live.
+    void escapeClosesTheDrawerBeforeTheReview() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.drawer()->open(page.currentBody()->kind());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(!page.drawer()->isVisible());
+        QVERIFY(page.review().review().active());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(!page.review().review().active());
     }
 
     // A click on the track moves the cursor to the reading nearest its time.

@@ -29,10 +29,13 @@ namespace {
 
 constexpr int lowerHeight = 130;
 
-QLabel* hintLabel(QWidget* parent) {
+// In review, Home and End move the recording's cursor, and a click moves it.
+QLabel* hintLabel(QWidget* parent, bool recording) {
     auto* hint = new QLabel(
-        "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: statistics · "
-        "double click or Home: whole run · End: follow",
+        recording ? "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: "
+                    "statistics · double click: whole recording · click: move the cursor"
+                  : "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: "
+                    "statistics · double click or Home: whole run · End: follow",
         parent);
     QPalette grey = hint->palette();
     grey.setColor(QPalette::WindowText, QColor(0x61, 0x61, 0x61));
@@ -123,7 +126,7 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
     column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(4);
     column->addLayout(header);
-    column->addWidget(hintLabel(this));
+    column->addWidget(hintLabel(this, recording_ != nullptr));
     column->addWidget(view_, 1);
     column->addWidget(lower_);
 
