@@ -23,6 +23,7 @@
 #include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "bodies/recording_trace_body.h"
 #include "bodies/trends_body.h"
 #include "config/app_config.h"
 #include "drawer.h"
@@ -371,6 +372,9 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             return trends;
         }
         case BodyKind::debug:
+            if (review_->review().active()) {
+                return new RecordingTraceBody(*review_->review().recording(), bodyFrame_);
+            }
             break;
     }
     auto* debug = new DebugBody(trace_, environment_.clock, bodyFrame_);
@@ -435,6 +439,8 @@ void MyHomePage::showCursor() {
         currentBody_->tick();
         if (auto* trends = qobject_cast<TrendsBody*>(currentBody_)) {
             trends->showCursor(unixSeconds(*review.cursorTime()));
+        } else if (auto* trace = qobject_cast<RecordingTraceBody*>(currentBody_)) {
+            trace->showReading(review.cursor());
         }
     }
 }

@@ -38,7 +38,8 @@ void RecordingReview::close() {
     playTimer_->stop();
     cursor_.reset();
     phases_ = Phases{};
-    recording_.reset();
+    // Held until the screens shown on it have been replaced by those of the device.
+    const std::shared_ptr<OpenedRecording> going = std::move(recording_);
     emit closed();
 }
 

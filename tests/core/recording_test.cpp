@@ -47,6 +47,7 @@ std::string traceOf(const std::string& frame, const LocalTime& time) {
 struct Taken {
     std::vector<FrameRecords> frames;
     std::vector<LocalTime> times;
+    std::vector<FileLines> lines;
     UnreadableLines unreadable;
 };
 
@@ -55,9 +56,10 @@ Taken read(const std::string& csv) {
     std::istringstream in(csv);
     readTraceCsv(
         in,
-        [&](const FrameRecords& records, const LocalTime& time) {
+        [&](const FrameRecords& records, const LocalTime& time, FileLines lines) {
             taken.frames.push_back(records);
             taken.times.push_back(time);
+            taken.lines.push_back(lines);
         },
         taken.unreadable);
     return taken;
@@ -80,6 +82,7 @@ TEST(TraceCsv, FramesComeBackAsTheyWereDecodedLive) {
     EXPECT_EQ(taken.frames[0], decoded(test::starFrame));
     EXPECT_EQ(taken.frames[1], decoded(test::deltaFrame));
     EXPECT_EQ(taken.times, (std::vector<LocalTime>{morning(), afterMidnight()}));
+    EXPECT_EQ(taken.lines, (std::vector<FileLines>{{0, 4}, {8, 4}}));
     EXPECT_EQ(taken.unreadable.count, 4u);  // the malformed frame's lines, none shown
     EXPECT_EQ(taken.unreadable.firstLine, 5u);
     EXPECT_TRUE(taken.unreadable.firstReason.starts_with("line 5: "))
@@ -385,6 +388,129 @@ TEST(RecordingReview, EachBadFileGetsItsMessage) {
     OpeningProgress progress;
     EXPECT_THROW(OpenedRecording(folder / "sparse.csv", progress), RecordingError);
     EXPECT_EQ(progress.readings.load(), 0u);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What the Debug screen shows of an opened recording: the file's own lines (a journal's trace
+// with its poll times), and for each reading the lines it came from, lines that could not be
+// read lying between.
+TEST(RecordingTrace, EachReadingNamesTheLinesItCameFrom) {
+    test::TemporaryFolder folder;
+    const LocalTime second = laterBy(morning(), 1);
+    const std::string star = traceOf(test::starFrame, morning());
+    const std::string delta = traceOf(test::deltaFrame, second);
+    std::string damagedRow = readingsRows(decoded(test::starFrame), second);
+    damagedRow.replace(damagedRow.find(",phase2,") + 14, 1, "x");
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<FileLines> readings;
+    } cases[] = {
+        {"trace.csv", star + "noise\n" + delta, {{0, 4}, {5, 4}}},
+        {"crlf.csv",
+         [&] {
+             std::string crlf;
+             for (const auto& line : linesOf(star + delta)) {
+                 crlf += line + "\r\n";
+             }
+             return crlf;
+         }(),
+         {{0, 4}, {4, 4}}},
+        {"readings.csv",
+         std::string(readingsHeader) + readingsRows(decoded(test::deltaFrame), morning()) +
+             damagedRow,
+         {{1, 4}, {5, 4}}},
+        {"run.jsonl",
+         jsonLinesOf(test::starFrame, morning()) + "{\"time\": 1\n" +
+             jsonLinesOf(test::deltaFrame, second),
+         {{0, 4}, {5, 4}}},
+        // The last line without its line feed is a line all the same.
+        {"cut.csv", (star + delta).substr(0, star.size() + delta.size() - 1), {{0, 4}, {4, 4}}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder / c.name, std::ios::binary) << c.text;
+        OpeningProgress progress;
+        const OpenedRecording opened(folder / c.name, progress);
+        const RecordingTrace& trace = opened.trace();
+        const std::vector<std::string> expected = linesOf(c.text);
+        EXPECT_EQ(trace.lineCount(), expected.size()) << c.name;
+        EXPECT_EQ(trace.lines(0, 100, TraceForm::timestamped), expected) << c.name;
+        ASSERT_EQ(opened.content().readings, c.readings.size()) << c.name;
+        for (std::size_t reading = 0; reading < c.readings.size(); ++reading) {
+            EXPECT_EQ(trace.linesOf(reading), c.readings[reading]) << c.name << " " << reading;
+        }
+        EXPECT_EQ(trace.lines(3, 2, TraceForm::timestamped),
+                  std::vector<std::string>(expected.begin() + 3, expected.begin() + 5))
+            << c.name;
+    }
+
+    // A journal's trace is the one its run showed live; the frame that did not decode keeps its
+    // lines there.
+    {
+        TraceJournal journal(folder / "run.ktrace", morning());
+        journal.append(tracedLines(test::bytesOf(test::starFrame)), morning());
+        std::string cut = test::deltaFrame;
+        journal.append(tracedLines(test::bytesOf(cut.erase(cut.rfind('T')))), morning());
+        journal.append(tracedLines(test::bytesOf(test::deltaFrame)), second);
+    }
+    OpeningProgress progress;
+    const OpenedRecording run(folder / "run.ktrace", progress);
+    const std::string expected =
+        star + traceOf(test::deltaFrame.substr(0, test::deltaFrame.rfind('T')), morning()) + delta;
+    EXPECT_EQ(run.trace().lines(0, 100, TraceForm::timestamped), linesOf(expected));
+    EXPECT_EQ(run.trace().linesOf(0), (FileLines{0, 4}));
+    EXPECT_EQ(run.trace().linesOf(1), (FileLines{7, 4}));
+}
+
+// A long journal's trace, read from any line, is the one the run's Debug screen showed.
+TEST(RecordingTrace, AJournalIsReadFromAnyLineAsItsRunShowedIt) {
+    test::TemporaryFolder folder;
+    TraceJournal journal(folder / "run.ktrace", morning());
+    std::string cut = test::deltaFrame;
+    cut.erase(cut.rfind('T'));
+    for (int frame = 0; frame < 300; ++frame) {
+        const std::string& text = frame % 7 == 3 ? cut
+                                  : frame % 2    ? test::deltaFrame
+                                                 : test::starFrame;
+        journal.append(tracedLines(test::bytesOf(text)), laterBy(morning(), frame / 3));
+    }
+    OpeningProgress progress;
+    const OpenedRecording run(folder / "run.ktrace", progress);
+    ASSERT_EQ(run.trace().lineCount(), journal.lineCount());
+    for (const std::uint64_t first : {0u, 1u, 3u, 4u, 517u, 600u, 1150u}) {
+        EXPECT_EQ(run.trace().lines(first, 9, TraceForm::timestamped),
+                  journal.lines(first, 9, TraceForm::timestamped))
+            << first;
+    }
+    const FileLines last = run.trace().linesOf(run.content().readings - 1);
+    EXPECT_EQ(last.first + last.count, journal.lineCount());
+}
+
+// A line far longer than a frame's is shown only as far as a frame's line can be, without being
+// read whole; the lines after it come as written.
+TEST(RecordingTrace, ALineOfTenMegabytesIsShownCut) {
+    test::TemporaryFolder folder;
+    const std::string star = traceOf(test::starFrame, morning());
+    std::ofstream(folder / "long.csv", std::ios::binary)
+        << star << std::string(10'000'000, '7') << "\n"
+        << star;
+    OpeningProgress progress;
+    const OpenedRecording opened(folder / "long.csv", progress);
+    const RecordingTrace& trace = opened.trace();
+    EXPECT_EQ(trace.longestLine(TraceForm::timestamped), longestRecordingLine);
+    const auto lines = trace.lines(3, 3, TraceForm::timestamped);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], std::string(longestRecordingLine, '7'));
+    EXPECT_EQ(lines[2], linesOf(star)[0]);
+    EXPECT_EQ(trace.linesOf(1), (FileLines{5, 4}));
 }
 
 }  // namespace

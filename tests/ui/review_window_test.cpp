@@ -15,8 +15,10 @@
 #include "acquisition/trace.h"
 #include "app_bar.h"
 #include "bodies/data_body.h"
+#include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "bodies/recording_trace_body.h"
 #include "bodies/trends_body.h"
 #include "bodies/trends_view.h"
 #include "drawer.h"
@@ -250,6 +252,43 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(page.review().review().cursor(), 2u);
         QVERIFY(!page.review().review().playing());
         QCOMPARE(page.review().playAction()->text(), QString("Play"));
+    }
+
+    // Debug shows the file's own lines, those of the reading at the cursor on a ground of their
+    // own, and follows the cursor; back to live, it shows the device's trace again.
+    void debugMarksTheLinesOfTheReadingAtTheCursor() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        page.resize(1024, 600);
+        page.chooseEntry(BodyKind::debug);
+        auto* body = qobject_cast<RecordingTraceBody*>(page.currentBody());
+        QVERIFY(body != nullptr);
+        TraceView& view = *body->traceView();
+        test::painted(*body);
+        QFile file(reviewed.folder.filePath("trace.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(view.paintedLines(), lines);
+        const int height = view.fontMetrics().lineSpacing();
+        const auto markedRows = [&] {
+            const QImage image = view.viewport()->grab().toImage();
+            QList<int> rows;
+            for (int row = 0; row < lines.size(); ++row) {
+                // Right of every line's text: only the ground is painted there.
+                if (image.pixelColor(image.width() - 3, row * height + height / 2) ==
+                    TraceView::markColor()) {
+                    rows << row;
+                }
+            }
+            return rows;
+        };
+        QCOMPARE(markedRows(), (QList<int>{8, 9, 10, 11}));  // the last reading's, where it opens
+        page.review().review().moveTo(0);
+        QCOMPARE(markedRows(), (QList<int>{0, 1, 2, 3}));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(qobject_cast<DebugBody*>(page.currentBody()) != nullptr);
     }
 
     // A file dropped on the window opens; two files at once are not taken.

@@ -57,9 +57,10 @@ JsonLine parseLine(const std::string& text) {
 
 }  // namespace
 
-void readJsonLines(std::istream& in,
-                   const std::function<void(const FrameRecords&, const LocalTime&)>& take,
-                   UnreadableLines& unreadable) {
+void readJsonLines(
+    std::istream& in,
+    const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
+    UnreadableLines& unreadable) {
     FrameRecords records{};
     std::string time;
     std::size_t lines = 0;  // of the frame under way
@@ -103,7 +104,7 @@ void readJsonLines(std::istream& in,
         }
         lines = 0;
         if (const auto at = timeOf(time)) {
-            take(records, *at);
+            take(records, *at, {firstLine - 1, records.size()});
         } else {
             unreadable.add(firstLine, records.size(),
                            lineText(firstLine) + ": the time \"" + time + "\" is no ISO 8601 time");

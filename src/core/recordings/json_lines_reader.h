@@ -8,12 +8,14 @@
 
 #include "acquisition/frame_parser.h"
 #include "recordings/recording_lines.h"
+#include "text/file_lines.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
 
-void readJsonLines(std::istream& in,
-                   const std::function<void(const FrameRecords&, const LocalTime&)>& take,
-                   UnreadableLines& unreadable);
+void readJsonLines(
+    std::istream& in,
+    const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
+    UnreadableLines& unreadable);
 
 }  // namespace kelvaro

@@ -1,5 +1,6 @@
 // A recording opened for review: its readings, in file order, in a readings store of its own,
-// kept in a temporary folder that goes with it, so that a week of readings costs no memory.
+// and the index of its lines, kept in a temporary folder that goes with it, so that a week of
+// readings costs no memory.
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "files/temporary_folder.h"
 #include "recordings/recording_readings.h"
+#include "recordings/recording_trace.h"
 #include "store/readings_store.h"
 
 namespace kelvaro {
@@ -38,11 +40,14 @@ class OpenedRecording {
     const std::filesystem::path& file() const { return file_; }
     const RecordingContent& content() const { return content_; }
     const ReadingsStore& store() const { return *store_; }
+    // Its lines as the Debug screen shows them, and which of them each reading came from.
+    const RecordingTrace& trace() const { return *trace_; }
 
   private:
     std::filesystem::path file_;
     TemporaryFolder folder_;
     std::unique_ptr<ReadingsStore> store_;
+    std::unique_ptr<RecordingTrace> trace_;
     RecordingContent content_;
 };
 

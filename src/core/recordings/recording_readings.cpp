@@ -1,13 +1,19 @@
 #include "recordings/recording_readings.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <streambuf>
+#include <vector>
 
 #include "acquisition/journal_format.h"
+#include "acquisition/trace.h"
 #include "errors.h"
 #include "recordings/json_lines_reader.h"
+#include "recordings/recording_trace.h"
 #include "store/readings_csv_reader.h"
 #include "text/iso_time.h"
 #include "text/utf8_path.h"
@@ -18,13 +24,31 @@ namespace {
 
 // A journal's frames: one that does not decode was traced but never stored, as live; it is
 // counted by its place among the frames, a journal having no lines.
+// Its lines are those of its trace with the poll times, every frame's, as the Debug screen
+// showed them live.
 void readJournal(const std::filesystem::path& file, RecordingContent& content,
-                 const std::function<void(const StoredReading&)>& take) {
+                 const std::function<void(const StoredReading&, FileLines)>& take,
+                 RecordingTrace* trace) {
     try {
         JournalReader reader(file);
         JournalRecord record;
         FrameRecords records{};
-        for (std::uint64_t frame = 1; reader.next(record); ++frame) {
+        TraceStamp stamp;
+        std::string text;
+        std::uint64_t line = 0;
+        for (std::uint64_t frame = 1;; ++frame) {
+            const std::uint64_t offset = reader.offset();
+            if (!reader.next(record)) {
+                break;
+            }
+            text.clear();
+            appendTraceLines(text, record.lines, stamp.at(record.pollTime));
+            if (trace != nullptr) {
+                trace->addRecord(offset, text);
+            }
+            const FileLines lines{
+                line, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'))};
+            line += lines.count;
             try {
                 decodeFrame(record.lines, records);
             } catch (const FormatError& e) {
@@ -32,7 +56,7 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
                     frame, 1, std::string("frame ") + std::to_string(frame) + ": " + e.what());
                 continue;
             }
-            take(storedReadingOf(records, record.pollTime));
+            take(storedReadingOf(records, record.pollTime), lines);
         }
     } catch (const TraceJournalError& e) {
         throw RecordingError(e.what());
@@ -42,7 +66,7 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
 // A readings CSV row by row: a row that does not parse is counted and passed over; the other
 // rows of its frame, each whole, are taken.
 void readReadings(std::istream& in, RecordingContent& content,
-                  const std::function<void(const StoredReading&)>& take) {
+                  const std::function<void(const StoredReading&, FileLines)>& take) {
     try {
         readReadingsCsv(in, take, &content.unreadable);
     } catch (const ReadingsCsvError& e) {
@@ -97,32 +121,92 @@ RecordingKind recordingKindOf(const std::filesystem::path& file) {
 
 RecordingContent readRecording(const std::filesystem::path& file,
                                const std::function<void(const StoredReading&)>& take) {
+    return readRecording(
+        file, [&](const StoredReading& reading, FileLines) { take(reading); }, nullptr);
+}
+
+namespace {
+
+// Passes a file's bytes on to its reader, telling the trace where each line starts: the lines
+// it indexes are those the reader read, however the file grows meanwhile.
+class LineStartsBuffer : public std::streambuf {
+  public:
+    LineStartsBuffer(std::streambuf& source, RecordingTrace& trace)
+        : source_(source), trace_(trace) {}
+    std::uint64_t bytes() const { return offset_; }
+
+  protected:
+    int_type underflow() override {
+        const std::streamsize got =
+            source_.sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        const auto size = static_cast<std::size_t>(got);
+        starts_.clear();
+        for (std::size_t i = 0; i < size;) {
+            if (atLineStart_) {
+                starts_.push_back(offset_ + i);
+            }
+            const void* feed = std::memchr(chunk_.data() + i, '\n', size - i);
+            if (feed == nullptr) {
+                atLineStart_ = false;
+                break;
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(feed) - chunk_.data()) + 1;
+            atLineStart_ = true;
+        }
+        trace_.lineStarts(starts_);
+        offset_ += size;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + size);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::streambuf& source_;
+    RecordingTrace& trace_;
+    std::array<char, 64 * 1024> chunk_{};
+    std::vector<std::uint64_t> starts_;
+    std::uint64_t offset_ = 0;
+    bool atLineStart_ = true;
+};
+
+}  // namespace
+
+RecordingContent readRecording(const std::filesystem::path& file,
+                               const std::function<void(const StoredReading&, FileLines)>& take,
+                               RecordingTrace* trace) {
     RecordingContent content;
     content.kind = recordingKindOf(file);
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::ifstream fileIn(file, std::ios::binary);
+    if (!fileIn) {
         throw RecordingError(unreadable(file));
     }
+    std::optional<LineStartsBuffer> indexed;
+    if (trace != nullptr && content.kind != RecordingKind::journal) {
+        indexed.emplace(*fileIn.rdbuf(), *trace);
+    }
+    std::istream in(indexed ? static_cast<std::streambuf*>(&*indexed) : fileIn.rdbuf());
     // Every reading is kept in file order; one whose time goes back from the one before is
     // flagged.
     std::optional<std::int64_t> before;
-    const std::function<void(const StoredReading&)> keep = [&](const StoredReading& reading) {
-        ++content.readings;
-        if (before && reading.time < *before && content.backInTime.count++ == 0) {
-            content.backInTime.first = content.readings;
-            content.backInTime.firstTime = reading.time;
-            content.backInTime.firstOffsetMinutes = reading.utcOffsetMinutes;
-        }
-        before = reading.time;
-        take(reading);
-    };
-    const auto takeFrame = [&](const FrameRecords& records, const LocalTime& time) {
-        keep(storedReadingOf(records, time));
-    };
+    const std::function<void(const StoredReading&, FileLines)> keep =
+        [&](const StoredReading& reading, FileLines lines) {
+            ++content.readings;
+            if (before && reading.time < *before && content.backInTime.count++ == 0) {
+                content.backInTime.first = content.readings;
+                content.backInTime.firstTime = reading.time;
+                content.backInTime.firstOffsetMinutes = reading.utcOffsetMinutes;
+            }
+            before = reading.time;
+            take(reading, lines);
+        };
+    const auto takeFrame = [&](const FrameRecords& records, const LocalTime& time,
+                               FileLines lines) { keep(storedReadingOf(records, time), lines); };
     switch (content.kind) {
         case RecordingKind::journal:
-            readJournal(file, content, keep);
+            readJournal(file, content, keep, trace);
             break;
         case RecordingKind::readingsCsv:
             readReadings(in, content, keep);
@@ -134,8 +218,11 @@ RecordingContent readRecording(const std::filesystem::path& file,
             readJsonLines(in, takeFrame, content.unreadable);
             break;
     }
-    if (in.bad()) {
+    if (in.bad() || fileIn.bad()) {
         throw RecordingError(std::string("cannot read ") + utf8Of(file) + " to its end");
+    }
+    if (trace != nullptr) {
+        trace->finish(indexed ? indexed->bytes() : 0);
     }
     return content;
 }

@@ -11,6 +11,7 @@
 #include "recordings/recording_kind.h"
 #include "recordings/trace_csv_reader.h"
 #include "store/reading.h"
+#include "text/file_lines.h"
 
 namespace kelvaro {
 
@@ -41,5 +42,12 @@ RecordingKind recordingKindOf(const std::filesystem::path& file);
 // is of no kind that opens, naming it.
 RecordingContent readRecording(const std::filesystem::path& file,
                                const std::function<void(const StoredReading&)>& take);
+
+class RecordingTrace;
+// The same, each reading with the lines it came from, in the file or, for a journal, in its
+// trace with the poll times. trace, when given, takes the text as it is read.
+RecordingContent readRecording(const std::filesystem::path& file,
+                               const std::function<void(const StoredReading&, FileLines)>& take,
+                               RecordingTrace* trace);
 
 }  // namespace kelvaro

@@ -82,7 +82,7 @@ std::optional<LocalTime> parseTraceTimestamp(std::string_view text) {
 }
 
 void readTraceCsv(std::istream& in,
-                  const std::function<void(const FrameRecords&, const LocalTime&)>& take,
+                  const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
                   UnreadableLines& unreadable) {
     FrameRecords records{};
     FrameLines frame;
@@ -99,7 +99,7 @@ void readTraceCsv(std::istream& in,
             decodeFrame(
                 {reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size()},
                 records);
-            take(records, *time);
+            take(records, *time, {frame.firstLine - 1, frame.lines});
         } catch (const FormatError& e) {
             unreadable.add(frame.firstLine, frame.lines,
                            lineText(frame.firstLine) + ": " + e.what());

@@ -11,6 +11,7 @@
 
 #include "acquisition/frame_parser.h"
 #include "recordings/recording_lines.h"
+#include "text/file_lines.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
@@ -19,11 +20,11 @@ namespace kelvaro {
 // in the machine's zone; nothing when the text is no such time.
 std::optional<LocalTime> parseTraceTimestamp(std::string_view text);
 
-// Hands each frame that decodes to take, with the time of its poll, in file order; counts the
-// others' lines in unreadable, and any line that is no trace line. Lines longer than a frame can
-// be are unreadable without being kept in memory whole.
+// Hands each frame that decodes to take, with the time of its poll and its lines, in file order;
+// counts the others' lines in unreadable, and any line that is no trace line. Lines longer than a
+// frame can be are unreadable without being kept in memory whole.
 void readTraceCsv(std::istream& in,
-                  const std::function<void(const FrameRecords&, const LocalTime&)>& take,
+                  const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
                   UnreadableLines& unreadable);
 
 }  // namespace kelvaro

@@ -126,6 +126,13 @@ Row parseRow(std::string_view text, std::uint64_t number) {
 ReadingsCsvContent readReadingsCsv(std::istream& in,
                                    const std::function<void(const StoredReading&)>& take,
                                    UnreadableLines* unreadable) {
+    return readReadingsCsv(
+        in, [&](const StoredReading& reading, FileLines) { take(reading); }, unreadable);
+}
+
+ReadingsCsvContent readReadingsCsv(std::istream& in,
+                                   const std::function<void(const StoredReading&, FileLines)>& take,
+                                   UnreadableLines* unreadable) {
     ReadingsCsvContent content;
     std::string text;
     const auto withoutCr = [](std::string& line) {
@@ -139,9 +146,10 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
     }
     std::optional<StoredReading> reading;
     std::size_t lastLine = 0;
+    FileLines rows;  // of the reading under way
     const auto handOver = [&] {
         if (reading) {
-            take(*reading);
+            take(*reading, rows);
             ++content.readings;
         }
     };
@@ -160,7 +168,9 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
         if (!reading || reading->time != row.time || row.line <= lastLine) {
             handOver();
             reading = StoredReading{row.time, row.offsetMinutes, row.wiring, {}};
+            rows.first = number - 1;
         }
+        rows.count = number - rows.first;
         for (std::size_t column = 0; column < readingColumns; ++column) {
             reading->values[seriesIndex({row.line, column})] = row.values[column];
         }

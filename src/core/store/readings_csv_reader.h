@@ -11,6 +11,7 @@
 
 #include "recordings/recording_lines.h"
 #include "store/reading.h"
+#include "text/file_lines.h"
 
 namespace kelvaro {
 
@@ -34,6 +35,10 @@ struct ReadingsCsvContent {
 // header throws either way.
 ReadingsCsvContent readReadingsCsv(std::istream& in,
                                    const std::function<void(const StoredReading&)>& take,
+                                   UnreadableLines* unreadable = nullptr);
+// The same, each reading with the lines from its first row to its last.
+ReadingsCsvContent readReadingsCsv(std::istream& in,
+                                   const std::function<void(const StoredReading&, FileLines)>& take,
                                    UnreadableLines* unreadable = nullptr);
 
 }  // namespace kelvaro

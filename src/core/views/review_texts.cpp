@@ -41,6 +41,15 @@ std::string recordingBanner(const RecordingContent& content) {
     return banner;
 }
 
+std::string recordingTraceCaption(RecordingKind kind, std::string_view fileName) {
+    std::string text = kind == RecordingKind::journal ? "The trace of " : "The lines of ";
+    text += fileName;
+    text += kind == RecordingKind::readingsCsv
+                ? "; the rows of the reading at the cursor are marked."
+                : "; the lines of the frame at the cursor are marked.";
+    return text;
+}
+
 std::string liveStatus(std::string_view status) {
     return std::string("live: ").append(status);
 }

@@ -24,6 +24,10 @@ std::string openingText(std::string_view fileName, std::uint64_t readings);
 // 1,204) · 3 readings go back in time from the one before (…)"; empty for a whole one.
 std::string recordingBanner(const RecordingContent& content);
 
+// Over the Debug screen's lines of a recording: "The lines of kelvaroData-2026-12-17 09.14.csv;
+// those of the reading at the cursor are marked." (a journal's: "The trace of run.ktrace; …").
+std::string recordingTraceCaption(RecordingKind kind, std::string_view fileName);
+
 // "live: Connected to /dev/ttyACM0"
 std::string liveStatus(std::string_view status);
 

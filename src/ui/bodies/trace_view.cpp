@@ -165,6 +165,9 @@ void TraceView::paintEvent(QPaintEvent* event) {
             continue;
         }
         const int y = row * height;
+        if (line >= marked_.first && line - marked_.first < marked_.count) {
+            painter.fillRect(QRect(0, y, viewport()->width(), height), markColor());
+        }
         painter.drawStaticText(QPointF(left, y), kept->shaped);
         if (hasSelection() && from.line <= line && line <= to.line) {
             // The line feed of a line selected through its end shows as one more cell.
@@ -303,6 +306,28 @@ void TraceView::contextMenuEvent(QContextMenuEvent* event) {
     copyAction->setEnabled(hasSelection());
     menu.addAction("Select all", this, &TraceView::selectAll)->setShortcut(QKeySequence::SelectAll);
     menu.exec(event->globalPos());
+}
+
+QColor TraceView::markColor() {
+    return {0xFF, 0xE0, 0xB2};  // a light ground of the cursor's orange
+}
+
+void TraceView::markLines(FileLines lines) {
+    if (lines != marked_) {
+        marked_ = lines;
+        viewport()->update();
+    }
+}
+
+void TraceView::bringIntoView(FileLines lines) {
+    const auto inView = static_cast<std::uint64_t>(linesInView());
+    const std::uint64_t top = topLine();
+    if (lines.first >= top && lines.first + lines.count <= top + inView) {
+        return;
+    }
+    const std::uint64_t above = inView / 3;
+    const std::uint64_t wanted = lines.first > above ? lines.first - above : 0;
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(wanted, INT_MAX)));
 }
 
 void TraceView::select(Place from, Place to) {

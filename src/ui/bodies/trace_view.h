@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classes/trace_lines.h"
+#include "text/file_lines.h"
 
 namespace kelvaro::ui {
 
@@ -41,6 +42,14 @@ class TraceView : public QAbstractScrollArea {
     // The selected text, lines joined by line feeds; at most copiedLinesAtMost lines.
     QString selectedText() const;
     void copy();
+
+    // Lines shown on a ground of their own (the frame at a recording's cursor); none by default.
+    void markLines(FileLines lines);
+    FileLines markedLines() const { return marked_; }
+    // Scrolls, when they are not all in view, so that the lines stand a third of the way down.
+    void bringIntoView(FileLines lines);
+    // The ground of marked lines.
+    static QColor markColor();
 
     // The lines the view shows as last painted, top first: what the user sees.
     QStringList paintedLines() const;
@@ -92,6 +101,7 @@ class TraceView : public QAbstractScrollArea {
     std::uint64_t shownCount_ = 0;  // the trace's length at the last refresh
     // What each row of the view shows, as painted: a scroll moves the rows with the pixels.
     std::vector<QString> rows_;
+    FileLines marked_;
 };
 
 }  // namespace kelvaro::ui
