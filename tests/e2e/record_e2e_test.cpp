@@ -176,6 +176,42 @@ TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
     EXPECT_EQ(withoutTimes(written.substr(readingsHeader.size())), withoutTimes(readings));
     EXPECT_EQ(expected.front()["mode"],
               std::string(1, static_cast<char>(std::toupper(GetParam()[0]))));
+
+    // Each file the recorder wrote, read back by show data at a reading's time, gives the
+    // values of the frame the device sent then, as the readings CSV writes them.
+    std::vector<std::string> times;  // of each reading, from its rows
+    std::istringstream rows(written.substr(readingsHeader.size()));
+    for (std::string row; std::getline(rows, row);) {
+        if (row.find(",phase1,") != std::string::npos) {
+            times.push_back(row.substr(0, row.find(',')));
+        }
+    }
+    ASSERT_EQ(times.size(), static_cast<std::size_t>(sent.end() - first));
+    for (const char* file : {"trace.csv", "readings.csv", "records.jsonl"}) {
+        for (std::size_t reading = 0; reading < times.size(); ++reading) {
+            if (std::count(times.begin(), times.end(), times[reading]) > 1) {
+                continue;  // two polls in one second: the last of them is shown
+            }
+            ChildProcess show("kelvaro-cli", {"show", "data", "--at", times[reading], path(file)},
+                              path("show.json"), path("show.err"));
+            ASSERT_EQ(show.waitFor(childWaitSeconds), 0)
+                << file << ": " << readFile(path("show.err"));
+            const auto shown = nlohmann::ordered_json::parse(readFile(path("show.json")));
+            EXPECT_EQ(shown["time"], times[reading]) << file;
+            std::string shownRows;
+            for (const char* line : {"phase1", "phase2", "phase3", "sum"}) {
+                shownRows += std::string(line) + "," + shown["wiring"].get<std::string>();
+                for (const auto& [column, value] : shown[line].items()) {
+                    shownRows += "," + (value.is_null() ? std::string() : value.dump());
+                }
+                shownRows += "\n";
+            }
+            const auto frame =
+                frames.begin() + (first - sent.begin()) + static_cast<std::ptrdiff_t>(reading);
+            EXPECT_EQ(shownRows, withoutTimes(readingsOf(latin1Bytes((*frame)["text"]))))
+                << file << " at " << times[reading];
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wiring, CleanRun, testing::Values("star", "delta", "mono"));
