@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "recordings/recording_readings.h"
-#include "text/comma_fields.h"
 #include "text/iso_time.h"
 #include "text/option_words.h"
 #include "text/utf8_path.h"
+#include "views/reading_json.h"
 #include "views/readings_csv.h"
 
 namespace kelvaro::cli {
@@ -49,34 +49,6 @@ DataOptions parseOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("no recording given");
     }
     return options;
-}
-
-// The reading as the readings CSV writes it, each row a phase: the same names, the same
-// values, null where the device does not measure.
-nlohmann::ordered_json dataJson(const StoredReading& reading) {
-    const std::string header(readingsHeader.substr(0, readingsHeader.size() - 1));
-    const std::vector<std::string_view> names = commaFields(header);
-    const std::string rows = readingsRows(reading);
-    nlohmann::ordered_json document;
-    std::size_t start = 0;
-    while (start < rows.size()) {
-        const std::size_t end = rows.find('\n', start);
-        const std::vector<std::string_view> fields =
-            commaFields(std::string_view(rows).substr(start, end - start));
-        start = end + 1;
-        if (document.empty()) {
-            document["time"] = fields[0];
-            document["wiring"] = fields[2];
-        }
-        nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        for (std::size_t i = 3; i < fields.size() && i < names.size(); ++i) {
-            values[std::string(names[i])] = fields[i].empty()
-                                                ? nlohmann::ordered_json(nullptr)
-                                                : nlohmann::ordered_json::parse(fields[i]);
-        }
-        document[std::string(fields[1])] = values;
-    }
-    return document;
 }
 
 }  // namespace
@@ -121,7 +93,7 @@ int runShowData(const std::vector<std::string>& args, std::ostream& out, std::os
     if (content.backInTime.count > 0) {
         err << "kelvaro-cli show data: " << content.backInTime.summary() << "\n";
     }
-    out << dataJson(*shown).dump(2) << "\n";
+    out << readingJson(*shown).dump(2) << "\n";
     return 0;
 }
 
