@@ -18,26 +18,14 @@
 #include "child_process.h"
 #include "errors.h"
 #include "json_lines.h"
+#include "logged_frames.h"
+#include "simulated_run.h"
 #include "views/readings_csv.h"
 
 namespace kelvaro::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The log writes each byte as the character of the same code; this turns it back into bytes.
-std::string latin1Bytes(const std::string& utf8) {
-    std::string bytes;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (utf8[++i] & 0x3F));
-        }
-    }
-    return bytes;
-}
 
 // The records of a frame, in the order the recorder prints them.
 std::vector<nlohmann::json> recordsOf(const std::string& frame) {
@@ -50,18 +38,6 @@ std::vector<nlohmann::json> recordsOf(const std::string& frame) {
         }
     }
     return records;
-}
-
-// The readings rows of a frame without their time, which is the poll's.
-std::string readingsOf(const std::string& frame) {
-    FrameRecords records;
-    decodeFrame(std::vector<std::uint8_t>(frame.begin(), frame.end()), records);
-    return readingsRows(records, {});
-}
-
-std::string withoutTimes(const std::string& rows) {
-    static const std::regex time(R"(^[^,\n]*,)", std::regex::multiline);
-    return std::regex_replace(rows, time, "");
 }
 
 // What the device meant by each line it sent, by list: the lines of every logged frame decoded
@@ -94,31 +70,8 @@ std::map<std::string, std::set<std::string>> linesSent(const std::vector<nlohman
     return sent;
 }
 
-class RecordEndToEnd : public testing::Test {
+class RecordEndToEnd : public SimulatedRun {
   protected:
-    void SetUp() override {
-        // A parameterised test's name holds a "/": one folder, not a folder in a folder.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        dir_ =
-            fs::temp_directory_path() / ("kelvaro-e2e-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("LIBSERIALPORT_PATH", KELVARO_VIRTUAL_PORT_DIR, 1);
-        setenv("KELVARO_VIRTUAL_PORTS", path("port").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::unique_ptr<ChildProcess> startSimulator(std::vector<std::string> args) {
-        args.insert(args.end(), {"--pty", "--link", path("port"), "--log", path("sim.log")});
-        auto sim =
-            std::make_unique<ChildProcess>("kelvaro-sim", args, path("sim.out"), path("sim.err"));
-        EXPECT_TRUE(waitForPath(path("port"), childWaitSeconds)) << readFile(path("sim.err"));
-        return sim;
-    }
-
     std::unique_ptr<ChildProcess> startRecorder(const std::string& period) {
         return std::make_unique<ChildProcess>(
             "kelvaro-cli",
@@ -127,12 +80,6 @@ class RecordEndToEnd : public testing::Test {
                                      path("readings.csv")},
             path("records.jsonl"), path("record.err"));
     }
-
-    std::vector<nlohmann::json> loggedFrames() const {
-        return jsonLines(readFile(path("sim.log")));
-    }
-
-    fs::path dir_;
 };
 
 class CleanRun : public RecordEndToEnd, public testing::WithParamInterface<const char*> {};
@@ -200,11 +147,7 @@ TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
             EXPECT_EQ(shown["time"], times[reading]) << file;
             std::string shownRows;
             for (const char* line : {"phase1", "phase2", "phase3", "sum"}) {
-                shownRows += std::string(line) + "," + shown["wiring"].get<std::string>();
-                for (const auto& [column, value] : shown[line].items()) {
-                    shownRows += "," + (value.is_null() ? std::string() : value.dump());
-                }
-                shownRows += "\n";
+                shownRows += rowOfValues(line, shown["wiring"], shown[line]);
             }
             const auto frame =
                 frames.begin() + (first - sent.begin()) + static_cast<std::ptrdiff_t>(reading);

@@ -18,7 +18,7 @@ extern char** environ;
 namespace kelvaro::test {
 
 std::string binaryPath(const std::string& program) {
-    return std::string(KELVARO_BIN_DIR) + "/" + program;
+    return program.starts_with('/') ? program : std::string(KELVARO_BIN_DIR) + "/" + program;
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,

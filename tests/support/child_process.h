@@ -15,7 +15,8 @@ inline constexpr double childWaitSeconds = 60.0;
 
 class ChildProcess {
   public:
-    // Starts bin/<program> of the build with its standard output and error in those files.
+    // Starts bin/<program> of the build (or the program at an absolute path, a server of the
+    // system's) with its standard output and error in those files.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::string& outPath, const std::string& errPath);
     ChildProcess(const ChildProcess&) = delete;

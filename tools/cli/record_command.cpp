@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "record_options.h"
+#include "record_sinks.h"
 #include "recorder.h"
 
 namespace kelvaro::cli {
@@ -34,12 +35,22 @@ int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "kelvaro-cli record: " << e.what() << "\n" << recordUsage;
         return 2;
     }
+    std::vector<std::unique_ptr<ReadingSink>> sinks;
+    try {
+        sinks = makeSinks(options);
+    } catch (const std::exception& e) {  // bad settings, or a queue that cannot be opened
+        err << "kelvaro-cli record: " << e.what() << "\n";
+        return 2;
+    }
     LibSerialBackend backend;
     const SystemClock clock;
     try {
         const int baud =
             options.baud ? *options.baud : configuredBaudRate(configPath(options.configPath));
         Recorder recorder(options, baud, backend, clock, out, err);
+        for (auto& sink : sinks) {
+            recorder.addSink(std::move(sink));
+        }
         recorder.start();
         // The port's buffer is small and drops what comes while it is full: it is drained as
         // often as the window drains it, whatever the period.

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "classes/serialport_selected.h"
+#include "publish/mqtt_messages.h"
+#include "publish/mqtt_settings.h"
 #include "text/option_words.h"
 #include "text/whole_number.h"
 
@@ -10,11 +12,17 @@ namespace kelvaro::cli {
 
 const char* const recordUsage =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
-    "                          [--readings FILE] [--config FILE]\n";
+    "                          [--readings FILE] [--config FILE]\n"
+    "                          [--mqtt URL [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
+    "                           [--mqtt-ca FILE] [--mqtt-prefix P] [--device NAME]\n"
+    "                           [--no-discovery] [--queue-dir DIR]]\n";
 
 const char* const recordHelp =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
     "                          [--readings FILE] [--config FILE]\n"
+    "                          [--mqtt URL [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
+    "                           [--mqtt-ca FILE] [--mqtt-prefix P] [--device NAME]\n"
+    "                           [--no-discovery] [--queue-dir DIR]]\n"
     "\n"
     "Reads the device on a serial port until stopped, and keeps every frame it sends.\n"
     "\n"
@@ -38,13 +46,33 @@ const char* const recordHelp =
     "                row, then one row a line (time, line, wiring, each value in its unit),\n"
     "                the file the window's \"Record…\" writes; a write that fails ends the\n"
     "                record with the rows before it whole\n"
-    "At least one of --csv, --jsonl and --readings is needed. Malformed frames, a lost port and "
-    "its\n"
+    "  --mqtt URL    publishes every reading with QoS 1 to the broker at mqtt://HOST[:PORT]\n"
+    "                (1883) or mqtts://HOST[:PORT] (TLS, 8883), under PREFIX/DEVICE/PHASE\n"
+    "                (phase1, phase2, phase3, sum) as one JSON object: time, wiring and the\n"
+    "                readings CSV's columns; PREFIX/DEVICE/availability is \"online\", retained,\n"
+    "                with \"offline\" as the last will\n"
+    "  --mqtt-user NAME  the broker's login; the password is the first line of the file\n"
+    "                named by --mqtt-password-file FILE, or KELVARO_MQTT_PASSWORD\n"
+    "  --mqtt-ca FILE  the authority (PEM) that signed a TLS broker's certificate; by default\n"
+    "                the system's\n"
+    "  --mqtt-prefix P  the topics' first levels (kelvaro by default)\n"
+    "  --device NAME the meter's topic level; by default the port's name (ttyACM0)\n"
+    "  --no-discovery  publishes no Home Assistant configuration (homeassistant/sensor/...,\n"
+    "                retained, by default)\n"
+    "  --queue-dir DIR  where the readings not yet acknowledged wait, in order, through a lost\n"
+    "                broker and a restart (1 GB at most; the oldest go first); by default\n"
+    "                ~/.local/state/Kelvaro/queues/mqtt-DEVICE\n"
+    "At least one of --csv, --jsonl, --readings and --mqtt is needed. Malformed frames, a lost "
+    "port and its\n"
     "return are told on standard error; a lost port is tried again once a second.\n"
+    "The broker's state is told on standard error at each change (\"MQTT: connected; queue\n"
+    "empty\"); a broker that cannot be reached is tried again, waiting up to 30 s.\n"
     "Stop with Ctrl-C (or SIGTERM): what was read is written whole before the exit.\n"
     "\n"
     "Example:\n"
-    "  kelvaro-cli record --port /dev/ttyUSB0 --period 1 --csv bench.csv --jsonl > bench.jsonl\n";
+    "  kelvaro-cli record --port /dev/ttyUSB0 --period 1 --csv bench.csv --jsonl > bench.jsonl\n"
+    "  KELVARO_MQTT_PASSWORD=... kelvaro-cli record --port /dev/ttyUSB0 --mqtt mqtt://lab:1883 \\\n"
+    "      --mqtt-user bench3\n";
 
 RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
     RecordOptions options;
@@ -67,6 +95,22 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
             options.jsonl = true;
         } else if (option == "--config") {
             options.configPath = value();
+        } else if (option == "--mqtt") {
+            options.mqttUrl = value();
+        } else if (option == "--mqtt-user") {
+            options.mqttUser = value();
+        } else if (option == "--mqtt-password-file") {
+            options.mqttPasswordFile = value();
+        } else if (option == "--mqtt-ca") {
+            options.mqttCaFile = value();
+        } else if (option == "--mqtt-prefix") {
+            options.mqttPrefix = value();
+        } else if (option == "--device") {
+            options.device = value();
+        } else if (option == "--no-discovery") {
+            options.discovery = false;
+        } else if (option == "--queue-dir") {
+            options.queueFolder = value();
         } else {
             throw std::invalid_argument("unknown option " + option);
         }
@@ -74,9 +118,34 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
     if (options.port.empty()) {
         throw std::invalid_argument("--port NAME is needed");
     }
-    if (options.csvPath.empty() && !options.jsonl && options.readingsPath.empty()) {
+    if (options.csvPath.empty() && !options.jsonl && options.readingsPath.empty() &&
+        options.mqttUrl.empty()) {
         throw std::invalid_argument(
-            "nothing to record to: give --csv FILE, --jsonl, --readings FILE or several");
+            "nothing to record to: give --csv FILE, --jsonl, --readings FILE, --mqtt URL or "
+            "several");
+    }
+    if (options.mqttUrl.empty()) {
+        for (const auto& [given, name] :
+             {std::pair{!options.mqttUser.empty(), "--mqtt-user"},
+              std::pair{!options.mqttPasswordFile.empty(), "--mqtt-password-file"},
+              std::pair{!options.mqttCaFile.empty(), "--mqtt-ca"},
+              std::pair{!options.device.empty(), "--device"},
+              std::pair{!options.queueFolder.empty(), "--queue-dir"}}) {
+            if (given) {
+                throw std::invalid_argument(std::string(name) + " goes with --mqtt URL");
+            }
+        }
+    } else {
+        MqttSettings settings;
+        takeMqttUrl(options.mqttUrl, settings);
+        checkTopicPrefix(options.mqttPrefix);
+        if (!options.device.empty() && topicSafe(options.device) != options.device) {
+            throw std::invalid_argument("--device \"" + options.device +
+                                        "\": a topic level takes letters, digits, - and _");
+        }
+        if (!options.mqttCaFile.empty() && !settings.tls) {
+            throw std::invalid_argument("--mqtt-ca goes with an mqtts:// broker");
+        }
     }
     return options;
 }

@@ -16,6 +16,15 @@ struct RecordOptions {
     bool jsonl = false;
     std::string readingsPath;  // empty: no readings CSV
     std::string configPath;    // empty: the user's own configuration, or the installed one
+    // Publishing to an MQTT broker: none while mqttUrl is empty.
+    std::string mqttUrl;
+    std::string mqttUser;
+    std::string mqttPasswordFile;  // empty: KELVARO_MQTT_PASSWORD, or no password
+    std::string mqttCaFile;
+    std::string mqttPrefix = "kelvaro";
+    std::string device;  // empty: the port's name made topic-safe
+    bool discovery = true;
+    std::string queueFolder;  // empty: the user's state folder
 };
 
 extern const char* const recordUsage;

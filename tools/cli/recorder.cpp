@@ -56,6 +56,7 @@ void Recorder::tick() {
     driver_.tick();
     reportMalformedFrames(malformedBefore);
     reportConnection(failureBefore);
+    reportSinks();
     writeTrace();
     if (options_.jsonl) {
         out_.flush();
@@ -66,11 +67,23 @@ void Recorder::finish() {
     if (selected_.port) {
         selected_.port->close();
     }
+    reportSinks();  // a change since the last poll is said all the same
+}
+
+void Recorder::addSink(std::unique_ptr<ReadingSink> sink) {
+    said_.push_back(sink->status());
+    sinks_.push_back(std::move(sink));
 }
 
 void Recorder::frameStored(const FrameRecords& records, const LocalTime& pollTime) {
     if (readings_) {
         readings_->append(records, pollTime);  // a failure ends the record, rows before whole
+    }
+    if (!sinks_.empty()) {
+        const StoredReading reading = storedReadingOf(records, pollTime);
+        for (const auto& sink : sinks_) {
+            sink->publish(reading);  // a queue that cannot keep it ends the record
+        }
     }
     if (!options_.jsonl) {
         return;
@@ -109,6 +122,17 @@ void Recorder::reportConnection(const std::optional<std::string>& failureBefore)
     } else {
         err_ << "kelvaro-cli record: " << options_.port << " cannot be opened again: " << *failure
              << "; still trying once a second" << std::endl;
+    }
+}
+
+// A sink's state is said when it changes, with what waits then; not each reading queued.
+void Recorder::reportSinks() {
+    for (std::size_t i = 0; i < sinks_.size(); ++i) {
+        const SinkStatus now = sinks_[i]->status();
+        if (now.saysOtherThan(said_[i])) {
+            err_ << sinkStatusText(sinks_[i]->name(), sinks_[i]->server(), now) << std::endl;
+            said_[i] = now;
+        }
     }
 }
 

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/acquisition_driver.h"
 #include "checked_output.h"
+#include "publish/reading_sink.h"
 #include "record_options.h"
 #include "serial/serial_backend.h"
 #include "views/readings_csv.h"
@@ -34,11 +36,16 @@ class Recorder : public FrameListener {
     // Closes the port.
     void finish();
 
+    // From now on every reading goes to the sink too, and what it says of itself is told on err
+    // at each change.
+    void addSink(std::unique_ptr<ReadingSink> sink);
+
   private:
     void frameStored(const FrameRecords& records, const LocalTime& pollTime) override;
     void reportMalformedFrames(std::uint64_t malformedBefore);
     void reportConnection(const std::optional<std::string>& failureBefore);
     void writeTrace();
+    void reportSinks();
 
     const RecordOptions& options_;
     int baud_;
@@ -52,6 +59,8 @@ class Recorder : public FrameListener {
     std::unique_ptr<ReadingsFile> readings_;
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
+    std::vector<std::unique_ptr<ReadingSink>> sinks_;
+    std::vector<SinkStatus> said_;  // what was last said of each sink
 };
 
 }  // namespace kelvaro::cli

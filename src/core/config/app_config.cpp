@@ -69,6 +69,24 @@ std::optional<std::filesystem::path> userConfigPath() {
     return *folder / "Kelvaro" / "config.json";
 }
 
+std::optional<std::filesystem::path> userStateFolder() {
+#ifdef _WIN32
+    const auto base = environmentVariable("LOCALAPPDATA");
+    const auto folder = base ? std::optional(pathFromUtf8(*base)) : std::nullopt;
+#else
+    const auto xdg = environmentVariable("XDG_STATE_HOME");
+    const auto home = environmentVariable("HOME");
+    const auto folder =
+        xdg && !xdg->empty() && xdg->front() == '/' ? std::optional(std::filesystem::path(*xdg))
+        : home && !home->empty() ? std::optional(std::filesystem::path(*home) / ".local" / "state")
+                                 : std::nullopt;
+#endif
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder / "Kelvaro";
+}
+
 std::filesystem::path configPath(std::string_view given) {
     if (!given.empty()) {
         return pathFromUtf8(given);

@@ -29,6 +29,10 @@ std::filesystem::path assetPath(std::string_view relative);
 // The user's own configuration file, used instead of the delivered one when it exists:
 // $XDG_CONFIG_HOME/Kelvaro/config.json (~/.config/Kelvaro/config.json), on Windows
 // %APPDATA%\Kelvaro\config.json. Nothing when the system names no such folder.
+// Where the program keeps what must outlive a run for this user (the outgoing queues):
+// $XDG_STATE_HOME/Kelvaro or ~/.local/state/Kelvaro, %LOCALAPPDATA%\Kelvaro on Windows; nothing
+// when neither is known.
+std::optional<std::filesystem::path> userStateFolder();
 std::optional<std::filesystem::path> userConfigPath();
 
 // The configuration file in use: the one given in UTF-8 (--config FILE; empty: none), else the

@@ -1,0 +1,106 @@
+// Publishes every reading to an MQTT broker with QoS 1, on a thread of its own, from an
+// outgoing queue on disk: a reading leaves the queue once the broker has acknowledged all its
+// messages, and one that waits goes out, in order, when the broker is back or the program
+// starts again. A broker that cannot be reached is tried again with a wait that doubles up to
+// 30 s; a refused login waits 30 s between tries.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "acquisition/file_lock.h"
+#include "publish/mqtt_settings.h"
+#include "publish/outgoing_queue.h"
+#include "publish/reading_sink.h"
+#include "publish/sink_status.h"
+#include "store/reading.h"
+
+struct mosquitto;
+
+namespace kelvaro {
+
+// The settings name a file that cannot serve: a CA file that does not parse, a queue that
+// another recorder holds.
+class SinkSettingsError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws SinkSettingsError unless the file holds at least one certificate that parses.
+void checkCaFile(const std::filesystem::path& file);
+
+class MqttSink : public ReadingSink {
+  public:
+    static constexpr int longestWaitSeconds = 30;
+    // Readings in flight at once; the rest wait in the queue.
+    static constexpr std::size_t readingsInFlight = 32;
+
+    // Opens the queue in queueFolder and starts connecting. Throws FileError, or
+    // SinkSettingsError when another program holds the queue.
+    MqttSink(MqttSettings settings, const std::filesystem::path& queueFolder,
+             std::uint64_t queueBytes = OutgoingQueue::defaultBytesAtMost);
+    // Says "offline", waits up to stopWaitMs for what is in flight, and stops; what is not
+    // acknowledged stays in the queue for the next start.
+    ~MqttSink() override;
+    MqttSink(const MqttSink&) = delete;
+    MqttSink& operator=(const MqttSink&) = delete;
+
+    // Queues the reading; it goes out at once when connected. Throws FileError when the queue
+    // cannot keep it.
+    void publish(const StoredReading& reading) override;
+    SinkStatus status() const override;
+    std::string name() const override { return "MQTT"; }
+    std::string server() const override { return "broker " + settings_.broker(); }
+
+  private:
+    // A reading sent: how many of its messages the broker has still to acknowledge, and whether
+    // all of them went out (a failing connection may stop half way).
+    struct InFlight {
+        int unacknowledged = 0;
+        bool whole = false;
+    };
+
+    void run();
+    // One connection, served until it ends; the seconds to wait before the next.
+    int serve(struct mosquitto* client);
+    void stopWhenAsked(struct mosquitto* client);
+    // The wait before the next try, doubled for the one after, up to longestWaitSeconds.
+    int backOff();
+    // Taken, and forgotten.
+    std::string lastLibraryError();
+    void connected(struct mosquitto* client, int code);
+    void acknowledged(int mid);
+    void sendWhatWaits(struct mosquitto* client);
+    void setLink(SinkStatus::Link link, std::string reason);
+    void waitBeforeTrying(int seconds);
+
+    MqttSettings settings_;
+    std::string clientId_;
+    std::unique_ptr<FileLock> lock_;
+    mutable std::mutex mutex_;
+    std::condition_variable stopAsked_;
+    OutgoingQueue queue_;
+    SinkStatus status_;
+    struct mosquitto* client_ = nullptr;  // while connected
+    std::deque<InFlight> inFlight_;
+    std::uint64_t frontIndex_ = 0;  // of inFlight_'s front, counted on this connection
+    std::map<int, std::uint64_t> readingOfMessage_;  // a message id: the index of its reading
+    bool refused_ = false;
+    int nextWait_ = 1;
+    std::string failure_;  // why the queue could not be written on the sink's thread
+    std::mutex errorMutex_;
+    std::string libraryError_;  // the last error the library logged
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace kelvaro

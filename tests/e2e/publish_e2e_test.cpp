@@ -1,0 +1,263 @@
+// The recorder publishing to a real Mosquitto broker: every reading the simulator sent arrives
+// with its exact values, in order per phase, also across a stop of the broker; a wrong password
+// is said once and not tried in a storm; Home Assistant finds the meter; settings that cannot
+// serve end the command before the port is read.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "logged_frames.h"
+#include "mqtt_broker.h"
+#include "simulated_run.h"
+
+namespace kelvaro::test {
+namespace {
+
+constexpr const char* lines[] = {"phase1", "phase2", "phase3", "sum"};
+
+class PublishEndToEnd : public SimulatedRun {
+  protected:
+    std::unique_ptr<ChildProcess> startRecorder(const std::string& broker,
+                                                std::vector<std::string> more = {}) {
+        std::vector<std::string> args{"record",   "--port", path("port"),  "--mqtt",     broker,
+                                      "--device", "bench1", "--queue-dir", path("queue")};
+        args.insert(args.end(), more.begin(), more.end());
+        return std::make_unique<ChildProcess>("kelvaro-cli", args, path("record.out"),
+                                              path("record.err"));
+    }
+
+    // The readings rows each phase's messages carry, in the order they came; a message the
+    // broker delivered twice (as QoS 1 allows: sent again after a lost connection) counted once.
+    // The simulated device's noise makes no two readings of a run alike.
+    static std::map<std::string, std::vector<std::string>> rowsPerPhase(
+        const std::vector<ReceivedMessage>& messages) {
+        std::map<std::string, std::vector<std::string>> rows;
+        std::set<std::string> seen;
+        for (const ReceivedMessage& message : messages) {
+            const std::string line = message.topic.substr(message.topic.rfind('/') + 1);
+            if (line == "availability" || !seen.insert(message.topic + message.payload).second) {
+                continue;
+            }
+            const auto payload = nlohmann::ordered_json::parse(message.payload);
+            rows[line].push_back(rowOfValues(line, payload["wiring"], payload));
+        }
+        return rows;
+    }
+
+    // Each phase's rows of the logged frames, from the one whose rows come first on phase1.
+    std::map<std::string, std::vector<std::string>> rowsSent(const std::string& firstRow) {
+        std::map<std::string, std::vector<std::string>> rows;
+        bool started = false;
+        for (const auto& frame : loggedFrames()) {
+            const std::string frameRows = withoutTimes(readingsOf(latin1Bytes(frame["text"])));
+            started = started || frameRows.starts_with(firstRow);
+            if (!started) {
+                continue;
+            }
+            std::size_t at = 0;
+            for (const char* line : lines) {
+                const std::size_t end = frameRows.find('\n', at) + 1;
+                rows[line].push_back(frameRows.substr(at, end - at));
+                at = end;
+            }
+        }
+        return rows;
+    }
+
+    static std::size_t readingsIn(const std::vector<ReceivedMessage>& messages) {
+        const auto rows = rowsPerPhase(messages);
+        const auto sum = rows.find("sum");
+        return sum == rows.end() ? 0 : sum->second.size();
+    }
+
+    void expectEveryReadingSent(const std::vector<ReceivedMessage>& messages) {
+        const auto received = rowsPerPhase(messages);
+        ASSERT_TRUE(received.contains("phase1")) << readFile(path("record.err"));
+        const auto sent = rowsSent(received.at("phase1").front());
+        // A frame sent before the recorder opened the port may be gone; from the first one
+        // published, none may be missing.
+        EXPECT_LE(loggedFrames().size() - sent.at("phase1").size(), 1u);
+        for (const char* line : lines) {
+            EXPECT_EQ(received.at(line), sent.at(line)) << line;
+        }
+    }
+};
+
+TEST_F(PublishEndToEnd, EveryReadingArrivesInOrderWithItsValues) {
+    MosquittoBroker broker(dir_ / "broker");
+    MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
+    auto sim =
+        startSimulator({"--mode", "delta", "--period-ms", "500", "--count", "8", "--seed", "5"});
+    auto recorder = startRecorder(broker.url());
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
+    EXPECT_TRUE(
+        subscriber.waitUntil([](const auto& m) { return readingsIn(m) >= 7; }, childWaitSeconds))
+        << readFile(path("record.err"));
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+    ASSERT_TRUE(subscriber.waitUntil(
+        [](const auto& m) { return !m.empty() && m.back().payload == "offline"; },
+        childWaitSeconds));
+    const auto messages = subscriber.messages();
+    expectEveryReadingSent(messages);
+    EXPECT_EQ(messages.front().topic, "kelvaro/bench1/availability");
+    EXPECT_EQ(messages.front().payload, "online");
+    const std::string said = readFile(path("record.err"));
+    EXPECT_NE(said.find("MQTT: connected; "), std::string::npos) << said;
+}
+
+// The broker goes away for 15 s while the device goes on: the readings wait in the queue and go
+// out in order when it is back; the subscriber's session keeps what came while it was away.
+TEST_F(PublishEndToEnd, ABrokerStoppedForAWhileLosesNoReading) {
+    MosquittoBroker broker(dir_ / "broker");
+    MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
+    auto sim = startSimulator({"--period-ms", "1000", "--count", "24", "--seed", "9"});
+    auto recorder = startRecorder(broker.url());
+    ASSERT_TRUE(
+        subscriber.waitUntil([](const auto& m) { return readingsIn(m) >= 3; }, childWaitSeconds))
+        << readFile(path("record.err"));
+    broker.stop();
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    broker.start();
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
+    const std::size_t frames = loggedFrames().size();
+    EXPECT_TRUE(subscriber.waitUntil([&](const auto& m) { return readingsIn(m) + 1 >= frames; },
+                                     childWaitSeconds))
+        << readFile(path("record.err"));
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+    expectEveryReadingSent(subscriber.messages());
+    const std::string said = readFile(path("record.err"));
+    EXPECT_NE(
+        said.find("MQTT: broker " + broker.url().substr(7) + " unreachable (Connection refused); "),
+        std::string::npos)
+        << said;
+}
+
+// A refused login is said once, clearly, and tried again only every 30 s; the right password,
+// from the environment, connects.
+TEST_F(PublishEndToEnd, AWrongPasswordIsSaidOnceAndNotTriedInAStorm) {
+    MosquittoBroker broker(dir_ / "broker",
+                           {.user = "bench", .password = "right horse", .tls = false});
+    std::ofstream(path("wrong")) << "wrong horse\n";
+    auto sim = startSimulator({"--period-ms", "500", "--count", "12"});
+    auto recorder = startRecorder(broker.url(),
+                                  {"--mqtt-user", "bench", "--mqtt-password-file", path("wrong")});
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(recorder->stop(), 0);
+    const std::string said = readFile(path("record.err"));
+    const std::regex refused("refused the login \\(Connection Refused: not authorised.?\\)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(said.begin(), said.end(), refused),
+                            std::sregex_iterator()),
+              1)
+        << said;
+    const std::string log = broker.log();
+    const std::regex tries("New connection from");
+    EXPECT_LE(
+        std::distance(std::sregex_iterator(log.begin(), log.end(), tries), std::sregex_iterator()),
+        2)
+        << log;
+
+    setenv("KELVARO_MQTT_PASSWORD", "right horse", 1);
+    auto again = startSimulator({"--period-ms", "500", "--count", "3"});
+    auto right = startRecorder(broker.url(), {"--mqtt-user", "bench"});
+    unsetenv("KELVARO_MQTT_PASSWORD");
+    EXPECT_TRUE(waitForText(path("record.err"), "MQTT: connected", childWaitSeconds))
+        << readFile(path("record.err"));
+    EXPECT_EQ(again->waitFor(childWaitSeconds), 0);
+    EXPECT_EQ(right->stop(), 0);
+}
+
+// Over TLS, the broker's certificate is checked against the authority given: the test's own
+// one connects, another is refused with OpenSSL's reason, said once.
+TEST_F(PublishEndToEnd, ATlsBrokerIsCheckedAgainstItsAuthority) {
+    MosquittoBroker broker(dir_ / "broker", {.user = {}, .password = {}, .tls = true});
+    MqttSubscriber subscriber(broker.port(), {"kelvaro/#"}, {}, {}, broker.caFile());
+    auto sim = startSimulator({"--period-ms", "500", "--count", "4", "--seed", "2"});
+    auto recorder = startRecorder(broker.url(), {"--mqtt-ca", broker.caFile()});
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0);
+    EXPECT_TRUE(
+        subscriber.waitUntil([](const auto& m) { return readingsIn(m) >= 3; }, childWaitSeconds))
+        << readFile(path("record.err"));
+    EXPECT_EQ(recorder->stop(), 0);
+    expectEveryReadingSent(subscriber.messages());
+
+    makeTestAuthority(dir_ / "other", "other", false);
+    auto again = startSimulator({"--period-ms", "500", "--count", "4"});
+    auto refused =
+        startRecorder(broker.url(), {"--mqtt-ca", (dir_ / "other" / "other.pem").string()});
+    EXPECT_EQ(again->waitFor(childWaitSeconds), 0);
+    EXPECT_EQ(refused->stop(), 0);
+    const std::string said = readFile(path("record.err"));
+    EXPECT_NE(said.find("unreachable (A TLS error occurred.: certificate verify failed)"),
+              std::string::npos)
+        << said;
+}
+
+// Home Assistant lists the meter from the retained configurations, with no YAML.
+TEST_F(PublishEndToEnd, HomeAssistantFindsEverySensorOfTheMeter) {
+    MosquittoBroker broker(dir_ / "broker");
+    auto sim = startSimulator({"--period-ms", "500", "--count", "3"});
+    auto recorder = startRecorder(broker.url());
+    EXPECT_TRUE(waitForText(path("record.err"), "MQTT: connected", childWaitSeconds));
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0);
+    EXPECT_EQ(recorder->stop(), 0);
+    // Subscribed after the recorder went: what is retained is what a Home Assistant started
+    // later finds.
+    MqttSubscriber homeAssistant(broker.port(), {"homeassistant/#"});
+    ASSERT_TRUE(
+        homeAssistant.waitUntil([](const auto& m) { return m.size() >= 24; }, childWaitSeconds));
+    std::set<std::string> names;
+    for (const ReceivedMessage& message : homeAssistant.messages()) {
+        EXPECT_TRUE(message.retained) << message.topic;
+        const auto config = nlohmann::json::parse(message.payload);
+        names.insert(config["name"].get<std::string>());
+        EXPECT_EQ(config["device"]["name"], "Kelvaro bench1");
+        EXPECT_TRUE(config["state_topic"].get<std::string>().starts_with("kelvaro/bench1/"));
+    }
+    EXPECT_EQ(names.size(), 24u);
+    EXPECT_TRUE(names.contains("Phase 2 reactive power"));
+    EXPECT_TRUE(names.contains("Sum Phases active energy"));
+}
+
+// Settings that cannot serve end the command with a clear message before the port is opened
+// (the port named here does not exist: it would be said otherwise).
+TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
+    std::ofstream(path("not-a-ca.pem")) << "-----BEGIN CERTIFICATE-----\nnonsense\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--mqtt", "http://127.0.0.1"}, "the scheme is not mqtt:// or mqtts://"},
+        {{"--mqtt", "mqtt://127.0.0.1:99999"}, "is not a number from 1 to 65535"},
+        {{"--mqtt", "mqtt://h", "--mqtt-user", "u", "--mqtt-password-file", path("missing")},
+         "--mqtt-password-file " + path("missing") + ": cannot be read (No such file"},
+        {{"--mqtt", "mqtts://h", "--mqtt-ca", path("not-a-ca.pem")},
+         "holds no certificate that parses"},
+        {{"--mqtt", "mqtts://h", "--mqtt-ca", path("missing.pem")}, "cannot be read"},
+        {{"--mqtt", "mqtt://h", "--mqtt-ca", path("not-a-ca.pem")},
+         "--mqtt-ca goes with an mqtts:// broker"},
+        {{"--mqtt", "mqtt://h", "--mqtt-prefix", "lab/#"}, "--mqtt-prefix \"lab/#\""},
+        {{"--mqtt-user", "u", "--csv", path("x.csv")}, "--mqtt-user goes with --mqtt URL"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"record", "--port", path("no-port"), "--queue-dir",
+                                      path("queue")};
+        if (c.args.front() == "--mqtt-user") {
+            args.erase(args.end() - 2, args.end());
+        }
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ChildProcess recorder("kelvaro-cli", args, path("out"), path("err"));
+        EXPECT_EQ(recorder.waitFor(childWaitSeconds), 2) << c.says;
+        const std::string said = readFile(path("err"));
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
+    }
+}
+
+}  // namespace
+}  // namespace kelvaro::test
