@@ -12,21 +12,83 @@
 #include <set>
 #include <thread>
 
+#include "influx_server.h"
 #include "logged_frames.h"
 #include "mqtt_broker.h"
 #include "simulated_run.h"
+#include "store/reading.h"
 
 namespace kelvaro::test {
 namespace {
 
 constexpr const char* lines[] = {"phase1", "phase2", "phase3", "sum"};
 
+// A line of a reading as numbers, in the readings CSV's order: InfluxDB gives back 5.0 as 5.
+struct Row {
+    std::string wiring;
+    std::vector<std::optional<double>> values;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    out << row.wiring;
+    for (const auto& value : row.values) {
+        out << "," << (value ? std::to_string(*value) : "");
+    }
+    return out;
+}
+
+// "phase1,Delta,230.8,5.2,...\n"
+Row rowOfCsv(const std::string& csv) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = csv.find_first_of(",\n", at)) != std::string::npos;
+         at = comma + 1) {
+        fields.push_back(csv.substr(at, comma - at));
+    }
+    Row row{fields.at(1), {}};
+    for (std::size_t i = 2; i < fields.size(); ++i) {
+        row.values.push_back(fields[i].empty() ? std::nullopt
+                                               : std::optional(std::stod(fields[i])));
+    }
+    return row;
+}
+
+// Each phase's points, in time order.
+std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer& influx) {
+    std::map<std::string, std::vector<Row>> rows;
+    for (const char* line : lines) {
+        for (const auto& series :
+             influx.query(std::string("SELECT * FROM kelvaro WHERE phase='") + line + "'")) {
+            const auto& columns = series["columns"];
+            const auto at = [&](std::string_view name) {
+                return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -
+                                                columns.begin());
+            };
+            for (const auto& point : series["values"]) {
+                Row row{point[at("wiring")], {}};
+                for (const ReadingColumn& column : readingColumnsInfo) {
+                    const std::size_t i = at(column.name);
+                    row.values.push_back(i < point.size() && !point[i].is_null()
+                                             ? std::optional(point[i].get<double>())
+                                             : std::nullopt);
+                }
+                rows[line].push_back(row);
+            }
+        }
+    }
+    return rows;
+}
+
 class PublishEndToEnd : public SimulatedRun {
   protected:
     std::unique_ptr<ChildProcess> startRecorder(const std::string& broker,
                                                 std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"record",   "--port", path("port"),  "--mqtt",     broker,
-                                      "--device", "bench1", "--queue-dir", path("queue")};
+        std::vector<std::string> args{"record", "--port",      path("port"), "--device",
+                                      "bench1", "--queue-dir", path("queue")};
+        if (!broker.empty()) {
+            args.insert(args.end(), {"--mqtt", broker});
+        }
         args.insert(args.end(), more.begin(), more.end());
         return std::make_unique<ChildProcess>("kelvaro-cli", args, path("record.out"),
                                               path("record.err"));
@@ -68,6 +130,35 @@ class PublishEndToEnd : public SimulatedRun {
             }
         }
         return rows;
+    }
+
+    // What the simulator sent, from the frame whose phase1 row is first on.
+    std::map<std::string, std::vector<Row>> rowsSentFrom(const Row& first) {
+        std::map<std::string, std::vector<Row>> rows;
+        for (const auto& frame : loggedFrames()) {
+            const std::string frameRows = withoutTimes(readingsOf(latin1Bytes(frame["text"])));
+            if (rows.empty() && rowOfCsv(frameRows.substr(0, frameRows.find('\n') + 1)) != first) {
+                continue;
+            }
+            std::size_t at = 0;
+            for (const char* line : lines) {
+                const std::size_t end = frameRows.find('\n', at) + 1;
+                rows[line].push_back(rowOfCsv(frameRows.substr(at, end - at)));
+                at = end;
+            }
+        }
+        return rows;
+    }
+
+    void expectEveryPointSent(const InfluxServer& influx) {
+        const auto points = pointsPerPhase(influx);
+        ASSERT_TRUE(points.contains("phase1")) << readFile(path("record.err"));
+        const auto sent = rowsSentFrom(points.at("phase1").front());
+        ASSERT_TRUE(sent.contains("phase1")) << points.at("phase1").front();
+        EXPECT_LE(loggedFrames().size() - sent.at("phase1").size(), 1u);
+        for (const char* line : lines) {
+            EXPECT_EQ(points.at(line), sent.at(line)) << line;
+        }
     }
 
     static std::size_t readingsIn(const std::vector<ReceivedMessage>& messages) {
@@ -113,29 +204,75 @@ TEST_F(PublishEndToEnd, EveryReadingArrivesInOrderWithItsValues) {
 
 // The broker goes away for 15 s while the device goes on: the readings wait in the queue and go
 // out in order when it is back; the subscriber's session keeps what came while it was away.
-TEST_F(PublishEndToEnd, ABrokerStoppedForAWhileLosesNoReading) {
+TEST_F(PublishEndToEnd, ServersStoppedForAWhileLoseNoReading) {
     MosquittoBroker broker(dir_ / "broker");
+    InfluxServer influx(dir_ / "influx");
     MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
     auto sim = startSimulator({"--period-ms", "1000", "--count", "24", "--seed", "9"});
-    auto recorder = startRecorder(broker.url());
+    auto recorder = startRecorder(broker.url(), {"--influx", influx.writeUrl()});
     ASSERT_TRUE(
         subscriber.waitUntil([](const auto& m) { return readingsIn(m) >= 3; }, childWaitSeconds))
         << readFile(path("record.err"));
     broker.stop();
+    influx.stop();
     std::this_thread::sleep_for(std::chrono::seconds(15));
     broker.start();
+    influx.start();
     EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     const std::size_t frames = loggedFrames().size();
     EXPECT_TRUE(subscriber.waitUntil([&](const auto& m) { return readingsIn(m) + 1 >= frames; },
                                      childWaitSeconds))
         << readFile(path("record.err"));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(childWaitSeconds);
+    while (pointsPerPhase(influx)["sum"].size() + 1 < frames &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
     expectEveryReadingSent(subscriber.messages());
+    expectEveryPointSent(influx);
     const std::string said = readFile(path("record.err"));
+    const std::string url = influx.writeUrl();
+    EXPECT_NE(said.find("InfluxDB: server " + url.substr(7, url.find('/', 7) - 7) +
+                        " unreachable (Couldn't connect to server (Connection refused)); "),
+              std::string::npos)
+        << said;
     EXPECT_NE(
         said.find("MQTT: broker " + broker.url().substr(7) + " unreachable (Connection refused); "),
         std::string::npos)
         << said;
+}
+
+// InfluxDB keeps every reading once, with its values: two that came in one second both.
+TEST_F(PublishEndToEnd, InfluxDbGetsEveryReadingOnce) {
+    InfluxServer influx(dir_ / "influx");
+    auto sim =
+        startSimulator({"--mode", "delta", "--period-ms", "400", "--count", "10", "--seed", "4"});
+    auto recorder = startRecorder("", {"--influx", influx.writeUrl()});
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+    expectEveryPointSent(influx);
+}
+
+// A write InfluxDB refuses (no such database) is said once and tried again only every 30 s.
+TEST_F(PublishEndToEnd, ARefusedWriteIsSaidOnceAndNotTriedInAStorm) {
+    InfluxServer influx(dir_ / "influx");
+    auto sim = startSimulator({"--period-ms", "500", "--count", "12"});
+    auto recorder = startRecorder("", {"--influx", influx.writeUrl("nope")});
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(recorder->stop(), 0);
+    const std::string said = readFile(path("record.err"));
+    const std::string refusal =
+        "refused the readings (HTTP 404: database not found: \"nope\"); tried again every 30 s";
+    EXPECT_NE(said.find(refusal), std::string::npos) << said;
+    EXPECT_EQ(said.find(refusal), said.rfind(refusal)) << said;
+    const std::string log = influx.log();
+    const std::regex writes("POST /write\\?db=nope");
+    EXPECT_LE(
+        std::distance(std::sregex_iterator(log.begin(), log.end(), writes), std::sregex_iterator()),
+        2)
+        << log;
 }
 
 // A refused login is said once, clearly, and tried again only every 30 s; the right password,
@@ -247,9 +384,6 @@ TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
     for (const auto& c : cases) {
         std::vector<std::string> args{"record", "--port", path("no-port"), "--queue-dir",
                                       path("queue")};
-        if (c.args.front() == "--mqtt-user") {
-            args.erase(args.end() - 2, args.end());
-        }
         args.insert(args.end(), c.args.begin(), c.args.end());
         ChildProcess recorder("kelvaro-cli", args, path("out"), path("err"));
         EXPECT_EQ(recorder.waitFor(childWaitSeconds), 2) << c.says;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "classes/serialport_selected.h"
+#include "publish/influx_lines.h"
 #include "publish/mqtt_messages.h"
 #include "publish/mqtt_settings.h"
 #include "text/option_words.h"
@@ -15,14 +16,14 @@ const char* const recordUsage =
     "                          [--readings FILE] [--config FILE]\n"
     "                          [--mqtt URL [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
     "                           [--mqtt-ca FILE] [--mqtt-prefix P] [--device NAME]\n"
-    "                           [--no-discovery] [--queue-dir DIR]]\n";
+    "                           [--no-discovery]] [--influx URL] [--queue-dir DIR]\n";
 
 const char* const recordHelp =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
     "                          [--readings FILE] [--config FILE]\n"
     "                          [--mqtt URL [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
     "                           [--mqtt-ca FILE] [--mqtt-prefix P] [--device NAME]\n"
-    "                           [--no-discovery] [--queue-dir DIR]]\n"
+    "                           [--no-discovery]] [--influx URL] [--queue-dir DIR]\n"
     "\n"
     "Reads the device on a serial port until stopped, and keeps every frame it sends.\n"
     "\n"
@@ -56,17 +57,26 @@ const char* const recordHelp =
     "  --mqtt-ca FILE  the authority (PEM) that signed a TLS broker's certificate; by default\n"
     "                the system's\n"
     "  --mqtt-prefix P  the topics' first levels (kelvaro by default)\n"
-    "  --device NAME the meter's topic level; by default the port's name (ttyACM0)\n"
+    "  --device NAME the meter's name, its topic level and InfluxDB tag; by default the\n"
+    "                port's name (ttyACM0)\n"
     "  --no-discovery  publishes no Home Assistant configuration (homeassistant/sensor/...,\n"
     "                retained, by default)\n"
-    "  --queue-dir DIR  where the readings not yet acknowledged wait, in order, through a lost\n"
-    "                broker and a restart (1 GB at most; the oldest go first); by default\n"
-    "                ~/.local/state/Kelvaro/queues/mqtt-DEVICE\n"
-    "At least one of --csv, --jsonl, --readings and --mqtt is needed. Malformed frames, a lost "
+    "  --influx URL  writes every reading to InfluxDB, a 1.x write URL\n"
+    "                (http://HOST:8086/write?db=NAME) or a 2.x one\n"
+    "                (.../api/v2/write?org=NAME&bucket=NAME, the token from\n"
+    "                KELVARO_INFLUX_TOKEN): measurement kelvaro, tags device, phase and wiring,\n"
+    "                a field a value named as the readings CSV's columns, in batches of at most\n"
+    "                a second or 5,000 lines\n"
+    "  --queue-dir DIR  where each sink keeps the readings its server has not acknowledged, in\n"
+    "                order, through a lost server and a restart (DIR/mqtt-DEVICE,\n"
+    "                DIR/influx-DEVICE; 1 GB each at most, the oldest going first); by default\n"
+    "                ~/.local/state/Kelvaro/queues\n"
+    "At least one of --csv, --jsonl, --readings, --mqtt and --influx is needed. Malformed frames, "
+    "a lost "
     "port and its\n"
     "return are told on standard error; a lost port is tried again once a second.\n"
-    "The broker's state is told on standard error at each change (\"MQTT: connected; queue\n"
-    "empty\"); a broker that cannot be reached is tried again, waiting up to 30 s.\n"
+    "The servers' state is told on standard error at each change (\"MQTT: connected; queue\n"
+    "empty\"); a server that cannot be reached is tried again, waiting up to 30 s.\n"
     "Stop with Ctrl-C (or SIGTERM): what was read is written whole before the exit.\n"
     "\n"
     "Example:\n"
@@ -109,6 +119,8 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
             options.device = value();
         } else if (option == "--no-discovery") {
             options.discovery = false;
+        } else if (option == "--influx") {
+            options.influxUrl = value();
         } else if (option == "--queue-dir") {
             options.queueFolder = value();
         } else {
@@ -119,18 +131,23 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("--port NAME is needed");
     }
     if (options.csvPath.empty() && !options.jsonl && options.readingsPath.empty() &&
-        options.mqttUrl.empty()) {
+        options.mqttUrl.empty() && options.influxUrl.empty()) {
         throw std::invalid_argument(
-            "nothing to record to: give --csv FILE, --jsonl, --readings FILE, --mqtt URL or "
-            "several");
+            "nothing to record to: give --csv FILE, --jsonl, --readings FILE, --mqtt URL, "
+            "--influx URL or several");
+    }
+    if (!options.influxUrl.empty()) {
+        checkInfluxUrl(options.influxUrl);
+    }
+    if (!options.device.empty() && topicSafe(options.device) != options.device) {
+        throw std::invalid_argument("--device \"" + options.device +
+                                    "\": a meter's name takes letters, digits, - and _");
     }
     if (options.mqttUrl.empty()) {
         for (const auto& [given, name] :
              {std::pair{!options.mqttUser.empty(), "--mqtt-user"},
               std::pair{!options.mqttPasswordFile.empty(), "--mqtt-password-file"},
-              std::pair{!options.mqttCaFile.empty(), "--mqtt-ca"},
-              std::pair{!options.device.empty(), "--device"},
-              std::pair{!options.queueFolder.empty(), "--queue-dir"}}) {
+              std::pair{!options.mqttCaFile.empty(), "--mqtt-ca"}}) {
             if (given) {
                 throw std::invalid_argument(std::string(name) + " goes with --mqtt URL");
             }
@@ -139,10 +156,6 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
         MqttSettings settings;
         takeMqttUrl(options.mqttUrl, settings);
         checkTopicPrefix(options.mqttPrefix);
-        if (!options.device.empty() && topicSafe(options.device) != options.device) {
-            throw std::invalid_argument("--device \"" + options.device +
-                                        "\": a topic level takes letters, digits, - and _");
-        }
         if (!options.mqttCaFile.empty() && !settings.tls) {
             throw std::invalid_argument("--mqtt-ca goes with an mqtts:// broker");
         }

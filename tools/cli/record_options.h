@@ -24,7 +24,9 @@ struct RecordOptions {
     std::string mqttPrefix = "kelvaro";
     std::string device;  // empty: the port's name made topic-safe
     bool discovery = true;
-    std::string queueFolder;  // empty: the user's state folder
+    // Writing to InfluxDB: none while influxUrl is empty.
+    std::string influxUrl;
+    std::string queueFolder;  // where each sink's queue is kept; empty: the user's state folder
 };
 
 extern const char* const recordUsage;

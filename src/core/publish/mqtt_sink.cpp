@@ -42,18 +42,6 @@ std::string reasonOf(int code, const std::string& libraryError) {
     return reason;
 }
 
-std::unique_ptr<FileLock> lockQueue(const std::filesystem::path& folder) {
-    makeFolder(folder);
-    NewFile::openToAppend(folder / "lock");  // made once; the lock is taken on it
-    auto lock = std::make_unique<FileLock>(folder / "lock");
-    if (!lock->held()) {
-        throw SinkSettingsError(utf8Of(folder) +
-                                " is the queue of another recorder that is running: give "
-                                "each recorder a queue of its own");
-    }
-    return lock;
-}
-
 std::string newClientId(const std::string& device) {
     std::random_device random;
     char suffix[16];
@@ -90,7 +78,7 @@ MqttSink::MqttSink(MqttSettings settings, const std::filesystem::path& queueFold
                    std::uint64_t queueBytes)
     : settings_(std::move(settings)),
       clientId_(newClientId(settings_.device)),
-      lock_(lockQueue(queueFolder)),
+      lock_(lockQueueFolder(queueFolder)),
       queue_(queueFolder, queueBytes) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mosquitto_lib_init(); });
@@ -264,7 +252,8 @@ void MqttSink::connected(mosquitto* client, int code) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (code != 0) {
         refused_ = true;
-        setLink(SinkStatus::Link::refused, mosquitto_connack_string(code));
+        setLink(SinkStatus::Link::refused,
+                std::string("the login (") + mosquitto_connack_string(code) + ")");
         mosquitto_disconnect(client);
         return;
     }

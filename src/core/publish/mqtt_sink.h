@@ -28,13 +28,6 @@ struct mosquitto;
 
 namespace kelvaro {
 
-// The settings name a file that cannot serve: a CA file that does not parse, a queue that
-// another recorder holds.
-class SinkSettingsError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // Throws SinkSettingsError unless the file holds at least one certificate that parses.
 void checkCaFile(const std::filesystem::path& file);
 

@@ -31,9 +31,9 @@ std::string sinkStatusText(std::string_view sink, std::string_view server,
             break;
         case SinkStatus::Link::refused:
             text.append(server)
-                .append(" refused the login (")
+                .append(" refused ")
                 .append(status.reason)
-                .append("); tried again every 30 s");
+                .append("; tried again every 30 s");
             break;
     }
     text += "; " + waitingText(status.waiting);

@@ -11,7 +11,9 @@ namespace kelvaro {
 struct SinkStatus {
     enum class Link { connecting, connected, unreachable, refused };
     Link link = Link::connecting;
-    std::string reason;  // why it is unreachable or refused, in the library's or system's words
+    // Why it is unreachable, in the library's or system's words; what it refused and why: "the
+    // login (Connection Refused: not authorised.)".
+    std::string reason;
     std::uint64_t waiting = 0;  // readings not yet acknowledged
     std::uint64_t dropped = 0;  // readings dropped from a full queue since the start
 
@@ -22,7 +24,7 @@ struct SinkStatus {
 };
 
 // "MQTT: broker 127.0.0.1:1883 unreachable (Connection refused); 1,204 readings waiting",
-// "MQTT: connected; queue empty", "MQTT: the broker 127.0.0.1:1883 refused the login (not
+// "MQTT: connected; queue empty", "MQTT: broker 127.0.0.1:1883 refused the login (not
 // authorised); tried again every 30 s; 3 readings waiting".
 std::string sinkStatusText(std::string_view sink, std::string_view server,
                            const SinkStatus& status);

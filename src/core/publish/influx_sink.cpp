@@ -1,0 +1,222 @@
+#include "publish/influx_sink.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "files/file_error.h"
+#include "publish/influx_lines.h"
+#include "publish/queued_reading.h"
+#include "store/varint.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr long connectTimeoutSeconds = 5;
+constexpr long answerTimeoutSeconds = 20;
+// Four lines a reading.
+constexpr std::uint64_t readingsInABatch = InfluxSink::linesInABatch / readingLines;
+
+// A queued entry: the reading's place among those of its second, then the reading.
+std::string entryOf(const StoredReading& reading, std::uint32_t placeInSecond) {
+    std::string entry;
+    varint::putUnsigned(entry, placeInSecond);
+    return entry + encodeQueuedReading(reading);
+}
+
+std::size_t keepAnswer(char* bytes, std::size_t size, std::size_t count, void* answer) {
+    auto& text = *static_cast<std::string*>(answer);
+    const std::size_t length = size * count;
+    if (text.size() < 4096) {  // an error says itself in far less
+        text.append(bytes, std::min(length, 4096 - text.size()));
+    }
+    return length;
+}
+
+// "HTTP 404: database not found: \"lab\"": InfluxDB says why in {"error": …} (1.x) or
+// {"message": …} (2.x).
+std::string reasonOf(long code, const std::string& body) {
+    std::string reason = "HTTP " + std::to_string(code);
+    const auto json = nlohmann::json::parse(body, nullptr, false);
+    for (const char* key : {"error", "message"}) {
+        if (json.is_object() && json.contains(key) && json[key].is_string()) {
+            return reason + ": " + json[key].get<std::string>();
+        }
+    }
+    return reason;
+}
+
+}  // namespace
+
+InfluxSink::InfluxSink(InfluxSettings settings, const std::filesystem::path& queueFolder,
+                       std::uint64_t queueBytes)
+    : settings_(std::move(settings)),
+      server_(influxServerOf(settings_.url)),
+      lock_(lockQueueFolder(queueFolder)),
+      queue_(queueFolder, queueBytes) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    status_.waiting = queue_.size();
+    thread_ = std::thread([this] { run(); });
+}
+
+InfluxSink::~InfluxSink() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void InfluxSink::publish(const StoredReading& reading) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_.empty()) {
+        throw FileError(failure_);
+    }
+    placeInSecond_ = reading.time == lastTime_ ? placeInSecond_ + 1 : 0;
+    lastTime_ = reading.time;
+    queue_.push(entryOf(reading, placeInSecond_));
+    if (queue_.size() - queue_.sent() >= readingsInABatch) {
+        wake_.notify_all();
+    }
+}
+
+SinkStatus InfluxSink::status() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    SinkStatus status = status_;
+    status.waiting = queue_.size();
+    status.dropped = queue_.dropped();
+    return status;
+}
+
+// A batch is written every second, or at once when 5,000 lines wait; at the stop, what waits
+// is written once more, unless the server is away.
+void InfluxSink::run() {
+    int wait = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        const auto due =
+            std::chrono::steady_clock::now() + (wait > 0 ? std::chrono::milliseconds(wait * 1000)
+                                                         : std::chrono::milliseconds(batchEveryMs));
+        wake_.wait_until(lock, due, [&] {
+            return stopping_ || (wait == 0 && queue_.size() >= readingsInABatch);
+        });
+        if (stopping_ && (wait > 0 || queue_.size() == 0)) {
+            return;
+        }
+        const Batch batch = nextBatch();
+        if (batch.readings == 0) {
+            if (stopping_) {
+                return;
+            }
+            wait = 0;
+            continue;
+        }
+        lock.unlock();
+        const Answer answer = post(batch.body);
+        lock.lock();
+        wait = take(answer, batch.readings);
+        if (stopping_) {
+            return;
+        }
+    }
+}
+
+InfluxSink::Batch InfluxSink::nextBatch() {
+    Batch batch;
+    queue_.sendAgainFromHead();
+    try {
+        while (batch.readings < readingsInABatch) {
+            const auto entry = queue_.nextToSend();
+            if (!entry) {
+                break;
+            }
+            ++batch.readings;
+            std::uint64_t place = 0;
+            std::size_t at = 0;
+            if (!varint::getUnsigned(*entry, at, place)) {
+                continue;  // no entry this program wrote: nothing to write of it
+            }
+            if (const auto reading = decodeQueuedReading(std::string_view(*entry).substr(at))) {
+                batch.body +=
+                    influxLines(*reading, settings_.device, static_cast<std::uint32_t>(place));
+            }
+        }
+    } catch (const FileError& e) {
+        failure_ = e.what();
+    }
+    return batch;
+}
+
+InfluxSink::Answer InfluxSink::post(const std::string& body) const {
+    Answer answer;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        answer.reason = "libcurl could not start";
+        return answer;
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/plain; charset=utf-8");
+    if (!settings_.token.empty()) {
+        headers = curl_slist_append(headers, ("Authorization: Token " + settings_.token).c_str());
+    }
+    std::string said;
+    curl_easy_setopt(curl, CURLOPT_URL, settings_.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, answerTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepAnswer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &said);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.code);
+        answer.reason = reasonOf(answer.code, said);
+    } else {
+        // Not the error buffer: it counts the milliseconds, and each try would say a new reason.
+        long systemError = 0;
+        curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+        answer.reason = curl_easy_strerror(result);
+        if (systemError != 0) {
+            answer.reason += std::string(" (") + std::strerror(static_cast<int>(systemError)) + ")";
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return answer;
+}
+
+int InfluxSink::take(const Answer& answer, std::uint64_t readings) {
+    if (answer.code >= 200 && answer.code < 300) {
+        try {
+            queue_.acknowledge(readings);
+        } catch (const FileError& e) {
+            failure_ = e.what();
+        }
+        status_.link = SinkStatus::Link::connected;
+        status_.reason.clear();
+        nextWait_ = 1;
+        return 0;
+    }
+    if (answer.code >= 400 && answer.code < 500 && answer.code != 408 && answer.code != 429) {
+        // The same readings would be refused again: no storm of them.
+        status_.link = SinkStatus::Link::refused;
+        status_.reason = "the readings (" + answer.reason + ")";
+        return longestWaitSeconds;
+    }
+    status_.link = SinkStatus::Link::unreachable;
+    status_.reason = answer.reason;
+    const int wait = nextWait_;
+    nextWait_ = std::min(nextWait_ * 2, longestWaitSeconds);
+    return wait;
+}
+
+}  // namespace kelvaro
