@@ -278,8 +278,7 @@ TEST_F(PublishEndToEnd, ARefusedWriteIsSaidOnceAndNotTriedInAStorm) {
 // A refused login is said once, clearly, and tried again only every 30 s; the right password,
 // from the environment, connects.
 TEST_F(PublishEndToEnd, AWrongPasswordIsSaidOnceAndNotTriedInAStorm) {
-    MosquittoBroker broker(dir_ / "broker",
-                           {.user = "bench", .password = "right horse", .tls = false});
+    MosquittoBroker broker(dir_ / "broker", {.user = "bench", .password = "right horse"});
     std::ofstream(path("wrong")) << "wrong horse\n";
     auto sim = startSimulator({"--period-ms", "500", "--count", "12"});
     auto recorder = startRecorder(broker.url(),
@@ -312,7 +311,7 @@ TEST_F(PublishEndToEnd, AWrongPasswordIsSaidOnceAndNotTriedInAStorm) {
 // Over TLS, the broker's certificate is checked against the authority given: the test's own
 // one connects, another is refused with OpenSSL's reason, said once.
 TEST_F(PublishEndToEnd, ATlsBrokerIsCheckedAgainstItsAuthority) {
-    MosquittoBroker broker(dir_ / "broker", {.user = {}, .password = {}, .tls = true});
+    MosquittoBroker broker(dir_ / "broker", {.tls = true});
     MqttSubscriber subscriber(broker.port(), {"kelvaro/#"}, {}, {}, broker.caFile());
     auto sim = startSimulator({"--period-ms", "500", "--count", "4", "--seed", "2"});
     auto recorder = startRecorder(broker.url(), {"--mqtt-ca", broker.caFile()});
@@ -359,6 +358,50 @@ TEST_F(PublishEndToEnd, HomeAssistantFindsEverySensorOfTheMeter) {
     EXPECT_EQ(names.size(), 24u);
     EXPECT_TRUE(names.contains("Phase 2 reactive power"));
     EXPECT_TRUE(names.contains("Sum Phases active energy"));
+}
+
+// The lab's broker configured as docs/lab says, but for its port and folders: a bench's
+// recorder logs in as its meter and publishes it to the readers; one that names another meter
+// than its login reaches nobody.
+TEST_F(PublishEndToEnd, TheLabsBrokerConfigurationServesItsBenches) {
+    const std::string lab = KELVARO_DOCS_DIR "/lab/";
+    const auto configured = [&](int port, const std::filesystem::path& folder) {
+        std::string config = readFile(lab + "mosquitto.conf");
+        const auto replace = [&](const std::string& from, const std::string& to) {
+            ASSERT_NE(config.find(from), std::string::npos) << from;
+            config.replace(config.find(from), from.size(), to);
+        };
+        replace("listener 1883", "listener " + std::to_string(port) + " 127.0.0.1");
+        replace("/etc/mosquitto/kelvaro.passwd", (folder / "kelvaro.passwd").string());
+        replace("/etc/mosquitto/kelvaro.acl", (folder / "kelvaro.acl").string());
+        replace("/var/lib/mosquitto/", folder.string() + "/");
+        std::filesystem::copy_file(lab + "kelvaro.acl", folder / "kelvaro.acl");
+        const std::string passwords = (folder / "kelvaro.passwd").string();
+        runToEnd("/usr/bin/mosquitto_passwd", {"-b", "-c", passwords, "bench17", "bench secret"},
+                 folder);
+        runToEnd("/usr/bin/mosquitto_passwd", {"-b", passwords, "nodered", "reader secret"},
+                 folder);
+        return config + (geteuid() == 0 ? "user root\n" : "");
+    };
+    MosquittoBroker broker(dir_ / "broker", {.config = configured});
+    MqttSubscriber nodered(broker.port(), {"kelvaro/#"}, "nodered", "reader secret");
+    setenv("KELVARO_MQTT_PASSWORD", "bench secret", 1);
+    auto sim = startSimulator({"--period-ms", "500", "--count", "4"});
+    auto recorder = startRecorder(broker.url(), {"--mqtt-user", "bench17", "--device", "bench17"});
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0);
+    EXPECT_TRUE(
+        nodered.waitUntil([](const auto& m) { return readingsIn(m) >= 3; }, childWaitSeconds))
+        << readFile(path("record.err")) << broker.log();
+    EXPECT_EQ(recorder->stop(), 0);
+    auto again = startSimulator({"--period-ms", "500", "--count", "4"});
+    auto other = startRecorder(broker.url(), {"--mqtt-user", "bench17", "--device", "bench18"});
+    unsetenv("KELVARO_MQTT_PASSWORD");
+    EXPECT_EQ(again->waitFor(childWaitSeconds), 0);
+    EXPECT_EQ(other->stop(), 0);
+    EXPECT_NE(readFile(path("record.err")).find("MQTT: connected"), std::string::npos);
+    for (const ReceivedMessage& message : nodered.messages()) {
+        EXPECT_TRUE(message.topic.starts_with("kelvaro/bench17/")) << message.topic;
+    }
 }
 
 // Settings that cannot serve end the command with a clear message before the port is opened

@@ -85,6 +85,11 @@ MosquittoBroker::MosquittoBroker(const std::filesystem::path& folder, const Opti
     const std::string& user = options.user;
     const std::string& password = options.password;
     std::filesystem::create_directories(folder_);
+    if (options.config) {
+        std::ofstream(folder_ / "mosquitto.conf") << options.config(port_, folder_);
+        start();
+        return;
+    }
     std::ofstream config(folder_ / "mosquitto.conf");
     config << "listener " << port_ << " 127.0.0.1\n"
            << "persistence true\npersistence_location " << folder_.string() << "/\n"

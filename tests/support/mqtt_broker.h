@@ -31,11 +31,13 @@ void makeTestAuthority(const std::filesystem::path& folder, const std::string& n
 class MosquittoBroker {
   public:
     struct Options {
-        std::string user;  // empty: anyone; else that login alone
-        std::string password;
+        std::string user = {};  // empty: anyone; else that login alone
+        std::string password = {};
         // A TLS listener, its certificate for 127.0.0.1 signed by a test authority made here
         // (caFile()).
         bool tls = false;
+        // A configuration of the caller's instead, made for the port and the folder.
+        std::function<std::string(int port, const std::filesystem::path& folder)> config = {};
     };
     explicit MosquittoBroker(const std::filesystem::path& folder) : MosquittoBroker(folder, {}) {}
     MosquittoBroker(const std::filesystem::path& folder, const Options& options);

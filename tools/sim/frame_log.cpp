@@ -1,5 +1,6 @@
 #include "frame_log.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -27,10 +28,15 @@ void FrameLog::record(std::int64_t frame, const std::vector<Fault>& faults,
     for (Fault fault : faults) {
         names.push_back(faultName(fault));
     }
+    // Taken as the frame's last byte went: where a reading's way to a server begins.
+    const auto sentMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
     const nlohmann::ordered_json line = {{"frame", frame},
                                          {"faults", names},
                                          {"garbage", latin1ToUtf8(garbage)},
-                                         {"text", latin1ToUtf8(text)}};
+                                         {"text", latin1ToUtf8(text)},
+                                         {"sentMs", sentMs}};
     file_ << line.dump() << '\n' << std::flush;
 }
 
