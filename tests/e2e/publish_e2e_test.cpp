@@ -244,6 +244,49 @@ TEST_F(PublishEndToEnd, ServersStoppedForAWhileLoseNoReading) {
         << said;
 }
 
+// Readings recorded while no server was there wait in the queue through the recorder's end;
+// the next recorder on that queue sends them first, in order, with its own after them.
+TEST_F(PublishEndToEnd, ARestartSendsWhatTheQueueStillHolds) {
+    const int port = freeLoopbackPort();
+    auto first = startSimulator({"--period-ms", "500", "--count", "4", "--seed", "21"});
+    auto away = startRecorder("mqtt://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(first->waitFor(childWaitSeconds), 0);
+    EXPECT_EQ(away->stop(), 0);
+    const auto sentFirst = loggedFrames();
+    EXPECT_NE(readFile(path("record.err")).find("unreachable (Connection refused)"),
+              std::string::npos)
+        << readFile(path("record.err"));
+
+    MosquittoBroker broker(dir_ / "broker", {.port = port});
+    MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
+    auto second = startSimulator({"--period-ms", "500", "--count", "4", "--seed", "22"});
+    auto back = startRecorder(broker.url());
+    EXPECT_EQ(second->waitFor(childWaitSeconds), 0);
+    const std::size_t frames = sentFirst.size() + loggedFrames().size();
+    EXPECT_TRUE(subscriber.waitUntil([&](const auto& m) { return readingsIn(m) + 2 >= frames; },
+                                     childWaitSeconds))
+        << readFile(path("record.err"));
+    EXPECT_EQ(back->stop(), 0);
+    const auto received = rowsPerPhase(subscriber.messages()).at("phase1");
+    std::vector<std::string> sent;
+    for (const auto& log : {sentFirst, loggedFrames()}) {
+        for (const auto& frame : log) {
+            const std::string rows = withoutTimes(readingsOf(latin1Bytes(frame["text"])));
+            sent.push_back(rows.substr(0, rows.find('\n') + 1));
+        }
+    }
+    // Each run may miss the frame sent before its recorder opened the port.
+    std::vector<std::string> expected;
+    std::copy_if(sent.begin(), sent.end(), std::back_inserter(expected), [&](const auto& row) {
+        return std::find(received.begin(), received.end(), row) != received.end();
+    });
+    EXPECT_EQ(received, expected);
+    EXPECT_GE(received.size() + 2, sent.size());
+    EXPECT_NE(std::find(received.begin(), received.end(), sent[sentFirst.size() - 1]),
+              received.end())
+        << "the last reading of the first run did not arrive";
+}
+
 // InfluxDB keeps every reading once, with its values: two that came in one second both.
 TEST_F(PublishEndToEnd, InfluxDbGetsEveryReadingOnce) {
     InfluxServer influx(dir_ / "influx");

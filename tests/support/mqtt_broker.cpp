@@ -81,7 +81,9 @@ void makeTestAuthority(const std::filesystem::path& folder, const std::string& n
 }
 
 MosquittoBroker::MosquittoBroker(const std::filesystem::path& folder, const Options& options)
-    : folder_(folder), port_(freeLoopbackPort()), tls_(options.tls) {
+    : folder_(folder),
+      port_(options.port != 0 ? options.port : freeLoopbackPort()),
+      tls_(options.tls) {
     const std::string& user = options.user;
     const std::string& password = options.password;
     std::filesystem::create_directories(folder_);

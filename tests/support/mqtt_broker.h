@@ -36,6 +36,7 @@ class MosquittoBroker {
         // A TLS listener, its certificate for 127.0.0.1 signed by a test authority made here
         // (caFile()).
         bool tls = false;
+        int port = 0;  // 0: a free one
         // A configuration of the caller's instead, made for the port and the folder.
         std::function<std::string(int port, const std::filesystem::path& folder)> config = {};
     };
