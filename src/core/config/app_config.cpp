@@ -50,41 +50,36 @@ std::filesystem::path assetPath(std::string_view relative) {
     return dataDirectory() / pathFromUtf8(relative);
 }
 
-std::optional<std::filesystem::path> userConfigPath() {
+namespace {
+
+// The user's folder of a kind: the Windows variable's, or the XDG variable's, else the one under
+// HOME; nothing when none is known.
+std::optional<std::filesystem::path> userFolder([[maybe_unused]] const char* windowsVariable,
+                                                [[maybe_unused]] const char* xdgVariable,
+                                                [[maybe_unused]] const char* underHome) {
 #ifdef _WIN32
-    const auto base = environmentVariable("APPDATA");
-    const auto folder = base ? std::optional(pathFromUtf8(*base)) : std::nullopt;
+    const auto base = environmentVariable(windowsVariable);
+    return base ? std::optional(pathFromUtf8(*base)) : std::nullopt;
 #else
-    const auto xdg = environmentVariable("XDG_CONFIG_HOME");
+    const auto xdg = environmentVariable(xdgVariable);
     const auto home = environmentVariable("HOME");
-    // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
-    const auto folder =
-        xdg && !xdg->empty() && xdg->front() == '/' ? std::optional(std::filesystem::path(*xdg))
-        : home && !home->empty() ? std::optional(std::filesystem::path(*home) / ".config")
-                                 : std::nullopt;
+    // The XDG rule: a relative XDG_CONFIG_HOME (or _STATE_HOME) is to be ignored.
+    return xdg && !xdg->empty() && xdg->front() == '/' ? std::optional(std::filesystem::path(*xdg))
+           : home && !home->empty() ? std::optional(std::filesystem::path(*home) / underHome)
+                                    : std::nullopt;
 #endif
-    if (!folder) {
-        return std::nullopt;
-    }
-    return *folder / "Kelvaro" / "config.json";
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> userConfigPath() {
+    const auto folder = userFolder("APPDATA", "XDG_CONFIG_HOME", ".config");
+    return folder ? std::optional(*folder / "Kelvaro" / "config.json") : std::nullopt;
 }
 
 std::optional<std::filesystem::path> userStateFolder() {
-#ifdef _WIN32
-    const auto base = environmentVariable("LOCALAPPDATA");
-    const auto folder = base ? std::optional(pathFromUtf8(*base)) : std::nullopt;
-#else
-    const auto xdg = environmentVariable("XDG_STATE_HOME");
-    const auto home = environmentVariable("HOME");
-    const auto folder =
-        xdg && !xdg->empty() && xdg->front() == '/' ? std::optional(std::filesystem::path(*xdg))
-        : home && !home->empty() ? std::optional(std::filesystem::path(*home) / ".local" / "state")
-                                 : std::nullopt;
-#endif
-    if (!folder) {
-        return std::nullopt;
-    }
-    return *folder / "Kelvaro";
+    const auto folder = userFolder("LOCALAPPDATA", "XDG_STATE_HOME", ".local/state");
+    return folder ? std::optional(*folder / "Kelvaro") : std::nullopt;
 }
 
 std::filesystem::path configPath(std::string_view given) {

@@ -56,44 +56,27 @@ std::string reasonOf(long code, const std::string& body) {
 
 InfluxSink::InfluxSink(InfluxSettings settings, const std::filesystem::path& queueFolder,
                        std::uint64_t queueBytes)
-    : settings_(std::move(settings)),
-      server_(influxServerOf(settings_.url)),
-      lock_(lockQueueFolder(queueFolder)),
-      queue_(queueFolder, queueBytes) {
+    : QueuedSink(queueFolder, queueBytes),
+      settings_(std::move(settings)),
+      server_(influxServerOf(settings_.url)) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    status_.waiting = queue_.size();
-    thread_ = std::thread([this] { run(); });
+    startSending([this] { run(); });
 }
 
 InfluxSink::~InfluxSink() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+    stopSending();
 }
 
 void InfluxSink::publish(const StoredReading& reading) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_.empty()) {
-        throw FileError(failure_);
-    }
-    placeInSecond_ = reading.time == lastTime_ ? placeInSecond_ + 1 : 0;
+    const std::uint32_t place = reading.time == lastTime_ ? placeInSecond_ + 1 : 0;
+    queue(entryOf(reading, place));
+    placeInSecond_ = place;
     lastTime_ = reading.time;
-    queue_.push(entryOf(reading, placeInSecond_));
     if (queue_.size() - queue_.sent() >= readingsInABatch) {
         wake_.notify_all();
     }
-}
-
-SinkStatus InfluxSink::status() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    SinkStatus status = status_;
-    status.waiting = queue_.size();
-    status.dropped = queue_.dropped();
-    return status;
 }
 
 // A batch is written every second, or at once when 5,000 lines wait; at the stop, what waits
@@ -150,7 +133,7 @@ InfluxSink::Batch InfluxSink::nextBatch() {
             }
         }
     } catch (const FileError& e) {
-        failure_ = e.what();
+        failed(e.what());
     }
     return batch;
 }
@@ -199,7 +182,7 @@ int InfluxSink::take(const Answer& answer, std::uint64_t readings) {
         try {
             queue_.acknowledge(readings);
         } catch (const FileError& e) {
-            failure_ = e.what();
+            failed(e.what());
         }
         status_.link = SinkStatus::Link::connected;
         status_.reason.clear();

@@ -13,9 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "acquisition/file_lock.h"
-#include "publish/outgoing_queue.h"
-#include "publish/reading_sink.h"
+#include "publish/queued_sink.h"
 
 namespace kelvaro {
 
@@ -25,7 +23,7 @@ struct InfluxSettings {
     std::string device;
 };
 
-class InfluxSink : public ReadingSink {
+class InfluxSink : public QueuedSink {
   public:
     static constexpr int longestWaitSeconds = 30;
     static constexpr std::size_t linesInABatch = 5000;
@@ -38,11 +36,8 @@ class InfluxSink : public ReadingSink {
     // Writes what waits once more when the server is there, and stops; what is not written
     // stays in the queue for the next start.
     ~InfluxSink() override;
-    InfluxSink(const InfluxSink&) = delete;
-    InfluxSink& operator=(const InfluxSink&) = delete;
 
     void publish(const StoredReading& reading) override;
-    SinkStatus status() const override;
     std::string name() const override { return "InfluxDB"; }
     std::string server() const override { return "server " + server_; }
 
@@ -64,17 +59,9 @@ class InfluxSink : public ReadingSink {
 
     InfluxSettings settings_;
     std::string server_;
-    std::unique_ptr<FileLock> lock_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    OutgoingQueue queue_;
-    SinkStatus status_;
     std::int64_t lastTime_ = 0;
     std::uint32_t placeInSecond_ = 0;
     int nextWait_ = 1;
-    std::string failure_;  // why the queue could not be written on the sink's thread
-    bool stopping_ = false;
-    std::thread thread_;
 };
 
 }  // namespace kelvaro

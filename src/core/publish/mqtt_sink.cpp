@@ -76,42 +76,24 @@ void checkCaFile(const std::filesystem::path& file) {
 
 MqttSink::MqttSink(MqttSettings settings, const std::filesystem::path& queueFolder,
                    std::uint64_t queueBytes)
-    : settings_(std::move(settings)),
-      clientId_(newClientId(settings_.device)),
-      lock_(lockQueueFolder(queueFolder)),
-      queue_(queueFolder, queueBytes) {
+    : QueuedSink(queueFolder, queueBytes),
+      settings_(std::move(settings)),
+      clientId_(newClientId(settings_.device)) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mosquitto_lib_init(); });
-    status_.waiting = queue_.size();
-    thread_ = std::thread([this] { run(); });
+    startSending([this] { run(); });
 }
 
 MqttSink::~MqttSink() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    stopAsked_.notify_all();
-    thread_.join();
+    stopSending();
 }
 
 void MqttSink::publish(const StoredReading& reading) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_.empty()) {
-        throw FileError(failure_);
-    }
-    queue_.push(encodeQueuedReading(reading));
+    queue(encodeQueuedReading(reading));
     if (client_ != nullptr) {
         sendWhatWaits(client_);
     }
-}
-
-SinkStatus MqttSink::status() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    SinkStatus status = status_;
-    status.waiting = queue_.size();
-    status.dropped = queue_.dropped();
-    return status;
 }
 
 void MqttSink::setLink(SinkStatus::Link link, std::string reason) {
@@ -121,7 +103,7 @@ void MqttSink::setLink(SinkStatus::Link link, std::string reason) {
 
 void MqttSink::waitBeforeTrying(int seconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    stopAsked_.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping_; });
+    wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping_; });
 }
 
 // A new client for each connection: what an earlier one had in flight is sent again from the
@@ -282,7 +264,7 @@ void MqttSink::sendWhatWaits(mosquitto* client) {
         try {
             entry = queue_.nextToSend();
         } catch (const FileError& e) {
-            failure_ = e.what();
+            failed(e.what());
             return;
         }
         if (!entry) {
@@ -331,7 +313,7 @@ void MqttSink::acknowledged(int mid) {
     try {
         queue_.acknowledge(done);
     } catch (const FileError& e) {
-        failure_ = e.what();
+        failed(e.what());
     }
     if (client_ != nullptr) {
         sendWhatWaits(client_);

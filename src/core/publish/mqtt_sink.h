@@ -19,8 +19,7 @@
 
 #include "acquisition/file_lock.h"
 #include "publish/mqtt_settings.h"
-#include "publish/outgoing_queue.h"
-#include "publish/reading_sink.h"
+#include "publish/queued_sink.h"
 #include "publish/sink_status.h"
 #include "store/reading.h"
 
@@ -31,7 +30,7 @@ namespace kelvaro {
 // Throws SinkSettingsError unless the file holds at least one certificate that parses.
 void checkCaFile(const std::filesystem::path& file);
 
-class MqttSink : public ReadingSink {
+class MqttSink : public QueuedSink {
   public:
     static constexpr int longestWaitSeconds = 30;
     // Readings in flight at once; the rest wait in the queue.
@@ -44,13 +43,10 @@ class MqttSink : public ReadingSink {
     // Says "offline", waits up to stopWaitMs for what is in flight, and stops; what is not
     // acknowledged stays in the queue for the next start.
     ~MqttSink() override;
-    MqttSink(const MqttSink&) = delete;
-    MqttSink& operator=(const MqttSink&) = delete;
 
     // Queues the reading; it goes out at once when connected. Throws FileError when the queue
     // cannot keep it.
     void publish(const StoredReading& reading) override;
-    SinkStatus status() const override;
     std::string name() const override { return "MQTT"; }
     std::string server() const override { return "broker " + settings_.broker(); }
 
@@ -78,22 +74,14 @@ class MqttSink : public ReadingSink {
 
     MqttSettings settings_;
     std::string clientId_;
-    std::unique_ptr<FileLock> lock_;
-    mutable std::mutex mutex_;
-    std::condition_variable stopAsked_;
-    OutgoingQueue queue_;
-    SinkStatus status_;
     struct mosquitto* client_ = nullptr;  // while connected
     std::deque<InFlight> inFlight_;
     std::uint64_t frontIndex_ = 0;  // of inFlight_'s front, counted on this connection
     std::map<int, std::uint64_t> readingOfMessage_;  // a message id: the index of its reading
     bool refused_ = false;
     int nextWait_ = 1;
-    std::string failure_;  // why the queue could not be written on the sink's thread
     std::mutex errorMutex_;
     std::string libraryError_;  // the last error the library logged
-    bool stopping_ = false;
-    std::thread thread_;
 };
 
 }  // namespace kelvaro

@@ -1,0 +1,46 @@
+#include "publish/queued_sink.h"
+
+#include "files/file_error.h"
+
+namespace kelvaro {
+
+QueuedSink::QueuedSink(const std::filesystem::path& queueFolder, std::uint64_t queueBytes)
+    : lock_(lockQueueFolder(queueFolder)), queue_(queueFolder, queueBytes) {
+    status_.waiting = queue_.size();
+}
+
+QueuedSink::~QueuedSink() {
+    stopSending();
+}
+
+void QueuedSink::startSending(std::function<void()> send) {
+    thread_ = std::thread(std::move(send));
+}
+
+void QueuedSink::stopSending() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void QueuedSink::queue(std::string_view entry) {
+    if (!failure_.empty()) {
+        throw FileError(failure_);
+    }
+    queue_.push(entry);
+}
+
+SinkStatus QueuedSink::status() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    SinkStatus status = status_;
+    status.waiting = queue_.size();
+    status.dropped = queue_.dropped();
+    return status;
+}
+
+}  // namespace kelvaro
