@@ -96,6 +96,21 @@ class RunJournalTest : public QObject {
         QVERIFY(!std::filesystem::exists(orphan));
     }
 
+    // "Open" hands the journal to the window to look at, and keeps it to be offered again.
+    void openLooksAtTheJournalAndKeepsIt() {
+        QTemporaryDir folder;
+        const auto journal = leftBehind(folder, 10, 2);
+        QStringList notRemovable;
+        std::vector<std::filesystem::path> opened;
+        offerUnsavedTraces(
+            folder.path().toStdString(), QString(),
+            {[](const QString&) { return UnsavedChoice::open; }, [](const QString&) {},
+             [&](const std::filesystem::path& path) { opened.push_back(path); }},
+            notRemovable);
+        QCOMPARE(opened, std::vector<std::filesystem::path>{journal});
+        QVERIFY(std::filesystem::exists(journal));
+    }
+
     // A save that cannot be made keeps the journal for the next start.
     void aFailedSaveKeepsTheJournal() {
         QTemporaryDir folder;
