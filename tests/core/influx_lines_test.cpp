@@ -14,8 +14,7 @@ namespace {
 TEST(InfluxLines, AReadingIsALineAPhase) {
     FrameRecords records{};
     decodeFrame(test::bytesOf(test::deltaFrame), records);
-    const StoredReading reading =
-        storedReadingOf(records, LocalTime{2026, 12, 17, 9, 14, 7, 60});
+    const StoredReading reading = storedReadingOf(records, LocalTime{2026, 12, 17, 9, 14, 7, 60});
     const std::string lines = influxLines(reading, "bench1", 0);
     std::vector<std::string> each;
     for (std::size_t at = 0; at < lines.size();) {
@@ -33,15 +32,15 @@ TEST(InfluxLines, AReadingIsALineAPhase) {
     EXPECT_EQ(each[1].find("active_power_W"), std::string::npos) << each[1];
     EXPECT_NE(each[1].find("line_voltage_V="), std::string::npos) << each[1];
     EXPECT_TRUE(each[3].starts_with("kelvaro,device=bench1,phase=sum,wiring=Delta "));
-    EXPECT_TRUE(influxLines(reading, "bench1", 2).ends_with(std::to_string(reading.time) +
-                                                             "000000002\n"));
+    EXPECT_TRUE(
+        influxLines(reading, "bench1", 2).ends_with(std::to_string(reading.time) + "000000002\n"));
 }
 
 TEST(InfluxLines, TakesOnlyWriteUrls) {
-    for (const char* url : {"http://127.0.0.1:8086/write?db=lab",
-                            "https://influx.lab/write?db=lab&rp=week",
-                            "http://influx.lab:8086/api/v2/write?org=lab&bucket=bench",
-                            "http://influx.lab/write?db=lab&precision=ns"}) {
+    for (const char* url :
+         {"http://127.0.0.1:8086/write?db=lab", "https://influx.lab/write?db=lab&rp=week",
+          "http://influx.lab:8086/api/v2/write?org=lab&bucket=bench",
+          "http://influx.lab/write?db=lab&precision=ns"}) {
         EXPECT_NO_THROW(checkInfluxUrl(url)) << url;
     }
     const std::pair<const char*, const char*> bad[] = {
@@ -53,6 +52,7 @@ TEST(InfluxLines, TakesOnlyWriteUrls) {
         {"http://influx.lab/api/v2/write?org=lab", "names its organisation and bucket"},
         {"http://influx.lab/write?db=lab&precision=s", "in nanoseconds"},
         {"http://admin:secret@influx.lab/write?db=lab", "KELVARO_INFLUX_TOKEN"},
+        {"http://influx.lab/write?db=lab&u=admin&p=secret", "a password has no place in the URL"},
     };
     for (const auto& [url, says] : bad) {
         try {

@@ -96,6 +96,13 @@ void checkInfluxUrl(std::string_view url) {
     } else {
         refuse(url, "the path is neither /write (InfluxDB 1.x) nor /api/v2/write (2.x)");
     }
+    // A password in the URL would stand in the command line, where any user of the machine
+    // reads it.
+    if (parameter(query, "p")) {
+        refuse(url,
+               "a password has no place in the URL: the token goes in KELVARO_INFLUX_TOKEN "
+               "(for InfluxDB 1.8 and later, USER:PASSWORD)");
+    }
     if (const auto precision = parameter(query, "precision"); precision && *precision != "ns") {
         refuse(url, "the readings' times are in nanoseconds: leave precision out, or give ns");
     }
