@@ -3,9 +3,6 @@
 #include <stdexcept>
 
 #include "classes/serialport_selected.h"
-#include "publish/influx_lines.h"
-#include "publish/mqtt_messages.h"
-#include "publish/mqtt_settings.h"
 #include "text/option_words.h"
 #include "text/whole_number.h"
 
@@ -106,21 +103,21 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
         } else if (option == "--config") {
             options.configPath = value();
         } else if (option == "--mqtt") {
-            options.mqttUrl = value();
+            options.publish.mqttUrl = value();
         } else if (option == "--mqtt-user") {
-            options.mqttUser = value();
+            options.publish.mqttUser = value();
         } else if (option == "--mqtt-password-file") {
             options.mqttPasswordFile = value();
         } else if (option == "--mqtt-ca") {
-            options.mqttCaFile = value();
+            options.publish.mqttCaFile = value();
         } else if (option == "--mqtt-prefix") {
-            options.mqttPrefix = value();
+            options.publish.mqttPrefix = value();
         } else if (option == "--device") {
-            options.device = value();
+            options.publish.device = value();
         } else if (option == "--no-discovery") {
-            options.discovery = false;
+            options.publish.discovery = false;
         } else if (option == "--influx") {
-            options.influxUrl = value();
+            options.publish.influxUrl = value();
         } else if (option == "--queue-dir") {
             options.queueFolder = value();
         } else {
@@ -131,35 +128,22 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("--port NAME is needed");
     }
     if (options.csvPath.empty() && !options.jsonl && options.readingsPath.empty() &&
-        options.mqttUrl.empty() && options.influxUrl.empty()) {
+        !options.publish.any()) {
         throw std::invalid_argument(
             "nothing to record to: give --csv FILE, --jsonl, --readings FILE, --mqtt URL, "
             "--influx URL or several");
     }
-    if (!options.influxUrl.empty()) {
-        checkInfluxUrl(options.influxUrl);
-    }
-    if (!options.device.empty() && topicSafe(options.device) != options.device) {
-        throw std::invalid_argument("--device \"" + options.device +
-                                    "\": a meter's name takes letters, digits, - and _");
-    }
-    if (options.mqttUrl.empty()) {
+    if (options.publish.mqttUrl.empty()) {
         for (const auto& [given, name] :
-             {std::pair{!options.mqttUser.empty(), "--mqtt-user"},
+             {std::pair{!options.publish.mqttUser.empty(), "--mqtt-user"},
               std::pair{!options.mqttPasswordFile.empty(), "--mqtt-password-file"},
-              std::pair{!options.mqttCaFile.empty(), "--mqtt-ca"}}) {
+              std::pair{!options.publish.mqttCaFile.empty(), "--mqtt-ca"}}) {
             if (given) {
                 throw std::invalid_argument(std::string(name) + " goes with --mqtt URL");
             }
         }
-    } else {
-        MqttSettings settings;
-        takeMqttUrl(options.mqttUrl, settings);
-        checkTopicPrefix(options.mqttPrefix);
-        if (!options.mqttCaFile.empty() && !settings.tls) {
-            throw std::invalid_argument("--mqtt-ca goes with an mqtts:// broker");
-        }
     }
+    checkPublishSettings(options.publish);
     return options;
 }
 

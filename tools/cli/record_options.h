@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "publish/publish_settings.h"
+
 namespace kelvaro::cli {
 
 struct RecordOptions {
@@ -16,16 +18,9 @@ struct RecordOptions {
     bool jsonl = false;
     std::string readingsPath;  // empty: no readings CSV
     std::string configPath;    // empty: the user's own configuration, or the installed one
-    // Publishing to an MQTT broker: none while mqttUrl is empty.
-    std::string mqttUrl;
-    std::string mqttUser;
+    // Publishing to an MQTT broker, to InfluxDB, or neither.
+    PublishSettings publish;
     std::string mqttPasswordFile;  // empty: KELVARO_MQTT_PASSWORD, or no password
-    std::string mqttCaFile;
-    std::string mqttPrefix = "kelvaro";
-    std::string device;  // empty: the port's name made topic-safe
-    bool discovery = true;
-    // Writing to InfluxDB: none while influxUrl is empty.
-    std::string influxUrl;
     std::string queueFolder;  // where each sink's queue is kept; empty: the user's state folder
 };
 

@@ -1,0 +1,58 @@
+#include "publish/reading_sinks.h"
+
+#include <stdexcept>
+
+#include "publish/mqtt_messages.h"
+#include "text/utf8_path.h"
+#ifdef KELVARO_MQTT
+#include "publish/mqtt_sink.h"
+#endif
+#ifdef KELVARO_INFLUX
+#include "publish/influx_sink.h"
+#endif
+
+namespace kelvaro {
+
+std::vector<std::unique_ptr<ReadingSink>> makeReadingSinks(const PublishSettings& settings,
+                                                           const PublishSecrets& secrets,
+                                                           const std::string& portName,
+                                                           const std::filesystem::path& queues) {
+    checkPublishSettings(settings);
+    const std::string device = settings.device.empty() ? topicSafe(portName) : settings.device;
+    std::vector<std::unique_ptr<ReadingSink>> sinks;
+    if (!settings.mqttUrl.empty()) {
+#ifdef KELVARO_MQTT
+        MqttSettings mqtt;
+        takeMqttUrl(settings.mqttUrl, mqtt);
+        mqtt.user = settings.mqttUser;
+        mqtt.password = secrets.mqttPassword;
+        mqtt.caFile = settings.mqttCaFile;
+        mqtt.prefix = settings.mqttPrefix;
+        mqtt.device = device;
+        mqtt.discovery = settings.discovery;
+        if (!mqtt.caFile.empty()) {
+            try {
+                checkCaFile(pathFromUtf8(mqtt.caFile));
+            } catch (const SinkSettingsError& e) {
+                throw std::invalid_argument(e.what());
+            }
+        }
+        sinks.push_back(std::make_unique<MqttSink>(std::move(mqtt), queues / ("mqtt-" + device)));
+#else
+        throw std::invalid_argument("--mqtt: this program was built without MQTT (libmosquitto)");
+#endif
+    }
+    if (!settings.influxUrl.empty()) {
+#ifdef KELVARO_INFLUX
+        sinks.push_back(std::make_unique<InfluxSink>(
+            InfluxSettings{settings.influxUrl, secrets.influxToken, device},
+            queues / ("influx-" + device)));
+#else
+        (void)secrets;
+        throw std::invalid_argument("--influx: this program was built without InfluxDB (libcurl)");
+#endif
+    }
+    return sinks;
+}
+
+}  // namespace kelvaro
