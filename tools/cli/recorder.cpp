@@ -71,7 +71,7 @@ void Recorder::finish() {
 }
 
 void Recorder::addSink(std::unique_ptr<ReadingSink> sink) {
-    said_.push_back(sink->status());
+    said_.emplace_back();  // connecting: a sink connected already says so at the next poll
     sinks_.push_back(std::move(sink));
 }
 
