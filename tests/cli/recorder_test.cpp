@@ -115,6 +115,41 @@ TEST_F(RecorderTest, SaysOnceWhenThePortFailsCannotBeOpenedAndReadsAgain) {
     EXPECT_EQ(jsonLines(out.str()).size(), 4u);
 }
 
+// A sink as the recorder sees it: the readings it was given, and a state the test sets.
+struct SeenSink : ReadingSink {
+    std::vector<StoredReading>* published;
+    SinkStatus* now;
+    SeenSink(std::vector<StoredReading>& readings, SinkStatus& status)
+        : published(&readings), now(&status) {}
+    void publish(const StoredReading& reading) override { published->push_back(reading); }
+    SinkStatus status() const override { return *now; }
+    std::string name() const override { return "MQTT"; }
+    std::string server() const override { return "broker 127.0.0.1:1883"; }
+};
+
+// Each reading goes to the sinks; their state is said at each change, the first included
+// (a broker that answered before the port was open), not at each reading that waits.
+TEST_F(RecorderTest, GivesEveryReadingToItsSinksAndSaysTheirChanges) {
+    std::vector<StoredReading> published;
+    SinkStatus status{SinkStatus::Link::connected, "", 0, 0};
+    recorder.addSink(std::make_unique<SeenSink>(published, status));
+    recorder.start();
+    backend.log->incoming = starFrame + starFrame;
+    recorder.tick();
+    status = {SinkStatus::Link::unreachable, "Connection refused", 3, 0};
+    recorder.tick();
+    status.waiting = 40;
+    recorder.tick();
+    recorder.finish();
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(published[0].wiring, 'S');
+    EXPECT_EQ(published[0].value({0, 0}), 2301);
+    EXPECT_EQ(errLines(), (std::vector<std::string>{
+                              "MQTT: connected; queue empty",
+                              "MQTT: broker 127.0.0.1:1883 unreachable (Connection refused); 3 "
+                              "readings waiting"}));
+}
+
 TEST_F(RecorderTest, SaysWhatIsWrongWithAMalformedFrameAndGoesOn) {
     recorder.start();
     std::string bad = starFrame;
