@@ -17,6 +17,8 @@ struct AppEnvironment {
     const Clock& clock;
     std::filesystem::path dataDirectory;
     std::filesystem::path configFile;
+    // Where the publishing sinks keep their queues; empty: the user's state folder.
+    std::filesystem::path queues = {};
 
     std::filesystem::path asset(std::string_view relative) const {
         return dataDirectory / std::filesystem::path(relative);

@@ -57,6 +57,12 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       saveImageAction_(new QAction("Save image…", this)),
       quitAction_(new QAction("Quit", this)),
       recordAction_(new QAction("Record…", this)),
+      publishAction_(new QAction("Publish…", this)),
+      publishing_(environment.queues.empty()
+                      ? userStateFolder().value_or(std::filesystem::temp_directory_path()) /
+                            "queues"
+                      : environment.queues),
+      secretStore_(new SecretStore(this)),
       statusTimer_(new QTimer(this)),
       buildRequest_(new QTimer(this)),
       appBar_(new AppBar(qtext(appTitle), this)),
@@ -82,6 +88,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     makeActions();
     listeners_.add(recording_);
     listeners_.add(runReadings_);
+    listeners_.add(publishing_);
     loop_.setListener(&listeners_);
     if (const TraceJournal* journal = trace_.journal()) {
         runReadings_.keepIn(readingsPathFor(journal->path()));
@@ -227,6 +234,13 @@ void MyHomePage::showStatus() {
     if (runLimits_.any()) {
         text = withEvents(std::move(text), runLimits_.total());
     }
+    text += publishing_.statusWords();
+    if (const std::string sinks = publishing_.statusDetail(); !sinks.empty()) {
+        detail += "\n" + sinks;
+    }
+    if (!secretsNotKept_.isEmpty()) {
+        detail += "\n" + secretsNotKept_.toStdString();
+    }
     if (pauseAction_->isChecked()) {
         text = withPaused(std::move(text), loop_.framesStored() - framesAtPause_);
     }
@@ -264,6 +278,9 @@ void MyHomePage::makeActions() {
     saveImageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     saveImageAction_->setToolTip("Save the charts or the diagram shown as a picture");
     connect(saveImageAction_, &QAction::triggered, this, [this] { currentBody_->saveImage(); });
+    publishAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    publishAction_->setToolTip("Publish every reading to an MQTT broker and InfluxDB");
+    connect(publishAction_, &QAction::triggered, this, [this] { askWhereToPublish()->open(); });
     recordAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     recordAction_->setToolTip("Write every reading to a CSV file as it arrives, until stopped");
     connect(recordAction_, &QAction::triggered, this, &MyHomePage::toggleRecording);
@@ -271,13 +288,13 @@ void MyHomePage::makeActions() {
     quitAction_->setToolTip("Quit, after a confirmation");
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     QList<QAction*> all(screenActions_.begin(), screenActions_.end());
-    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << recordAction_ << quitAction_
-        << review_->actions();
+    all << pauseAction_ << saveTraceAction_ << saveImageAction_ << recordAction_ << publishAction_
+        << quitAction_ << review_->actions();
     addActions(all);
     appBar_->showPauseAction(pauseAction_);
     drawer_->showShortcuts(QList<QAction*>(screenActions_.begin(), screenActions_.end()));
     drawer_->showCommands({review_->openAction(), saveTraceAction_, saveImageAction_, recordAction_,
-                           pauseAction_, quitAction_});
+                           publishAction_, pauseAction_, quitAction_});
 }
 
 QAction* MyHomePage::screenAction(BodyKind kind) const {
@@ -329,6 +346,70 @@ void MyHomePage::stopRecording() {
     recording_.stop();
     recordAction_->setText("Record…");
     showStatus();
+}
+
+PublishDialog* MyHomePage::askWhereToPublish() {
+    auto* dialog = new PublishDialog(
+        publishing_.settings(), secrets_,
+        [this](const PublishSettings& settings, const PublishSecrets& secrets) {
+            const QString problem = publishTo(settings, secrets);
+            if (problem.isEmpty()) {
+                keepSecrets();
+            }
+            return problem;
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+QString MyHomePage::publishTo(const PublishSettings& settings, const PublishSecrets& secrets) {
+    const std::string port = environment_.selected.rememberedPortName.value_or("");
+    try {
+        publishing_.apply(settings, secrets, port);
+    } catch (const std::exception& e) {  // settings that cannot serve, a queue not opened
+        showStatus();
+        return QString::fromUtf8(e.what());
+    }
+    secrets_ = secrets;
+    showStatus();
+    return {};
+}
+
+// The secrets go to the keyring, never to the settings file; a desktop without one keeps them
+// for this run alone, and the status says so.
+void MyHomePage::keepSecrets() {
+    const auto said = [this](const QString& error) {
+        if (!error.isEmpty()) {
+            secretsNotKept_ = "The password and the token are kept for this run only: " + error;
+            showStatus();
+        }
+    };
+    secretsNotKept_.clear();
+    secretStore_->write("mqtt-password", QString::fromStdString(secrets_.mqttPassword), said);
+    secretStore_->write("influx-token", QString::fromStdString(secrets_.influxToken), said);
+}
+
+void MyHomePage::publishAsBefore(const PublishSettings& settings) {
+    if (!settings.any()) {
+        return;
+    }
+    secretStore_->read("mqtt-password", [this, settings](const QString& password,
+                                                         const QString& error) {
+        secretStore_->read("influx-token", [this, settings, password, error](
+                                               const QString& token, const QString& tokenError) {
+            const QString unread = error.isEmpty() ? tokenError : error;
+            if (!unread.isEmpty()) {
+                secretsNotKept_ = "The password and the token could not be read: " + unread;
+            }
+            const QString problem =
+                publishTo(settings, {password.toStdString(), token.toStdString()});
+            if (!problem.isEmpty()) {
+                secretsNotKept_ = "Publishing as before failed: " + problem;
+                showStatus();
+            }
+        });
+    });
 }
 
 void MyHomePage::setPaused(bool paused) {

@@ -13,9 +13,12 @@
 #include "classes/phases.h"
 #include "classes/tempo_data.h"
 #include "drain_waker.h"
+#include "publish_dialog.h"
 #include "quit_dialog.h"
 #include "run_limits.h"
+#include "secret_store.h"
 #include "store/run_readings.h"
+#include "window_publishing.h"
 #include "window_recording.h"
 #include "window_review.h"
 
@@ -74,6 +77,18 @@ class MyHomePage : public QMainWindow {
     RunLimits& runLimits() { return runLimits_; }
     const RunLimits& runLimits() const { return runLimits_; }
 
+    // "Publish…": every reading to an MQTT broker and InfluxDB.
+    QAction* publishAction() const { return publishAction_; }
+    WindowPublishing& publishing() { return publishing_; }
+    const WindowPublishing& publishing() const { return publishing_; }
+    // The dialog, open while the user chooses; a choice that serves is kept, the secrets in the
+    // keyring.
+    PublishDialog* askWhereToPublish();
+    // Publishes as the settings of an earlier run say, with their secrets from the keyring.
+    void publishAsBefore(const PublishSettings& settings);
+    // Publishes as the settings say. Returns why they cannot serve, or nothing.
+    QString publishTo(const PublishSettings& settings, const PublishSecrets& secrets);
+
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
     // the acquisition timer armed from the period in effect.
@@ -107,6 +122,7 @@ class MyHomePage : public QMainWindow {
     void makeActions();
     void saveTrace();
     void toggleRecording();
+    void keepSecrets();
 
     const AppEnvironment& environment_;
     Phases phases_;
@@ -124,7 +140,12 @@ class MyHomePage : public QMainWindow {
     QAction* saveImageAction_;
     QAction* quitAction_;
     QAction* recordAction_;
+    QAction* publishAction_;
     WindowRecording recording_;
+    WindowPublishing publishing_;
+    PublishSecrets secrets_;
+    SecretStore* secretStore_;
+    QString secretsNotKept_;  // why the keyring did not keep or give them
     // The run's readings over time, beside its journal.
     RunReadings runReadings_;
     RunLimits runLimits_;

@@ -19,6 +19,39 @@ std::optional<std::string> textAt(const QSettings& settings, const char* key) {
     return value.isEmpty() ? std::nullopt : std::optional(value.toStdString());
 }
 
+// A group of its own; no password or token is ever among them.
+PublishSettings readPublishSettings(QSettings& settings) {
+    settings.beginGroup("publish");
+    PublishSettings publish;
+    publish.mqttUrl = textAt(settings, "mqttUrl").value_or("");
+    publish.mqttUser = textAt(settings, "mqttUser").value_or("");
+    publish.mqttCaFile = textAt(settings, "mqttCaFile").value_or("");
+    publish.mqttPrefix = textAt(settings, "mqttPrefix").value_or(publish.mqttPrefix);
+    publish.device = textAt(settings, "device").value_or("");
+    publish.discovery = settings.value("discovery", true).toBool();
+    publish.influxUrl = textAt(settings, "influxUrl").value_or("");
+    settings.endGroup();
+    return publish;
+}
+
+void writePublishSettings(QSettings& settings, const PublishSettings& publish) {
+    settings.beginGroup("publish");
+    settings.remove("");
+    if (publish.any()) {
+        for (const auto& [key, value] :
+             {std::pair{"mqttUrl", publish.mqttUrl}, std::pair{"mqttUser", publish.mqttUser},
+              std::pair{"mqttCaFile", publish.mqttCaFile},
+              std::pair{"mqttPrefix", publish.mqttPrefix}, std::pair{"device", publish.device},
+              std::pair{"influxUrl", publish.influxUrl}}) {
+            if (!value.empty()) {
+                settings.setValue(key, QString::fromStdString(value));
+            }
+        }
+        settings.setValue("discovery", publish.discovery);
+    }
+    settings.endGroup();
+}
+
 std::optional<BodyKind> screenNamed(const std::string& name) {
     const auto entry = std::find_if(drawerEntries.begin(), drawerEntries.end(),
                                     [&](const DrawerEntry& e) { return e.text == name; });
@@ -57,6 +90,9 @@ RememberedSettings readSettings(QSettings& settings) {
         remembered.fresnelShown = {shown[0] == '1', shown[1] == '1', shown[2] == '1'};
     }
     remembered.limits = textAt(settings, "limits");
+    if (const auto publish = readPublishSettings(settings); publish.any()) {
+        remembered.publish = publish;
+    }
     remembered.geometry = settings.value("geometry").toByteArray();
     return remembered;
 }
@@ -91,6 +127,7 @@ void writeSettings(QSettings& settings, const RememberedSettings& remembered) {
                           QString("%1%2%3").arg(shown[0]).arg(shown[1]).arg(shown[2]));
     }
     put("limits", text(remembered.limits));
+    writePublishSettings(settings, remembered.publish.value_or(PublishSettings{}));
     settings.setValue("geometry", remembered.geometry);
     settings.sync();
 }
@@ -144,6 +181,9 @@ void applyToWindow(const RememberedSettings& remembered, MyHomePage& page) {
     if (remembered.screen) {
         page.chooseEntry(*remembered.screen);
     }
+    if (remembered.publish) {
+        page.publishAsBefore(*remembered.publish);
+    }
 }
 
 RememberedSettings settingsOf(const SerialportSelected& selected, const FresnelShowFlags& flags,
@@ -158,6 +198,9 @@ RememberedSettings settingsOf(const SerialportSelected& selected, const FresnelS
     remembered.fresnelShown = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
     if (page.runLimits().any()) {
         remembered.limits = limitsText(page.runLimits().limits());
+    }
+    if (page.publishing().settings().any()) {
+        remembered.publish = page.publishing().settings();
     }
     remembered.geometry = page.saveGeometry();
     return remembered;

@@ -1,5 +1,6 @@
 // What one run leaves for the next: the port connected last, the line speed, the period, the
-// screen shown, the Fresnel show flags, the limits of the Trends screen and the window's geometry,
+// screen shown, the Fresnel show flags, the limits of the Trends screen, where the readings are
+// published and the window's geometry,
 // in the platform's usual place for settings. A value that cannot be read back is left out: its
 // default stands.
 #pragma once
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "classes/serialport_selected.h"
+#include "publish/publish_settings.h"
 #include "views/drawer_entries.h"
 #include "views/fresnel_diagram.h"
 
@@ -29,6 +31,8 @@ struct RememberedSettings {
     std::optional<std::array<bool, 3>> fresnelShown;
     // The Trends screen's limits, as limitsText writes them: "voltage_V=207.0:253.0".
     std::optional<std::string> limits;
+    // Where the readings are published; the secrets are in the keyring, not here.
+    std::optional<PublishSettings> publish;
     QByteArray geometry;
 
     bool operator==(const RememberedSettings&) const = default;

@@ -498,7 +498,7 @@ class HomePageTest : public QObject {
         }
         QCOMPARE(page.drawer()->shortcutTexts(),
                  QStringList({"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+6", "Ctrl+5", "Ctrl+O",
-                              "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R", "Space", "Ctrl+Q"}));
+                              "Ctrl+S", "Ctrl+Shift+S", "Ctrl+R", "Ctrl+P", "Space", "Ctrl+Q"}));
 
         QTest::keyClick(&page, Qt::Key_1, Qt::ControlModifier);
         QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);

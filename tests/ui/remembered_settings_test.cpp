@@ -22,13 +22,16 @@ class RememberedSettingsTest : public QObject {
     void whatIsWrittenIsReadBack() {
         QTemporaryDir folder;
         QSettings settings(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
-        const RememberedSettings written{"/dev/ttyUSB1",
-                                         9600,
-                                         5,
-                                         BodyKind::trends,
-                                         std::array{true, false, true},
-                                         "voltage_V=207.0:253.0;current_A=:16.0",
-                                         QByteArray("shape")};
+        const RememberedSettings written{
+            "/dev/ttyUSB1",
+            9600,
+            5,
+            BodyKind::trends,
+            std::array{true, false, true},
+            "voltage_V=207.0:253.0;current_A=:16.0",
+            PublishSettings{"mqtts://broker.lab", "bench3", "/etc/lab-ca.pem", "lab", "bench3",
+                            false, "http://influx.lab/write?db=lab"},
+            QByteArray("shape")};
         writeSettings(settings, written);
         QSettings again(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
         const RememberedSettings read = readSettings(again);
@@ -38,7 +41,12 @@ class RememberedSettingsTest : public QObject {
         QCOMPARE(read.screen, written.screen);
         QCOMPARE(read.fresnelShown, written.fresnelShown);
         QCOMPARE(read.limits, written.limits);
+        QVERIFY(read.publish == written.publish);
         QCOMPARE(read.geometry, written.geometry);
+        // Publishing nothing leaves no publishing settings behind.
+        writeSettings(settings, RememberedSettings{});
+        QSettings cleared(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        QVERIFY(!readSettings(cleared).publish);
     }
 
     // Limits kept by another version, or edited by hand: what reads stands, the rest is left out.

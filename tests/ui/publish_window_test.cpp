@@ -1,0 +1,121 @@
+// "Publish…" in the window, against Debian's Mosquitto on a loopback port: settings that serve
+// send every reading stored and say so in the status; settings that cannot serve keep the
+// dialog open with why; the secrets stay out of the settings file.
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QtTest>
+
+#include "acquisition/frame_parser.h"
+#include "app_bar.h"
+#include "elided_label.h"
+#include "frames_text.h"
+#include "mqtt_broker.h"
+#include "my_home_page.h"
+#include "publish_dialog.h"
+#include "remembered_settings.h"
+#include "ui_test_environment.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+FrameRecords decoded(const std::string& frame) {
+    FrameRecords records{};
+    decodeFrame(std::vector<std::uint8_t>(frame.begin(), frame.end()), records);
+    return records;
+}
+
+// A window whose sinks keep their queues in a folder of the test's.
+struct PublishingWindow {
+    QTemporaryDir folder;
+    test::UiTestEnvironment env;
+    std::unique_ptr<MyHomePage> page;
+
+    PublishingWindow() {
+        env.environment.queues = folder.filePath("queues").toStdString();
+        page = std::make_unique<MyHomePage>(env.environment);
+        page->show();
+    }
+};
+
+}  // namespace
+
+class PublishWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // No desktop's keyring is reached from a test: nothing is written in a developer's own.
+    void initTestCase() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"); }
+
+    void aBrokerChosenInTheDialogGetsEveryReading() {
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        test::MosquittoBroker broker(
+            std::filesystem::path(window.folder.filePath("broker").toStdString()));
+        test::MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
+        PublishDialog* dialog = page.askWhereToPublish();
+        dialog->mqttUrlField()->setText(QString::fromStdString(broker.url()));
+        dialog->tryToApply();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(page.publishing().publishing());
+        page.publishing().frameStored(decoded(test::starFrameText), {2024, 5, 2, 14, 3, 7, 120});
+        page.publishing().frameStored(decoded(test::deltaFrameText), {2024, 5, 2, 14, 3, 8, 120});
+        QVERIFY(subscriber.waitUntil(
+            [](const auto& messages) {
+                return std::count_if(messages.begin(), messages.end(),
+                                     [](const auto& m) { return m.topic.ends_with("/sum"); }) == 2;
+            },
+            test::childWaitSeconds));
+        QCOMPARE(QString::fromStdString(subscriber.messages()[1].topic),
+                 QString("kelvaro/meter/phase1"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.appBar()->statusLine()->toolTip().contains(" \u00B7 MQTT \u2713"),
+            test::eventTimeoutMs);
+    }
+
+    void settingsThatCannotServeKeepTheDialogOpenWithWhy() {
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        PublishDialog* dialog = page.askWhereToPublish();
+        dialog->show();
+        dialog->mqttUrlField()->setText("http://broker.lab");
+        dialog->tryToApply();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->problemLine()->isVisible());
+        QCOMPARE(dialog->problemLine()->text(),
+                 QString("--mqtt \"http://broker.lab\": the scheme is not mqtt:// or mqtts://"));
+        QVERIFY(!page.publishing().publishing());
+        dialog->close();
+    }
+
+    // The password goes to the keyring or nowhere: never to the settings file. A desktop with
+    // no keyring (as here) keeps it for the run, and the status's tooltip says so.
+    void thePasswordIsNeverInTheSettingsFile() {
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        test::MosquittoBroker broker(
+            std::filesystem::path(window.folder.filePath("broker").toStdString()));
+        PublishDialog* dialog = page.askWhereToPublish();
+        dialog->mqttUrlField()->setText(QString::fromStdString(broker.url()));
+        dialog->mqttPasswordField()->setText("correct horse battery");
+        dialog->tryToApply();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QSettings settings(window.folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        writeSettings(settings,
+                      settingsOf(window.env.selected, FresnelShowFlags::instance(), page));
+        QFile file(window.folder.filePath("kelvaro.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.contains(QByteArray::fromStdString(broker.url())));
+        QVERIFY(!written.contains("correct horse"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->toolTip().contains(
+                                     "The password and the token are kept for this run only: "),
+                                 test::eventTimeoutMs);
+    }
+};
+
+}  // namespace kelvaro::ui
+
+QTEST_MAIN(kelvaro::ui::PublishWindowTest)
+#include "publish_window_test.moc"
