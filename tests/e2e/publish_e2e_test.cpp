@@ -15,70 +15,11 @@
 #include "influx_server.h"
 #include "logged_frames.h"
 #include "mqtt_broker.h"
+#include "published_readings.h"
 #include "simulated_run.h"
-#include "store/reading.h"
 
 namespace kelvaro::test {
 namespace {
-
-constexpr const char* lines[] = {"phase1", "phase2", "phase3", "sum"};
-
-// A line of a reading as numbers, in the readings CSV's order: InfluxDB gives back 5.0 as 5.
-struct Row {
-    std::string wiring;
-    std::vector<std::optional<double>> values;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& row) {
-    out << row.wiring;
-    for (const auto& value : row.values) {
-        out << "," << (value ? std::to_string(*value) : "");
-    }
-    return out;
-}
-
-// "phase1,Delta,230.8,5.2,...\n"
-Row rowOfCsv(const std::string& csv) {
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    for (std::size_t comma; (comma = csv.find_first_of(",\n", at)) != std::string::npos;
-         at = comma + 1) {
-        fields.push_back(csv.substr(at, comma - at));
-    }
-    Row row{fields.at(1), {}};
-    for (std::size_t i = 2; i < fields.size(); ++i) {
-        row.values.push_back(fields[i].empty() ? std::nullopt
-                                               : std::optional(std::stod(fields[i])));
-    }
-    return row;
-}
-
-// Each phase's points, in time order.
-std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer& influx) {
-    std::map<std::string, std::vector<Row>> rows;
-    for (const char* line : lines) {
-        for (const auto& series :
-             influx.query(std::string("SELECT * FROM kelvaro WHERE phase='") + line + "'")) {
-            const auto& columns = series["columns"];
-            const auto at = [&](std::string_view name) {
-                return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -
-                                                columns.begin());
-            };
-            for (const auto& point : series["values"]) {
-                Row row{point[at("wiring")], {}};
-                for (const ReadingColumn& column : readingColumnsInfo) {
-                    const std::size_t i = at(column.name);
-                    row.values.push_back(i < point.size() && !point[i].is_null()
-                                             ? std::optional(point[i].get<double>())
-                                             : std::nullopt);
-                }
-                rows[line].push_back(row);
-            }
-        }
-    }
-    return rows;
-}
 
 class PublishEndToEnd : public SimulatedRun {
   protected:
@@ -94,87 +35,25 @@ class PublishEndToEnd : public SimulatedRun {
                                               path("record.err"));
     }
 
-    // The readings rows each phase's messages carry, in the order they came; a message the
-    // broker delivered twice (as QoS 1 allows: sent again after a lost connection) counted once.
-    // The simulated device's noise makes no two readings of a run alike.
-    static std::map<std::string, std::vector<std::string>> rowsPerPhase(
-        const std::vector<ReceivedMessage>& messages) {
-        std::map<std::string, std::vector<std::string>> rows;
-        std::set<std::string> seen;
-        for (const ReceivedMessage& message : messages) {
-            const std::string line = message.topic.substr(message.topic.rfind('/') + 1);
-            if (line == "availability" || !seen.insert(message.topic + message.payload).second) {
-                continue;
-            }
-            const auto payload = nlohmann::ordered_json::parse(message.payload);
-            rows[line].push_back(rowOfValues(line, payload["wiring"], payload));
-        }
-        return rows;
-    }
-
-    // Each phase's rows of the logged frames, from the one whose rows come first on phase1.
-    std::map<std::string, std::vector<std::string>> rowsSent(const std::string& firstRow) {
-        std::map<std::string, std::vector<std::string>> rows;
-        bool started = false;
-        for (const auto& frame : loggedFrames()) {
-            const std::string frameRows = withoutTimes(readingsOf(latin1Bytes(frame["text"])));
-            started = started || frameRows.starts_with(firstRow);
-            if (!started) {
-                continue;
-            }
-            std::size_t at = 0;
-            for (const char* line : lines) {
-                const std::size_t end = frameRows.find('\n', at) + 1;
-                rows[line].push_back(frameRows.substr(at, end - at));
-                at = end;
-            }
-        }
-        return rows;
-    }
-
-    // What the simulator sent, from the frame whose phase1 row is first on.
-    std::map<std::string, std::vector<Row>> rowsSentFrom(const Row& first) {
-        std::map<std::string, std::vector<Row>> rows;
-        for (const auto& frame : loggedFrames()) {
-            const std::string frameRows = withoutTimes(readingsOf(latin1Bytes(frame["text"])));
-            if (rows.empty() && rowOfCsv(frameRows.substr(0, frameRows.find('\n') + 1)) != first) {
-                continue;
-            }
-            std::size_t at = 0;
-            for (const char* line : lines) {
-                const std::size_t end = frameRows.find('\n', at) + 1;
-                rows[line].push_back(rowOfCsv(frameRows.substr(at, end - at)));
-                at = end;
-            }
-        }
-        return rows;
-    }
-
     void expectEveryPointSent(const InfluxServer& influx) {
         const auto points = pointsPerPhase(influx);
         ASSERT_TRUE(points.contains("phase1")) << readFile(path("record.err"));
-        const auto sent = rowsSentFrom(points.at("phase1").front());
+        const auto sent = rowsSentFrom(loggedFrames(), points.at("phase1").front());
         ASSERT_TRUE(sent.contains("phase1")) << points.at("phase1").front();
         EXPECT_LE(loggedFrames().size() - sent.at("phase1").size(), 1u);
-        for (const char* line : lines) {
+        for (const char* line : readingLinesSent) {
             EXPECT_EQ(points.at(line), sent.at(line)) << line;
         }
-    }
-
-    static std::size_t readingsIn(const std::vector<ReceivedMessage>& messages) {
-        const auto rows = rowsPerPhase(messages);
-        const auto sum = rows.find("sum");
-        return sum == rows.end() ? 0 : sum->second.size();
     }
 
     void expectEveryReadingSent(const std::vector<ReceivedMessage>& messages) {
         const auto received = rowsPerPhase(messages);
         ASSERT_TRUE(received.contains("phase1")) << readFile(path("record.err"));
-        const auto sent = rowsSent(received.at("phase1").front());
+        const auto sent = rowsSent(loggedFrames(), received.at("phase1").front());
         // A frame sent before the recorder opened the port may be gone; from the first one
         // published, none may be missing.
         EXPECT_LE(loggedFrames().size() - sent.at("phase1").size(), 1u);
-        for (const char* line : lines) {
+        for (const char* line : readingLinesSent) {
             EXPECT_EQ(received.at(line), sent.at(line)) << line;
         }
     }

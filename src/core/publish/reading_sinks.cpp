@@ -13,10 +13,11 @@
 
 namespace kelvaro {
 
-std::vector<std::unique_ptr<ReadingSink>> makeReadingSinks(const PublishSettings& settings,
-                                                           const PublishSecrets& secrets,
-                                                           const std::string& portName,
-                                                           const std::filesystem::path& queues) {
+// A build without a sink's library takes its settings and refuses them: its secrets and queues
+// then serve nothing.
+std::vector<std::unique_ptr<ReadingSink>> makeReadingSinks(
+    const PublishSettings& settings, [[maybe_unused]] const PublishSecrets& secrets,
+    const std::string& portName, [[maybe_unused]] const std::filesystem::path& queues) {
     checkPublishSettings(settings);
     const std::string device = settings.device.empty() ? topicSafe(portName) : settings.device;
     std::vector<std::unique_ptr<ReadingSink>> sinks;
@@ -48,7 +49,6 @@ std::vector<std::unique_ptr<ReadingSink>> makeReadingSinks(const PublishSettings
             InfluxSettings{settings.influxUrl, secrets.influxToken, device},
             queues / ("influx-" + device)));
 #else
-        (void)secrets;
         throw std::invalid_argument("--influx: this program was built without InfluxDB (libcurl)");
 #endif
     }
