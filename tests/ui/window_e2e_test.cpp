@@ -25,6 +25,10 @@
 #include "bodies/debug_body.h"
 #include "child_process.h"
 #include "errors.h"
+#ifdef KELVARO_PUBLISHING_TESTS
+#include "json_lines.h"
+#include "published_readings.h"
+#endif
 #include "my_home_page.h"
 #include "painted_screen.h"
 #include "qt_text.h"
@@ -516,8 +520,51 @@ class WindowEndToEndTest : public QObject {
         QCOMPARE(openPortDescriptors(), reading);
     }
 
+#ifdef KELVARO_PUBLISHING_TESTS
+    // The window reads the simulator and publishes every reading to Mosquitto and InfluxDB;
+    // both are stopped for 15 s in the middle and started again: every reading arrives, in
+    // order, InfluxDB holding each once, and the status says the sinks are through.
+    void aPublishingWindowLosesNoReadingWhileItsServersAreAway() {
+        const auto sim = startSimulator({"--period-ms", "1000", "--count", "24", "--seed", "5"});
+        VirtualPortEnvironment env;
+        env.environment.queues = folder_ / "queues";
+        MyHomePage page(env.environment);
+        page.show();
+        test::MosquittoBroker broker(folder_ / "broker");
+        test::InfluxServer influx(folder_ / "influx");
+        test::MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
+        PublishSettings settings;
+        settings.mqttUrl = broker.url();
+        settings.influxUrl = influx.writeUrl();
+        settings.device = "bench1";
+        QCOMPARE(page.publishTo(settings, {}), QString());
+        connectOnceConfigured(page, env.selected);
+        QTRY_VERIFY_WITH_TIMEOUT(test::readingsIn(subscriber.messages()) >= 3,
+                                 test::eventTimeoutMs);
+        broker.stop();
+        influx.stop();
+        QTest::qWait(15'000);
+        broker.start();
+        influx.start();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), 60'000);
+        const auto log = test::jsonLines(test::readFile(logPath()));
+        QTRY_VERIFY_WITH_TIMEOUT(test::readingsIn(subscriber.messages()) + 1 >= log.size(), 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::pointsPerPhase(influx)["sum"].size() + 1 >= log.size(),
+                                 60'000);
+        const auto received = test::rowsPerPhase(subscriber.messages());
+        QVERIFY(received == test::rowsSent(log, received.at("phase1").front()));
+        const auto points = test::pointsPerPhase(influx);
+        QVERIFY(points == test::rowsSentFrom(log, points.at("phase1").front()));
+        QTRY_VERIFY_WITH_TIMEOUT(page.appBar()->statusLine()->toolTip().contains(
+                                     " \u00B7 MQTT \u2713 \u00B7 InfluxDB \u2713"),
+                                 test::eventTimeoutMs);
+    }
+#endif
+
   private:
-    std::string logPath() const { return (folder_ / "sim.log").string(); }
+    std::string logPath() const {
+        return (folder_ / "sim.log").string();
+    }
 
     std::unique_ptr<test::ChildProcess> startSimulator(std::vector<std::string> args) {
         args.insert(args.end(), {"--pty", "--link", link_, "--log", logPath()});
@@ -547,7 +594,9 @@ class WindowEndToEndTest : public QObject {
         return sent;
     }
 
-    std::string childOutput(const std::string& name) const { return (folder_ / name).string(); }
+    std::string childOutput(const std::string& name) const {
+        return (folder_ / name).string();
+    }
 
     // The page reads its configuration as its first event, and builds once more: called before
     // the page has seen an event.
