@@ -38,6 +38,7 @@ PublishDialog::PublishDialog(const PublishSettings& settings, const PublishSecre
       mqttPrefix_(field(settings.mqttPrefix, "kelvaro", this)),
       device_(field(settings.device, "the port's name", this)),
       discovery_(new QCheckBox("Announce the meter to Home Assistant", this)),
+      version5_(new QCheckBox("Speak MQTT 5 (3.1.1 otherwise)", this)),
       influxUrl_(field(settings.influxUrl, "http://HOST:8086/write?db=NAME", this)),
       influxToken_(field(secrets.influxToken, "kept in the desktop's keyring", this)),
       problem_(new QLabel(this)) {
@@ -45,6 +46,7 @@ PublishDialog::PublishDialog(const PublishSettings& settings, const PublishSecre
     mqttPassword_->setEchoMode(QLineEdit::Password);
     influxToken_->setEchoMode(QLineEdit::Password);
     discovery_->setChecked(settings.discovery);
+    version5_->setChecked(settings.mqtt5);
     problem_->setWordWrap(true);
     problem_->setTextFormat(Qt::PlainText);
     problem_->setStyleSheet("color: #C62828");
@@ -57,6 +59,7 @@ PublishDialog::PublishDialog(const PublishSettings& settings, const PublishSecre
     form->addRow("Topic prefix", mqttPrefix_);
     form->addRow("Meter's name", device_);
     form->addRow("", discovery_);
+    form->addRow("", version5_);
     form->addRow("InfluxDB write URL", influxUrl_);
     form->addRow("Token", influxToken_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -83,6 +86,7 @@ PublishSettings PublishDialog::settings() const {
     settings.mqttPrefix = textOf(mqttPrefix_).empty() ? "kelvaro" : textOf(mqttPrefix_);
     settings.device = textOf(device_);
     settings.discovery = discovery_->isChecked();
+    settings.mqtt5 = version5_->isChecked();
     settings.influxUrl = textOf(influxUrl_);
     return settings;
 }

@@ -42,6 +42,7 @@ class PublishDialog : public QDialog {
     QLineEdit* mqttPrefix_;
     QLineEdit* device_;
     QCheckBox* discovery_;
+    QCheckBox* version5_;
     QLineEdit* influxUrl_;
     QLineEdit* influxToken_;
     QLabel* problem_;

@@ -29,6 +29,7 @@ PublishSettings readPublishSettings(QSettings& settings) {
     publish.mqttPrefix = textAt(settings, "mqttPrefix").value_or(publish.mqttPrefix);
     publish.device = textAt(settings, "device").value_or("");
     publish.discovery = settings.value("discovery", true).toBool();
+    publish.mqtt5 = settings.value("mqtt5", false).toBool();
     publish.influxUrl = textAt(settings, "influxUrl").value_or("");
     settings.endGroup();
     return publish;
@@ -48,6 +49,7 @@ void writePublishSettings(QSettings& settings, const PublishSettings& publish) {
             }
         }
         settings.setValue("discovery", publish.discovery);
+        settings.setValue("mqtt5", publish.mqtt5);
     }
     settings.endGroup();
 }

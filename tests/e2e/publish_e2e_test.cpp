@@ -59,12 +59,15 @@ class PublishEndToEnd : public SimulatedRun {
     }
 };
 
-TEST_F(PublishEndToEnd, EveryReadingArrivesInOrderWithItsValues) {
+class EveryReading : public PublishEndToEnd, public testing::WithParamInterface<const char*> {};
+
+// In either protocol.
+TEST_P(EveryReading, ArrivesInOrderWithItsValues) {
     MosquittoBroker broker(dir_ / "broker");
     MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
     auto sim =
         startSimulator({"--mode", "delta", "--period-ms", "500", "--count", "8", "--seed", "5"});
-    auto recorder = startRecorder(broker.url());
+    auto recorder = startRecorder(broker.url(), {"--mqtt-version", GetParam()});
     EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
     EXPECT_TRUE(
         subscriber.waitUntil([](const auto& m) { return readingsIn(m) >= 7; }, childWaitSeconds))
@@ -80,6 +83,8 @@ TEST_F(PublishEndToEnd, EveryReadingArrivesInOrderWithItsValues) {
     const std::string said = readFile(path("record.err"));
     EXPECT_NE(said.find("MQTT: connected; "), std::string::npos) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Mqtt, EveryReading, testing::Values("3.1.1", "5"));
 
 // The broker goes away for 15 s while the device goes on: the readings wait in the queue and go
 // out in order when it is back; the subscriber's session keeps what came while it was away.
@@ -315,12 +320,18 @@ TEST_F(PublishEndToEnd, TheLabsBrokerConfigurationServesItsBenches) {
         nodered.waitUntil([](const auto& m) { return readingsIn(m) >= 3; }, childWaitSeconds))
         << readFile(path("record.err")) << broker.log();
     EXPECT_EQ(recorder->stop(), 0);
+    // Over MQTT 5 the broker says so, and the readings wait.
     auto again = startSimulator({"--period-ms", "500", "--count", "4"});
-    auto other = startRecorder(broker.url(), {"--mqtt-user", "bench17", "--device", "bench18"});
+    auto other = startRecorder(
+        broker.url(), {"--mqtt-user", "bench17", "--device", "bench18", "--mqtt-version", "5"});
     unsetenv("KELVARO_MQTT_PASSWORD");
     EXPECT_EQ(again->waitFor(childWaitSeconds), 0);
     EXPECT_EQ(other->stop(), 0);
-    EXPECT_NE(readFile(path("record.err")).find("MQTT: connected"), std::string::npos);
+    const std::string said = readFile(path("record.err"));
+    EXPECT_NE(said.find("MQTT: connected"), std::string::npos) << said;
+    EXPECT_NE(said.find("refused the readings (Not authorized); tried again every 30 s"),
+              std::string::npos)
+        << said;
     for (const ReceivedMessage& message : nodered.messages()) {
         EXPECT_TRUE(message.topic.starts_with("kelvaro/bench17/")) << message.topic;
     }

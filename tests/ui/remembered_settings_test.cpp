@@ -30,7 +30,7 @@ class RememberedSettingsTest : public QObject {
             std::array{true, false, true},
             "voltage_V=207.0:253.0;current_A=:16.0",
             PublishSettings{"mqtts://broker.lab", "bench3", "/etc/lab-ca.pem", "lab", "bench3",
-                            false, "http://influx.lab/write?db=lab"},
+                            false, true, "http://influx.lab/write?db=lab"},
             QByteArray("shape")};
         writeSettings(settings, written);
         QSettings again(folder.filePath("kelvaro.ini"), QSettings::IniFormat);

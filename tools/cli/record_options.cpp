@@ -13,14 +13,16 @@ const char* const recordUsage =
     "                          [--readings FILE] [--config FILE]\n"
     "                          [--mqtt URL [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
     "                           [--mqtt-ca FILE] [--mqtt-prefix P] [--device NAME]\n"
-    "                           [--no-discovery]] [--influx URL] [--queue-dir DIR]\n";
+    "                           [--mqtt-version 3.1.1|5] [--no-discovery]] [--influx URL]\n"
+    "                          [--queue-dir DIR]\n";
 
 const char* const recordHelp =
     "usage: kelvaro-cli record --port NAME [--baud N] [--period S] [--csv FILE] [--jsonl]\n"
     "                          [--readings FILE] [--config FILE]\n"
     "                          [--mqtt URL [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
     "                           [--mqtt-ca FILE] [--mqtt-prefix P] [--device NAME]\n"
-    "                           [--no-discovery]] [--influx URL] [--queue-dir DIR]\n"
+    "                           [--mqtt-version 3.1.1|5] [--no-discovery]] [--influx URL]\n"
+    "                          [--queue-dir DIR]\n"
     "\n"
     "Reads the device on a serial port until stopped, and keeps every frame it sends.\n"
     "\n"
@@ -56,6 +58,8 @@ const char* const recordHelp =
     "  --mqtt-prefix P  the topics' first levels (kelvaro by default)\n"
     "  --device NAME the meter's name, its topic level and InfluxDB tag; by default the\n"
     "                port's name (ttyACM0)\n"
+    "  --mqtt-version 3.1.1|5  the protocol spoken (3.1.1 by default); an MQTT 5 broker also\n"
+    "                says when it refuses a reading, which then waits and is sent again\n"
     "  --no-discovery  publishes no Home Assistant configuration (homeassistant/sensor/...,\n"
     "                retained, by default)\n"
     "  --influx URL  writes every reading to InfluxDB, a 1.x write URL\n"
@@ -116,6 +120,13 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
             options.publish.device = value();
         } else if (option == "--no-discovery") {
             options.publish.discovery = false;
+        } else if (option == "--mqtt-version") {
+            const std::string& version = value();
+            if (version != "3.1.1" && version != "5") {
+                throw std::invalid_argument("--mqtt-version takes 3.1.1 or 5, not \"" + version +
+                                            "\"");
+            }
+            options.publish.mqtt5 = version == "5";
         } else if (option == "--influx") {
             options.publish.influxUrl = value();
         } else if (option == "--queue-dir") {

@@ -17,6 +17,7 @@ struct MqttSettings {
     std::string prefix = "kelvaro";
     std::string device;
     bool discovery = true;
+    bool version5 = false;  // MQTT 5; 3.1.1 otherwise
 
     // "127.0.0.1:1883", "[::1]:8883": the broker as the sink names it in what it says.
     std::string broker() const;

@@ -126,14 +126,18 @@ void MqttSink::run() {
             waitBeforeTrying(longestWaitSeconds);
             continue;
         }
-        mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+        mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION,
+                             settings_.version5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
         mosquitto_threaded_set(client, true);
-        mosquitto_connect_callback_set(client, [](mosquitto* m, void* self, int code) {
-            static_cast<MqttSink*>(self)->connected(m, code);
-        });
-        mosquitto_publish_callback_set(client, [](mosquitto*, void* self, int mid) {
-            static_cast<MqttSink*>(self)->acknowledged(mid);
-        });
+        // The callbacks of MQTT 5, which serve 3.1.1 too (their reason codes then 0).
+        mosquitto_connect_v5_callback_set(
+            client, [](mosquitto* m, void* self, int code, int, const mosquitto_property*) {
+                static_cast<MqttSink*>(self)->connected(m, code);
+            });
+        mosquitto_publish_v5_callback_set(
+            client, [](mosquitto* m, void* self, int mid, int reason, const mosquitto_property*) {
+                static_cast<MqttSink*>(self)->acknowledged(m, mid, reason);
+            });
         mosquitto_log_callback_set(client, [](mosquitto*, void* self, int level, const char* text) {
             if (level == MOSQ_LOG_ERR) {
                 auto* sink = static_cast<MqttSink*>(self);
@@ -235,7 +239,10 @@ void MqttSink::connected(mosquitto* client, int code) {
     if (code != 0) {
         refused_ = true;
         setLink(SinkStatus::Link::refused,
-                std::string("the login (") + mosquitto_connack_string(code) + ")");
+                std::string("the login (") +
+                    (settings_.version5 ? mosquitto_reason_string(code)
+                                        : mosquitto_connack_string(code)) +
+                    ")");
         mosquitto_disconnect(client);
         return;
     }
@@ -293,11 +300,20 @@ void MqttSink::sendWhatWaits(mosquitto* client) {
     }
 }
 
-void MqttSink::acknowledged(int mid) {
+void MqttSink::acknowledged(mosquitto* client, int mid, int reason) {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = readingOfMessage_.find(mid);
     if (found == readingOfMessage_.end()) {
         return;  // the availability or a discovery message
+    }
+    // An MQTT 5 broker may answer that it did not take the message (not authorised, quota
+    // exceeded): the reading stays in the queue, sent again on a new connection in 30 s.
+    if (reason >= 0x80) {
+        refused_ = true;
+        setLink(SinkStatus::Link::refused,
+                std::string("the readings (") + mosquitto_reason_string(reason) + ")");
+        mosquitto_disconnect(client);
+        return;
     }
     --inFlight_[static_cast<std::size_t>(found->second - frontIndex_)].unacknowledged;
     readingOfMessage_.erase(found);

@@ -67,7 +67,7 @@ class MqttSink : public QueuedSink {
     // Taken, and forgotten.
     std::string lastLibraryError();
     void connected(struct mosquitto* client, int code);
-    void acknowledged(int mid);
+    void acknowledged(struct mosquitto* client, int mid, int reason);
     void sendWhatWaits(struct mosquitto* client);
     void setLink(SinkStatus::Link link, std::string reason);
     void waitBeforeTrying(int seconds);

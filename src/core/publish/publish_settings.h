@@ -14,6 +14,7 @@ struct PublishSettings {
     std::string mqttPrefix = "kelvaro";
     std::string device;  // empty: the port's name made topic-safe
     bool discovery = true;
+    bool mqtt5 = false;     // MQTT 5; 3.1.1 otherwise
     std::string influxUrl;  // empty: no InfluxDB
 
     bool any() const { return !mqttUrl.empty() || !influxUrl.empty(); }

@@ -31,6 +31,7 @@ std::vector<std::unique_ptr<ReadingSink>> makeReadingSinks(
         mqtt.prefix = settings.mqttPrefix;
         mqtt.device = device;
         mqtt.discovery = settings.discovery;
+        mqtt.version5 = settings.mqtt5;
         if (!mqtt.caFile.empty()) {
             try {
                 checkCaFile(pathFromUtf8(mqtt.caFile));
