@@ -236,10 +236,11 @@ void MyHomePage::showStatus() {
     }
     text += publishing_.statusWords();
     if (const std::string sinks = publishing_.statusDetail(); !sinks.empty()) {
-        detail += "\n" + sinks;
+        detail.append("\n").append(
+            sinks);  // appended: GCC 12 takes a joined literal for an overlap
     }
     if (!secretsNotKept_.isEmpty()) {
-        detail += "\n" + secretsNotKept_.toStdString();
+        detail.append("\n").append(secretsNotKept_.toStdString());
     }
     if (pauseAction_->isChecked()) {
         text = withPaused(std::move(text), loop_.framesStored() - framesAtPause_);

@@ -34,19 +34,22 @@ void WindowPublishing::frameStored(const FrameRecords& records, const LocalTime&
 std::string WindowPublishing::statusWords() const {
     std::string words;
     for (const auto& sink : sinks_) {
-        words += " \u00B7 " + sinkStatusWord(sink->name(), sink->status());
+        words.append(" \u00B7 ").append(sinkStatusWord(sink->name(), sink->status()));
     }
     return words;
 }
 
 std::string WindowPublishing::statusDetail() const {
+    // Appended line by line: GCC 12 takes a literal joined to a string for an overlapping copy.
     std::string detail;
+    const auto line = [&detail](const std::string& text) {
+        detail.append(detail.empty() ? "" : "\n").append(text);
+    };
     for (const auto& sink : sinks_) {
-        detail += (detail.empty() ? "" : "\n") +
-                  sinkStatusText(sink->name(), sink->server(), sink->status());
+        line(sinkStatusText(sink->name(), sink->server(), sink->status()));
     }
     for (const std::string& why : stopped_) {
-        detail += (detail.empty() ? "" : "\n") + why;
+        line(why);
     }
     return detail;
 }

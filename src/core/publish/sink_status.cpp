@@ -36,7 +36,7 @@ std::string sinkStatusText(std::string_view sink, std::string_view server,
                 .append("; tried again every 30 s");
             break;
     }
-    text += "; " + waitingText(status.waiting);
+    text.append("; ").append(waitingText(status.waiting));
     if (status.dropped > 0) {
         text += "; the queue was full: " + groupedCount(status.dropped) +
                 (status.dropped == 1 ? " oldest reading dropped" : " oldest readings dropped");
