@@ -186,7 +186,7 @@ int InfluxSink::take(const Answer& answer, std::uint64_t readings) {
         }
         status_.link = SinkStatus::Link::connected;
         status_.reason.clear();
-        nextWait_ = 1;
+        answered();
         return 0;
     }
     if (answer.code >= 400 && answer.code < 500 && answer.code != 408 && answer.code != 429) {
@@ -197,9 +197,7 @@ int InfluxSink::take(const Answer& answer, std::uint64_t readings) {
     }
     status_.link = SinkStatus::Link::unreachable;
     status_.reason = answer.reason;
-    const int wait = nextWait_;
-    nextWait_ = std::min(nextWait_ * 2, longestWaitSeconds);
-    return wait;
+    return backOff();
 }
 
 }  // namespace kelvaro

@@ -25,7 +25,6 @@ struct InfluxSettings {
 
 class InfluxSink : public QueuedSink {
   public:
-    static constexpr int longestWaitSeconds = 30;
     static constexpr std::size_t linesInABatch = 5000;
     static constexpr int batchEveryMs = 1000;
 
@@ -61,7 +60,6 @@ class InfluxSink : public QueuedSink {
     std::string server_;
     std::int64_t lastTime_ = 0;
     std::uint32_t placeInSecond_ = 0;
-    int nextWait_ = 1;
 };
 
 }  // namespace kelvaro

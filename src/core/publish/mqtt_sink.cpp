@@ -206,12 +206,6 @@ std::string MqttSink::lastLibraryError() {
     return std::exchange(libraryError_, {});
 }
 
-int MqttSink::backOff() {
-    const int wait = nextWait_;
-    nextWait_ = std::min(nextWait_ * 2, longestWaitSeconds);
-    return wait;
-}
-
 // What is in flight has a moment to be acknowledged; then the meter says it is offline.
 void MqttSink::stopWhenAsked(mosquitto* client) {
     const auto until = std::chrono::steady_clock::now() + stopWait;
@@ -246,7 +240,7 @@ void MqttSink::connected(mosquitto* client, int code) {
         mosquitto_disconnect(client);
         return;
     }
-    nextWait_ = 1;
+    answered();
     client_ = client;
     const std::string availability = availabilityTopic(settings_.prefix, settings_.device);
     mosquitto_publish(client, nullptr, availability.c_str(), 6, "online", 1, true);

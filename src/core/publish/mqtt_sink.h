@@ -32,7 +32,6 @@ void checkCaFile(const std::filesystem::path& file);
 
 class MqttSink : public QueuedSink {
   public:
-    static constexpr int longestWaitSeconds = 30;
     // Readings in flight at once; the rest wait in the queue.
     static constexpr std::size_t readingsInFlight = 32;
 
@@ -62,8 +61,6 @@ class MqttSink : public QueuedSink {
     // One connection, served until it ends; the seconds to wait before the next.
     int serve(struct mosquitto* client);
     void stopWhenAsked(struct mosquitto* client);
-    // The wait before the next try, doubled for the one after, up to longestWaitSeconds.
-    int backOff();
     // Taken, and forgotten.
     std::string lastLibraryError();
     void connected(struct mosquitto* client, int code);
@@ -79,7 +76,6 @@ class MqttSink : public QueuedSink {
     std::uint64_t frontIndex_ = 0;  // of inFlight_'s front, counted on this connection
     std::map<int, std::uint64_t> readingOfMessage_;  // a message id: the index of its reading
     bool refused_ = false;
-    int nextWait_ = 1;
     std::mutex errorMutex_;
     std::string libraryError_;  // the last error the library logged
 };

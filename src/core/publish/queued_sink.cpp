@@ -1,5 +1,7 @@
 #include "publish/queued_sink.h"
 
+#include <algorithm>
+
 #include "files/file_error.h"
 
 namespace kelvaro {
@@ -33,6 +35,12 @@ void QueuedSink::queue(std::string_view entry) {
         throw FileError(failure_);
     }
     queue_.push(entry);
+}
+
+int QueuedSink::backOff() {
+    const int wait = nextWait_;
+    nextWait_ = std::min(nextWait_ * 2, longestWaitSeconds);
+    return wait;
 }
 
 SinkStatus QueuedSink::status() const {

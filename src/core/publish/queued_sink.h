@@ -20,6 +20,9 @@ namespace kelvaro {
 
 class QueuedSink : public ReadingSink {
   public:
+    // The longest wait between two tries, and the wait after a refusal.
+    static constexpr int longestWaitSeconds = 30;
+
     QueuedSink(const QueuedSink&) = delete;
     QueuedSink& operator=(const QueuedSink&) = delete;
 
@@ -40,6 +43,10 @@ class QueuedSink : public ReadingSink {
     void queue(std::string_view entry);
     // With mutex_ held, on the thread: the queue could not be written; the next publish says so.
     void failed(const std::string& why) { failure_ = why; }
+    // With mutex_ held: the wait before the next try of a server that could not be reached,
+    // doubled for the one after, up to longestWaitSeconds; from 1 s again once it answered.
+    int backOff();
+    void answered() { nextWait_ = 1; }
 
   private:
     // Taken before the queue is opened: only the program that holds it opens the queue.
@@ -53,6 +60,7 @@ class QueuedSink : public ReadingSink {
     bool stopping_ = false;
 
   private:
+    int nextWait_ = 1;
     std::string failure_;
     std::thread thread_;
 };
