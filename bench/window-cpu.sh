@@ -47,21 +47,20 @@ for _ in $(seq 50); do
 done
 [ -n "$opened" ] || { echo "window-cpu: CuteCom did not open its port" >&2; exit 1; }
 
-ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hertz=$(getconf CLK_TCK)
+cpu_of() { "$root/build/bin/kelvaro_process_cpu" "$1"; }
 results="$work/results"
 for run in $(seq "$runs"); do
     for screen in "${screens[@]}"; do
-        before=$(ticks_of "$cutecom")
+        before=$(cpu_of "$cutecom")
         started=$(date +%s.%N)
         line=$(LIBSERIALPORT_PATH="$root/build/virtual-port" KELVARO_VIRTUAL_PORTS="$work/window-port" \
             "$root/build/bin/kelvaro_window_cpu" "$work/window-port" "$screen" "$seconds" 2>/dev/null |
             head -1)
         ended=$(date +%s.%N)
-        after=$(ticks_of "$cutecom")
+        after=$(cpu_of "$cutecom")
         window_share=$(awk '{ print $3 }' <<<"$line")
-        cutecom_share=$(awk -v t=$((after - before)) -v hz="$hertz" -v a="$started" -v b="$ended" \
-            'BEGIN { printf "%.3f", 100 * t / hz / (b - a) }')
+        cutecom_share=$(awk -v u="$before" -v v="$after" -v a="$started" -v b="$ended" \
+            'BEGIN { printf "%.4f", 100 * (v - u) / (b - a) }')
         ratio=$(awk -v w="$window_share" -v c="$cutecom_share" 'BEGIN { printf "%.2f", (c > 0 ? w / c : 0) }')
         printf 'run %d %-10s window %6.3f %% · CuteCom %6.3f %% · ratio %s\n' \
             "$run" "$screen" "$window_share" "$cutecom_share" "$ratio"

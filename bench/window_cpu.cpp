@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <unistd.h>
-#include <fstream>
+#include <time.h>
+
+#include <cctype>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "app_environment.h"
@@ -30,22 +30,12 @@ constexpr const char* usage =
     "  seconds (1 by default). Prints the share of a core used, then the frames the trace\n"
     "  journal kept, with the first line of the first and of the last.\n";
 
-// utime + stime of this process, in clock ticks.
-long long processTicks() {
-    std::ifstream file("/proc/self/stat");
-    const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long long utime = 0;
-    long long stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoll(field);
-        } else if (i == 15) {
-            stime = std::stoll(field);
-        }
-    }
-    return utime + stime;
+// The CPU time this process has used, its threads that ended included, in seconds: the kernel's
+// count of the time they ran, finer than the clock ticks of /proc/self/stat.
+double processCpuSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 kelvaro::BodyKind screenNamed(const std::string& name) {
@@ -93,15 +83,14 @@ int main(int argc, char** argv) {
     page.chooseEntry(screenNamed(argv[2]));
 
     const int seconds = std::stoi(argv[3]);
-    long long ticksAtStart = 0;
+    double cpuAtStart = 0;
     QElapsedTimer wall;
     // Measured after two seconds, once start-up is over.
     QTimer::singleShot(2000, [&] {
-        ticksAtStart = processTicks();
+        cpuAtStart = processCpuSeconds();
         wall.start();
         QTimer::singleShot(seconds * 1000, [&] {
-            const double cpuSeconds =
-                static_cast<double>(processTicks() - ticksAtStart) / sysconf(_SC_CLK_TCK);
+            const double cpuSeconds = processCpuSeconds() - cpuAtStart;
             const double share = 100.0 * cpuSeconds / (wall.elapsed() / 1000.0);
             std::cout << argv[2] << " screen: " << share << " % of a core over " << seconds
                       << " s (" << page.acquisition().framesStored() << " frames stored)\n";
