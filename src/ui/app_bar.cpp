@@ -31,8 +31,8 @@ QIcon drawerIcon() {
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       drawerButton_(new QToolButton(this)),
-      title_(new ElidedLabel(this)),
-      status_(new ElidedLabel(this)),
+      title_(new ElidedLabel(ElidedLabel::Width::ofText, this)),
+      status_(new ElidedLabel(ElidedLabel::Width::ofRoom, this)),
       pauseButton_(new QToolButton(this)) {
     setAutoFillBackground(true);
     QPalette colors = palette();

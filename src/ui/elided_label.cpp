@@ -1,19 +1,23 @@
 #include "elided_label.h"
 
+#include <QEvent>
 #include <QPainter>
-#include <QStyle>
+
+#include <algorithm>
 
 namespace kelvaro::ui {
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
-    // Outside text (port names, library messages) is shown as it is, never as markup.
-    setTextFormat(Qt::PlainText);
+ElidedLabel::ElidedLabel(Width width, QWidget* parent) : QWidget(parent), width_(width) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void ElidedLabel::showText(const QString& text, const QString& detail) {
-    if (this->text() != text) {
-        setText(text);
+    if (text_ != text) {
+        text_ = text;
+        if (width_ == Width::ofText) {
+            updateGeometry();
+        }
+        update();
     }
     const QString tip = detail.isEmpty() ? text : text + "\n" + detail;
     if (toolTip() != tip) {
@@ -22,20 +26,39 @@ void ElidedLabel::showText(const QString& text, const QString& detail) {
 }
 
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    if (width_ == Width::ofRoom) {
+        return minimumSizeHint();
+    }
+    return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()};
 }
 
 // It may be as narrow as its first letters and "…": the room left by the rest of the bar.
 QSize ElidedLabel::minimumSizeHint() const {
-    const QSize full = QLabel::minimumSizeHint();
-    return {std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("Conn…"))),
-            full.height()};
+    const int narrowest = fontMetrics().horizontalAdvance(QStringLiteral("Conn…"));
+    const int whole = width_ == Width::ofText ? fontMetrics().horizontalAdvance(text_) : narrowest;
+    return {std::min(whole, narrowest), fontMetrics().height()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(contentsRect(), static_cast<int>(alignment() | Qt::AlignVCenter), shownText());
+    painter.drawText(contentsRect(), static_cast<int>(alignment_ | Qt::AlignVCenter), shownText());
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 }  // namespace kelvaro::ui

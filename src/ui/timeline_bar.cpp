@@ -16,7 +16,7 @@ TimelineBar::TimelineBar(RecordingReview& review, QAction* play, QAction* reload
                          QAction* backToLive, QWidget* parent)
     : QWidget(parent),
       playButton_(new QToolButton(this)),
-      banner_(new ElidedLabel(this)),
+      banner_(new ElidedLabel(ElidedLabel::Width::ofRoom, this)),
       speeds_(new QComboBox(this)),
       track_(new TimelineTrack(review, this)) {
     setAutoFillBackground(true);

@@ -172,7 +172,6 @@ class HomePageTest : public QObject {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);
         QCOMPARE(page.appBar()->statusLine()->text(), QString("Not connected"));
-        QCOMPARE(page.appBar()->statusLine()->textFormat(), Qt::PlainText);
         env.connectPort();
         env.backend.log->incoming = test::starFrameText;
         QTRY_COMPARE_WITH_TIMEOUT(page.appBar()->statusLine()->text(),

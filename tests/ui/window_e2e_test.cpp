@@ -375,7 +375,7 @@ class WindowEndToEndTest : public QObject {
         auto sim = startSimulator({"--period-ms", "200"});
         RealTimeEnvironment env;
         MyHomePage page(env.environment);
-        const QLabel* status = page.appBar()->statusLine();
+        const ElidedLabel* status = page.appBar()->statusLine();
         QCOMPARE(status->text(), QString("Not connected"));
         connectOnceConfigured(page, env.selected);
         if (QTest::currentTestFailed()) {
