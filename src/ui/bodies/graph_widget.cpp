@@ -69,6 +69,9 @@ GraphWidget::GraphWidget(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHint(QPainter::Antialiasing);
+    // One rectangle a repaint: over the pieces of each moved item, the painter drew the cached
+    // background piecewise through other threads and waited for them, every second.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 
+#include "ui_style.h"
+
 namespace kelvaro::ui {
 
 namespace {
@@ -36,6 +38,8 @@ TraceView::TraceView(const TraceLines& trace, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    makeFlat(*verticalScrollBar());
+    makeFlat(*horizontalScrollBar());
     updateRanges();
 }
 
