@@ -4,12 +4,15 @@
 # one by CuteCom, on a virtual display.
 #   bench/window-cpu.sh [SECONDS [RUNS [SCREEN...]]]   (60 s, 5 runs, every screen)
 # Each run measures every screen in turn, CuteCom's share being taken over the same seconds;
-# the summary gives each screen's median share and its median ratio to CuteCom's.
+# the summary gives each screen's median share and its median ratio to CuteCom's. Each screen
+# is measured in its steady state, once its history of 21 readings is full (WARMUP=25 s after
+# the window starts, by default), as a screen is seen for hours.
 # CuteCom sets the modem lines of the port it opens, which a pseudo-terminal refuses: a small
 # preloaded library (libkelvaro_modem_lines_shim.so) grants them.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
+warmup=${WARMUP:-25}
 runs=${2:-5}
 shift $(($# < 2 ? $# : 2))
 screens=("$@")
@@ -51,14 +54,17 @@ cpu_of() { "$root/build/bin/kelvaro_process_cpu" "$1"; }
 results="$work/results"
 for run in $(seq "$runs"); do
     for screen in "${screens[@]}"; do
+        LIBSERIALPORT_PATH="$root/build/virtual-port" KELVARO_VIRTUAL_PORTS="$work/window-port" \
+            "$root/build/bin/kelvaro_window_cpu" "$work/window-port" "$screen" "$seconds" 1 "$warmup" \
+            >"$work/window-line" 2>/dev/null &
+        window=$!
+        sleep "$warmup"
         before=$(cpu_of "$cutecom")
         started=$(date +%s.%N)
-        line=$(LIBSERIALPORT_PATH="$root/build/virtual-port" KELVARO_VIRTUAL_PORTS="$work/window-port" \
-            "$root/build/bin/kelvaro_window_cpu" "$work/window-port" "$screen" "$seconds" 2>/dev/null |
-            head -1)
+        wait "$window"
         ended=$(date +%s.%N)
         after=$(cpu_of "$cutecom")
-        window_share=$(awk '{ print $3 }' <<<"$line")
+        window_share=$(awk 'NR == 1 { print $3 }' "$work/window-line")
         cutecom_share=$(awk -v u="$before" -v v="$after" -v a="$started" -v b="$ended" \
             'BEGIN { printf "%.4f", 100 * (v - u) / (b - a) }')
         ratio=$(awk -v w="$window_share" -v c="$cutecom_share" 'BEGIN { printf "%.2f", (c > 0 ? w / c : 0) }')

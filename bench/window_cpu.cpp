@@ -25,10 +25,12 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: kelvaro_window_cpu PORT SCREEN SECONDS [PERIOD]\n"
+    "usage: kelvaro_window_cpu PORT SCREEN SECONDS [PERIOD [WARM-UP]]\n"
     "  SCREEN: connection, data, graphs, fresnel or debug; PERIOD: the polling period in\n"
-    "  seconds (1 by default). Prints the share of a core used, then the frames the trace\n"
-    "  journal kept, with the first line of the first and of the last.\n";
+    "  seconds (1 by default); WARM-UP: the seconds before the measure starts (25 by default:\n"
+    "  the screens' history of 21 readings is full, and what is measured is the steady state).\n"
+    "  Prints the share of a core used, then the frames the trace journal kept, with the\n"
+    "  first line of the first and of the last.\n";
 
 // The CPU time this process has used, its threads that ended included, in seconds: the kernel's
 // count of the time they ran, finer than the clock ticks of /proc/self/stat.
@@ -54,7 +56,7 @@ kelvaro::BodyKind screenNamed(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool argumentsFit = argc == 4 || argc == 5;
+    const bool argumentsFit = argc >= 4 && argc <= 6;
     if (kelvaro::asksForHelp({argv + 1, argv + argc}) || !argumentsFit) {
         (argumentsFit ? std::cout : std::cerr) << usage;
         return argumentsFit ? 0 : 2;
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
     kelvaro::LibSerialBackend backend;
     const kelvaro::SystemClock clock;
     auto& selected = kelvaro::SerialportSelected::instance();
-    if (argc == 5) {
+    if (argc >= 5) {
         selected.periodSeconds = std::stoll(argv[4]);
     }
     const kelvaro::ui::AppEnvironment environment{selected, backend, clock,
@@ -85,8 +87,9 @@ int main(int argc, char** argv) {
     const int seconds = std::stoi(argv[3]);
     double cpuAtStart = 0;
     QElapsedTimer wall;
-    // Measured after two seconds, once start-up is over.
-    QTimer::singleShot(2000, [&] {
+    // Measured once start-up is over and the history is full, as a screen is seen for hours.
+    const int warmUpSeconds = argc == 6 ? std::stoi(argv[5]) : 25;
+    QTimer::singleShot(warmUpSeconds * 1000, [&] {
         cpuAtStart = processCpuSeconds();
         wall.start();
         QTimer::singleShot(seconds * 1000, [&] {
