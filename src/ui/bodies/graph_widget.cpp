@@ -72,6 +72,7 @@ GraphWidget::GraphWidget(QWidget* parent)
     // One rectangle a repaint: over the pieces of each moved item, the painter drew the cached
     // background piecewise through other threads and waited for them, every second.
     setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    connect(scene(), &QGraphicsScene::changed, this, [] {});
     QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
