@@ -9,6 +9,8 @@ namespace kelvaro::ui {
 
 ElidedLabel::ElidedLabel(Width width, QWidget* parent) : QWidget(parent), width_(width) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // It paints its own ground, in its bar's colour: a new text repaints the label alone.
+    setAutoFillBackground(true);
 }
 
 void ElidedLabel::showText(const QString& text, const QString& detail) {

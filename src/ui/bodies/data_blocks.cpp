@@ -22,6 +22,8 @@ QLabel* cell(const ColumnCell& content, const TableSizes& sizes, QWidget* parent
     label->setFont(font);
     label->setFixedHeight(sizes.rowHeight());
     label->setContentsMargins(3, 0, 3, 0);
+    // It paints its own ground: a new value repaints the cell alone, not the table behind it.
+    label->setAutoFillBackground(true);
     return label;
 }
 

@@ -10,6 +10,7 @@
 
 #include "bodies/body_parts.h"
 #include "bodies/fresnel_painter.h"
+#include "bodies/steady_label.h"
 #include "image_save.h"
 #include "qt_text.h"
 #include "ui_style.h"
@@ -25,13 +26,11 @@ namespace {
 // inlined copy (-Wrestrict).
 const std::string phaseVoltages = "V";
 
-QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
+SteadyLabel* plainLabel(QWidget* parent) {
+    auto* label = new SteadyLabel(parent);
     QFont font = label->font();
     font.setPixelSize(16);
     label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -101,8 +100,17 @@ class DiagramBesideLegend : public QWidget {
     QSize sizeHint() const override { return sizeFor(static_cast<int>(diagramSize)); }
     QSize minimumSizeHint() const override { return sizeFor(FresnelDiagram::smallestSide); }
 
-    // Called when the legend's text changes its width.
+    // Called when the legend may have changed its width: laid out again only if it did.
+    void fitLegend() {
+        if (legendWidth() != fittedLegendWidth_) {
+            fit();
+        } else {
+            legend_->layout()->activate();
+        }
+    }
+
     void fit() {
+        fittedLegendWidth_ = legendWidth();
         const int side =
             std::max(FresnelDiagram::smallestSide,
                      std::min(height() - FresnelDiagram::labelHeight,
@@ -130,6 +138,7 @@ class DiagramBesideLegend : public QWidget {
 
     FresnelDiagram* diagram_;
     QWidget* legend_;
+    int fittedLegendWidth_ = -1;
 };
 
 Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
@@ -159,7 +168,7 @@ Fresnelbody::Fresnelbody(const Phases& phases, QWidget* parent)
     legend->addWidget(boldLabel("Legend : ", legend_));
     for (int phase = 1; phase <= 3; ++phase) {
         auto* row = new QHBoxLayout;
-        QLabel*& line = legendLines_[static_cast<std::size_t>(phase - 1)];
+        SteadyLabel*& line = legendLines_[static_cast<std::size_t>(phase - 1)];
         line = plainLabel(legend_);
         row->addWidget(swatch(phase, legend_));
         row->addWidget(line);
@@ -241,11 +250,11 @@ void Fresnelbody::redraw() {
     const auto lines = fresnelLegendLines(phases_, voltageMode_);
     const bool shown[] = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
     for (std::size_t i = 0; i < 3; ++i) {
-        setTextIfChanged(legendLines_[i], qtext(lines[i]));
-        setTextIfChanged(boxTexts_[i], qtext(checkBoxRowText(voltageMode_, std::to_string(i + 1))));
+        legendLines_[i]->showText(qtext(lines[i]));
+        boxTexts_[i]->showText(qtext(checkBoxRowText(voltageMode_, std::to_string(i + 1))));
         boxes_[i]->setChecked(shown[i]);
     }
-    picture_->fit();
+    picture_->fitLegend();
 }
 
 QImage Fresnelbody::image() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bodies/body.h"
+#include "bodies/steady_label.h"
 #include "classes/phases.h"
 
 class QButtonGroup;
@@ -41,8 +42,6 @@ class Fresnelbody : public Body {
     const std::string& voltageMode() const { return voltageMode_; }
     const std::string& modeLetter() const { return modeLetter_; }
 
-    // One refresh tick, as the timer makes it.
-
     // The picture a right click offers to save, under its caption, and its offered name.
     QImage image();
     bool savesImage() const override { return true; }
@@ -70,8 +69,8 @@ class Fresnelbody : public Body {
     QWidget* legend_;
     DiagramBesideLegend* picture_;
     QLabel* emptyNote_;
-    std::array<QLabel*, 3> legendLines_{};
-    std::array<QLabel*, 3> boxTexts_{};
+    std::array<SteadyLabel*, 3> legendLines_{};
+    std::array<SteadyLabel*, 3> boxTexts_{};
     std::array<PhaseCheckBox*, 3> boxes_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "ui_style.h"
@@ -38,6 +39,7 @@ QRectF clearOfFrame(QRectF label, int side) {
 
 FresnelDiagram::FresnelDiagram(const Phases& phases, QWidget* parent)
     : QWidget(parent), phases_(phases) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSide(static_cast<int>(diagramSize));
 }
 
@@ -57,8 +59,11 @@ void FresnelDiagram::setChoices(const std::string& voltageMode, const FresnelSho
     update();
 }
 
-void FresnelDiagram::paintEvent(QPaintEvent*) {
+// It paints its own ground, so that a new second repaints the diagram alone, not the screen
+// behind it.
+void FresnelDiagram::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
     paintDiagram(painter);
 }
 

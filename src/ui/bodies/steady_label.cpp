@@ -1,0 +1,66 @@
+#include "bodies/steady_label.h"
+
+#include <QEnterEvent>
+
+#include <algorithm>
+
+namespace kelvaro::ui {
+
+SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    // It paints its own ground: a new text repaints the label alone, not what is behind it.
+    setAutoFillBackground(true);
+    setSelectable(false);
+    growToText();
+}
+
+void SteadyLabel::showText(const QString& text) {
+    if (this->text() == text) {
+        return;
+    }
+    const int start = selectionStart();
+    const auto length = static_cast<int>(selectedText().size());
+    setText(text);
+    if (start >= 0 && start < text.size()) {
+        setSelection(start, std::min(length, static_cast<int>(text.size()) - start));
+    }
+    growToText();
+}
+
+// A fixed size lays out nothing when the text changes; it is made larger only when a text
+// would not fit, so nothing is ever cut.
+void SteadyLabel::growToText() {
+    const QMargins margins = contentsMargins();
+    const int width =
+        fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin();
+    const int height = fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin();
+    if (width > minimumWidth() || height != minimumHeight()) {
+        setFixedSize(std::max(width, minimumWidth()), height);
+    }
+}
+
+void SteadyLabel::enterEvent(QEnterEvent* event) {
+    setSelectable(true);
+    QLabel::enterEvent(event);
+}
+
+void SteadyLabel::leaveEvent(QEvent* event) {
+    if (!hasSelectedText()) {
+        setSelectable(false);
+    }
+    QLabel::leaveEvent(event);
+}
+
+void SteadyLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        setMinimumWidth(0);
+        growToText();
+    }
+}
+
+void SteadyLabel::setSelectable(bool selectable) {
+    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+}
+
+}  // namespace kelvaro::ui
