@@ -72,6 +72,8 @@ GraphWidget::GraphWidget(QWidget* parent)
     // One rectangle a repaint: over the pieces of each moved item, the painter drew the cached
     // background piecewise through other threads and waited for them, every second.
     setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    // A scene whose change signal nobody hears paints the whole window at once on each change:
+    // the four charts were four paints a second. Heard, its changes wait for the window's one.
     connect(scene(), &QGraphicsScene::changed, this, [] {});
     QChart* c = chart();
     c->legend()->hide();
