@@ -27,8 +27,14 @@ void ElidedLabel::showText(const QString& text, const QString& detail) {
     }
 }
 
+// Elided only when it does not fit: the toolkit's eliding lays the text out many times over,
+// which cost most of the status's repaint every second.
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
+    const int room = contentsRect().width();
+    if (fontMetrics().horizontalAdvance(text_) <= room) {
+        return text_;
+    }
+    return fontMetrics().elidedText(text_, Qt::ElideRight, room);
 }
 
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
