@@ -130,12 +130,44 @@ void TraceView::keepLines(std::uint64_t first, std::size_t count) {
         for (std::size_t i = 0; i < read.size(); ++i) {
             Line& kept = kept_[line + i];
             kept.shown = shown(read[i]);
-            kept.shaped.setText(kept.shown);
-            kept.shaped.setTextFormat(Qt::PlainText);
-            kept.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-            kept.shaped.prepare(QTransform(), font());
+            layOut(kept);
         }
         line = missing;
+    }
+}
+
+void TraceView::layOut(Line& line) {
+    const bool printableAscii = std::all_of(line.shown.begin(), line.shown.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    });
+    if (!rawFont_.isValid()) {
+        rawFont_ = QRawFont::fromFont(font());
+    }
+    if (printableAscii && rawFont_.isValid()) {
+        // Each character in its cell, where the selection and the columns place it.
+        const QList<quint32> indexes = rawFont_.glyphIndexesForString(line.shown);
+        const qreal cell = charWidth();
+        QList<QPointF> positions;
+        positions.reserve(indexes.size());
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            positions.append(QPointF(static_cast<qreal>(i) * cell, 0));
+        }
+        line.glyphs.setRawFont(rawFont_);
+        line.glyphs.setGlyphIndexes(indexes);
+        line.glyphs.setPositions(positions);
+        return;
+    }
+    line.shaped.setText(line.shown);
+    line.shaped.setTextFormat(Qt::PlainText);
+    line.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.shaped.prepare(QTransform(), font());
+}
+
+void TraceView::drawLine(QPainter& painter, QPointF topLeft, const Line& line) const {
+    if (line.glyphs.isEmpty()) {
+        painter.drawStaticText(topLeft, line.shaped);
+    } else {
+        painter.drawGlyphRun(topLeft + QPointF(0, QFontMetricsF(font()).ascent()), line.glyphs);
     }
 }
 
@@ -172,7 +204,7 @@ void TraceView::paintEvent(QPaintEvent* event) {
         if (line >= marked_.first && line - marked_.first < marked_.count) {
             painter.fillRect(QRect(0, y, viewport()->width(), height), markColor());
         }
-        painter.drawStaticText(QPointF(left, y), kept->shaped);
+        drawLine(painter, QPointF(left, y), *kept);
         if (hasSelection() && from.line <= line && line <= to.line) {
             // The line feed of a line selected through its end shows as one more cell.
             const int first = line == from.line ? from.column : 0;
@@ -182,7 +214,7 @@ void TraceView::paintEvent(QPaintEvent* event) {
             painter.save();
             painter.setClipRect(selected);
             painter.setPen(colors.color(QPalette::HighlightedText));
-            painter.drawStaticText(QPointF(left, y), kept->shaped);
+            drawLine(painter, QPointF(left, y), *kept);
             painter.restore();
         }
     }
@@ -220,6 +252,7 @@ void TraceView::scrollContentsBy(int dx, int dy) {
 void TraceView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         kept_.clear();
+        rawFont_ = QRawFont();
     }
     QAbstractScrollArea::changeEvent(event);
 }

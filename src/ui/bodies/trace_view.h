@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QStaticText>
 #include <QStringList>
 
@@ -75,12 +77,17 @@ class TraceView : public QAbstractScrollArea {
 
   private:
     void updateRanges();
-    // A line kept between paints, with its text shaped once: the 200 ms moves to the end paint
-    // a dozen times a second, each time the same lines.
+    // A line kept between paints, with its text laid out once: the 200 ms moves to the end
+    // paint a dozen times a second, each time the same lines. A line of printable ASCII, as
+    // the device sends, is laid out as glyphs a cell apart, straight from the fixed font:
+    // shaping each new line cost the most of a second's paint. Any other text is shaped.
     struct Line {
         QString shown;
+        QGlyphRun glyphs;  // empty unless printable ASCII
         QStaticText shaped;
     };
+    void layOut(Line& line);
+    void drawLine(QPainter& painter, QPointF topLeft, const Line& line) const;
     // The lines from first on, read from the journal only when not kept already; those far
     // from them are let go.
     void keepLines(std::uint64_t first, std::size_t count);
@@ -97,6 +104,7 @@ class TraceView : public QAbstractScrollArea {
     Place anchor_;
     Place cursor_;
     std::map<std::uint64_t, Line> kept_;
+    QRawFont rawFont_;  // the font's glyphs, taken when first needed
     std::uint64_t linesWhenKept_ = 0;
     std::uint64_t shownCount_ = 0;  // the trace's length at the last refresh
     // What each row of the view shows, as painted: a scroll moves the rows with the pixels.
