@@ -123,7 +123,6 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
         }
         aboutBox_->open();
     });
-    acquisitionTimer_->setTimerType(Qt::PreciseTimer);
     connect(acquisitionTimer_, &QTimer::timeout, this, &MyHomePage::onAcquisitionTick);
     connect(drainWaker_, &DrainWaker::drainDue, this, &MyHomePage::onDrainTick);
     followPort();
@@ -158,8 +157,14 @@ void MyHomePage::build() {
 
 // The poll comes when the status says: a coarse timer may fire a second or so off a long period,
 // and the time is taken when armed, when the wall clock's fraction of a second is still known.
+// A period the status names no poll for is left to a coarse timer, which the toolkit wakes with
+// the status's and the screen's own once-a-second timers: one wake and one repaint a second,
+// not three.
 void MyHomePage::armAcquisitionTimer() {
     acquisitionTimer_->stop();
+    acquisitionTimer_->setTimerType(environment_.selected.periodSeconds >= nextPollShownFromSeconds
+                                        ? Qt::PreciseTimer
+                                        : Qt::CoarseTimer);
     const int interval = timerIntervalMs(environment_.selected.periodSeconds);
     acquisitionTimer_->start(interval);
     nextPoll_ = laterBy(environment_.clock.now(), interval / 1000);
