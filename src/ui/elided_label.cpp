@@ -16,6 +16,7 @@ ElidedLabel::ElidedLabel(Width width, QWidget* parent) : QWidget(parent), width_
 void ElidedLabel::showText(const QString& text, const QString& detail) {
     if (text_ != text) {
         text_ = text;
+        setAccessibleName(text);  // what a screen reader says of it, as of a label
         if (width_ == Width::ofText) {
             updateGeometry();
         }
