@@ -61,9 +61,10 @@ class EndFollowingTest : public QObject {
         QVERIFY(!f.motion().running());
     }
 
-    // The lines move at each step of the motion; the bar, painted at each step, would cost more
-    // than they do: it is painted once, where the motion ends.
-    void theBarIsPaintedWhereTheMotionEnds() {
+    // The bar shows the motion as it goes, its handle in place at every step. Held back until
+    // the motion's end, the bar let the range change that came with the new lines paint the
+    // empty track over it: the handle vanished for the length of the motion, every second.
+    void theBarShowsEachStepOfTheMotion() {
         LinesFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         f.following.jumpToEnd();
@@ -75,18 +76,20 @@ class EndFollowingTest : public QObject {
                 .toImage()
                 .convertToFormat(QImage::Format_RGB32);
         };
-        f.following.ownMove([&f] { f.bar.setValue(f.bar.maximum() - 40); });
-        const QImage atRest = painted();
+        const auto asTheBarIs = [&f] {
+            return f.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        // The range grows, as with a second's lines, and the motion starts before any paint.
+        f.following.ownMove([&f] { f.bar.setMaximum(f.bar.maximum() + 40); });
         f.following.followEnd();
         QVERIFY(f.motion().running());
+        QCOMPARE(painted(), asTheBarIs());
         f.motion().setCurrentTime(motionMs / 2);
         QVERIFY(f.bar.value() > 0 && f.bar.value() < f.bar.maximum());
-        QCOMPARE(painted(), atRest);
+        QCOMPARE(painted(), asTheBarIs());
         f.motion().setCurrentTime(motionMs);
-        QTRY_COMPARE_WITH_TIMEOUT(painted(),
-                                  f.bar.grab().toImage().convertToFormat(QImage::Format_RGB32),
-                                  test::eventTimeoutMs);
-        QVERIFY(painted() != atRest);
+        QCOMPARE(f.bar.value(), f.bar.maximum());
+        QCOMPARE(painted(), asTheBarIs());
     }
 
     // A user's move away stops the following, one back to the very end resumes it; "follow"

@@ -65,9 +65,6 @@ void LineMotion::start(int to) {
         return;
     }
     times_ = stepTimes(from_, to_, durationMs_);
-    // The lines move at each step; the bar is painted once, where the motion ends: a repaint of
-    // the bar at each step cost more than the lines themselves.
-    bar_.setUpdatesEnabled(false);
     clock_.start();
     wake();
 }
@@ -75,7 +72,6 @@ void LineMotion::start(int to) {
 void LineMotion::stop() {
     timer_.stop();
     times_.clear();
-    bar_.setUpdatesEnabled(true);
 }
 
 void LineMotion::setCurrentTime(int ms) {
