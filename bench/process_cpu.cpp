@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/help_option.h"
+
 namespace {
 
 constexpr const char* usage =
@@ -19,7 +21,7 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (kelvaro::asksForHelp({argv + 1, argv + argc})) {
         std::fputs(usage, stdout);
         return 0;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "bodies/steady_label.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -25,17 +26,6 @@ QLabel* cell(const ColumnCell& content, const TableSizes& sizes, QWidget* parent
     // It paints its own ground: a new value repaints the cell alone, not the table behind it.
     label->setAutoFillBackground(true);
     return label;
-}
-
-// A new text drops the label's selection: the same characters are selected again, so that a
-// value being copied does not slip out of the user's hands every second.
-void setKeepingSelection(QLabel& label, const QString& text) {
-    const int start = label.selectionStart();
-    const auto length = static_cast<int>(label.selectedText().size());
-    label.setText(text);
-    if (start >= 0 && start < text.size()) {
-        label.setSelection(start, std::min(length, static_cast<int>(text.size()) - start));
-    }
 }
 
 }  // namespace
@@ -85,7 +75,7 @@ void ColumnData::setTexts(std::span<const std::string> cellTexts) {
     for (std::size_t i = 0; i < contents.size() && i < cells_.size(); ++i) {
         const QString text = QString::fromStdString(contents[i].text);
         if (cells_[i]->text() != text) {
-            setKeepingSelection(*cells_[i], text);
+            setTextKeepingSelection(*cells_[i], text);
             fitWidth(*cells_[i]);
         }
     }

@@ -6,6 +6,15 @@
 
 namespace kelvaro::ui {
 
+void setTextKeepingSelection(QLabel& label, const QString& text) {
+    const int start = label.selectionStart();
+    const auto length = static_cast<int>(label.selectedText().size());
+    label.setText(text);
+    if (start >= 0 && start < text.size()) {
+        label.setSelection(start, std::min(length, static_cast<int>(text.size()) - start));
+    }
+}
+
 SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     // It paints its own ground: a new text repaints the label alone, not what is behind it.
@@ -18,12 +27,7 @@ void SteadyLabel::showText(const QString& text) {
     if (this->text() == text) {
         return;
     }
-    const int start = selectionStart();
-    const auto length = static_cast<int>(selectedText().size());
-    setText(text);
-    if (start >= 0 && start < text.size()) {
-        setSelection(start, std::min(length, static_cast<int>(text.size()) - start));
-    }
+    setTextKeepingSelection(*this, text);
     growToText();
 }
 

@@ -8,6 +8,10 @@
 
 namespace kelvaro::ui {
 
+// A new text drops a label's selection: the same characters are selected again, so that a
+// value being copied does not slip out of the user's hands every second.
+void setTextKeepingSelection(QLabel& label, const QString& text);
+
 class SteadyLabel : public QLabel {
     Q_OBJECT
   public:
