@@ -15,12 +15,15 @@ ElidedLabel::ElidedLabel(Width width, QWidget* parent) : QWidget(parent), width_
 
 void ElidedLabel::showText(const QString& text, const QString& detail) {
     if (text_ != text) {
+        PreparedText before = std::move(whole_);
         text_ = text;
         setAccessibleName(text);  // what a screen reader says of it, as of a label
         if (width_ == Width::ofText) {
             updateGeometry();
+            update();
+        } else {
+            update(changedSince(before));
         }
-        update();
     }
     const QString tip = detail.isEmpty() ? text : text + "\n" + detail;
     if (toolTip() != tip) {
@@ -30,12 +33,33 @@ void ElidedLabel::showText(const QString& text, const QString& detail) {
 
 // Elided only when it does not fit: the toolkit's eliding lays the text out many times over,
 // which cost most of the status's repaint every second.
-QString ElidedLabel::shownText() const {
+const PreparedText& ElidedLabel::shown() const {
+    whole_.prepare(text_, font(), this);
     const int room = contentsRect().width();
-    if (fontMetrics().horizontalAdvance(text_) <= room) {
-        return text_;
+    if (whole_.width() <= room) {
+        return whole_;
     }
-    return fontMetrics().elidedText(text_, Qt::ElideRight, room);
+    elided_.prepare(fontMetrics().elidedText(text_, Qt::ElideRight, room), font(), this);
+    return elided_;
+}
+
+// A status that says a new second repaints that second's figures, not the whole line: painting
+// its glyphs was most of what the line cost.
+QRect ElidedLabel::changedSince(const PreparedText& before) const {
+    const QRect room = contentsRect();
+    const PreparedText& now = shown();
+    if (&now != &whole_ || before.text().isEmpty() || before.width() > room.width()) {
+        return rect();
+    }
+    return now.changedSince(before, room, textFlags());
+}
+
+QString ElidedLabel::shownText() const {
+    return shown().text();
+}
+
+int ElidedLabel::textFlags() const {
+    return static_cast<int>(alignment_ | Qt::AlignVCenter);
 }
 
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
@@ -60,7 +84,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(contentsRect(), static_cast<int>(alignment_ | Qt::AlignVCenter), shownText());
+    shown().draw(painter, contentsRect(), textFlags());
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include "prepared_text.h"
+
 namespace kelvaro::ui {
 
 class ElidedLabel : public QWidget {
@@ -34,9 +36,17 @@ class ElidedLabel : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The text as painted now, laid out once for its measure and every paint.
+    const PreparedText& shown() const;
+    // What a new text repaints, the text before having been painted.
+    QRect changedSince(const PreparedText& before) const;
+    int textFlags() const;
+
     const Width width_;
     QString text_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    mutable PreparedText whole_;
+    mutable PreparedText elided_;
 };
 
 }  // namespace kelvaro::ui

@@ -8,14 +8,15 @@
 #include <algorithm>
 
 #include "bodies/steady_label.h"
+#include "prepared_label.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
 
 namespace {
 
-QLabel* cell(const ColumnCell& content, const TableSizes& sizes, QWidget* parent) {
-    auto* label = new QLabel(QString::fromStdString(content.text), parent);
+PreparedLabel* cell(const ColumnCell& content, const TableSizes& sizes, QWidget* parent) {
+    auto* label = new PreparedLabel(QString::fromStdString(content.text), parent);
     QFont font = label->font();
     font.setPixelSize(sizes.textPixels);
     font.setBold(content.bold);
@@ -48,10 +49,9 @@ ColumnData::ColumnData(std::span<const std::string> cellTexts, bool boldAll, boo
 
 // The cells have a fixed size, which spares the whole table a new layout at every change of a
 // value; the width only grows, when a text would not fit, so nothing is ever cut.
-void ColumnData::fitWidth(const QLabel& label) {
+void ColumnData::fitWidth(const PreparedLabel& label) {
     const QMargins margins = label.contentsMargins();
-    const int needed =
-        label.fontMetrics().horizontalAdvance(label.text()) + margins.left() + margins.right();
+    const int needed = label.textWidth() + margins.left() + margins.right();
     if (needed > width_) {
         setCellWidth(needed);
     }

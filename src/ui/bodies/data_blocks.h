@@ -14,6 +14,8 @@
 
 namespace kelvaro::ui {
 
+class PreparedLabel;
+
 // The sizes of the tables, which all follow the text's: the screen picks the text size with
 // which the tables fill the room they have, from the smallest laptop screen to a large one.
 struct TableSizes {
@@ -52,7 +54,7 @@ class ColumnData : public QWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
-    void fitWidth(const QLabel& label);
+    void fitWidth(const PreparedLabel& label);
     void setCellWidth(int width);
     void setSelectable(bool selectable);
 
@@ -61,7 +63,7 @@ class ColumnData : public QWidget {
     bool boldAll_;
     bool isDelta_;
     ColumnKind kind_;
-    std::vector<QLabel*> cells_;
+    std::vector<PreparedLabel*> cells_;
 };
 
 // The block of one phase, or of the sum: the measure part (legends and values), then the power

@@ -15,8 +15,7 @@ void setTextKeepingSelection(QLabel& label, const QString& text) {
     }
 }
 
-SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
+SteadyLabel::SteadyLabel(QWidget* parent) : PreparedLabel({}, parent) {
     // It paints its own ground: a new text repaints the label alone, not what is behind it.
     setAutoFillBackground(true);
     setSelectable(false);
@@ -35,8 +34,7 @@ void SteadyLabel::showText(const QString& text) {
 // would not fit, so nothing is ever cut.
 void SteadyLabel::growToText() {
     const QMargins margins = contentsMargins();
-    const int width =
-        fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin();
+    const int width = textWidth() + margins.left() + margins.right() + 2 * margin();
     const int height = fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin();
     if (width > minimumWidth() || height != minimumHeight()) {
         setFixedSize(std::max(width, minimumWidth()), height);
@@ -45,18 +43,18 @@ void SteadyLabel::growToText() {
 
 void SteadyLabel::enterEvent(QEnterEvent* event) {
     setSelectable(true);
-    QLabel::enterEvent(event);
+    PreparedLabel::enterEvent(event);
 }
 
 void SteadyLabel::leaveEvent(QEvent* event) {
     if (!hasSelectedText()) {
         setSelectable(false);
     }
-    QLabel::leaveEvent(event);
+    PreparedLabel::leaveEvent(event);
 }
 
 void SteadyLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
+    PreparedLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         setMinimumWidth(0);
         growToText();

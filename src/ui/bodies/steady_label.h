@@ -6,13 +6,15 @@
 
 #include <QLabel>
 
+#include "prepared_label.h"
+
 namespace kelvaro::ui {
 
 // A new text drops a label's selection: the same characters are selected again, so that a
 // value being copied does not slip out of the user's hands every second.
 void setTextKeepingSelection(QLabel& label, const QString& text);
 
-class SteadyLabel : public QLabel {
+class SteadyLabel : public PreparedLabel {
     Q_OBJECT
   public:
     explicit SteadyLabel(QWidget* parent = nullptr);

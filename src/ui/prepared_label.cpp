@@ -1,0 +1,45 @@
+#include "prepared_label.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+namespace kelvaro::ui {
+
+PreparedLabel::PreparedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+const PreparedText& PreparedLabel::prepared() const {
+    prepared_.prepare(text(), font(), this);
+    return prepared_;
+}
+
+int PreparedLabel::textWidth() const {
+    return prepared().width();
+}
+
+// What the label's own painting would do differently: a selection, a frame, a picture, markup.
+bool PreparedLabel::paintsAsLabel() const {
+    constexpr Qt::TextInteractionFlags selecting =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    return (textInteractionFlags() & selecting) || !isEnabled() || textFormat() != Qt::PlainText ||
+           frameWidth() != 0 || wordWrap() || indent() > 0 || text().isEmpty();
+}
+
+void PreparedLabel::paintEvent(QPaintEvent* event) {
+    if (paintsAsLabel()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(option.palette.color(foregroundRole()));
+    const int m = margin();
+    // A label expands tabs, as the toolkit draws them.
+    prepared().draw(painter, contentsRect().adjusted(m, m, -m, -m),
+                    static_cast<int>(alignment()) | Qt::TextExpandTabs);
+}
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,30 @@
+// A plain-text label that lays each new text out once: the width it tells and the text it paints
+// come from that one layout, where a label lays its text out again at every measure and every
+// paint. While the user may select in it, or while it is disabled, it paints as a label does.
+#pragma once
+
+#include <QLabel>
+
+#include "prepared_text.h"
+
+namespace kelvaro::ui {
+
+class PreparedLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit PreparedLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    // The width of the text alone, as the font's metrics give it.
+    int textWidth() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const PreparedText& prepared() const;
+    bool paintsAsLabel() const;
+
+    mutable PreparedText prepared_;
+};
+
+}  // namespace kelvaro::ui
