@@ -16,6 +16,7 @@
 #include <map>
 
 #include "acquisition/frame_parser.h"
+#include "bodies/chart_line.h"
 #include "bodies/graph_body.h"
 #include "bodies/graph_widget.h"
 #include "frames_text.h"
@@ -61,9 +62,7 @@ void chartsSideBySideLineUp(Graphbody& screen) {
 
 // Where record `index` of the chart's line is drawn, in the view's coordinates.
 QPoint pointOf(GraphWidget& graph, int index) {
-    auto* line = qobject_cast<QLineSeries*>(graph.chart()->series().first());
-    const QPointF scene = graph.chart()->mapToPosition(line->at(index), line);
-    return graph.mapFromScene(scene);
+    return graph.mapFromScene(graph.chart()->mapToScene(graph.line().points().at(index)));
 }
 
 // Whether a line of the value grid is drawn across the plot at this value: the row of the value,
@@ -193,10 +192,9 @@ class GraphScreenTest : public QObject {
         radio(screen, Graphbody::voltage, "U")->click();
         QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage U13 (V)"));
         QCOMPARE(screen.state().voltageKey, std::string("deltaVoltage"));
-        auto* line =
-            qobject_cast<QLineSeries*>(screen.chart(Graphbody::current)->chart()->series().first());
-        QCOMPARE(line->count(), 1);
-        QVERIFY(line->pointsVisible());  // one record, drawn as a point
+        const ChartLine& line = screen.chart(Graphbody::current)->line();
+        QCOMPARE(line.points().size(), 1);
+        QVERIFY(line.drawsADot());  // one record, drawn as a point
         emit screen.phaseList()->activated(0);
         screen.resize(1280, 664);
         screen.show();
@@ -346,9 +344,7 @@ class GraphScreenTest : public QObject {
         Graphbody screen(history);
         screen.tick();
         radio(screen, Graphbody::voltage, "U")->click();
-        auto* line =
-            qobject_cast<QLineSeries*>(screen.chart(Graphbody::voltage)->chart()->series().first());
-        QCOMPARE(line->count(), 3);
+        QCOMPARE(screen.chart(Graphbody::voltage)->line().points().size(), 3);
         QVERIFY(screen.chart(Graphbody::voltage)->valueTickLabels().contains("400.0"));
 
         radio(screen, Graphbody::power, "Reactif")->click();

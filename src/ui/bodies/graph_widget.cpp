@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bodies/chart_line.h"
 #include "views/value_ticks.h"
 
 namespace kelvaro::ui {
@@ -79,10 +80,10 @@ GraphWidget::GraphWidget(QWidget* parent)
     c->legend()->hide();
     c->setBackgroundRoundness(0);
     c->addSeries(line_);
+    // The series only places the records: the line is drawn by an item of its own.
     QPen linePen = line_->pen();
     linePen.setWidth(1);
-    line_->setPen(linePen);
-    line_->setMarkerSize(6);
+    drawn_ = new ChartLine(linePen, 3, c);
     // The chart paints its own labels and value grid (ChartLabels says why): the value axis is
     // its line alone, the position axis only places the records.
     positions_->setVisible(false);
@@ -122,7 +123,6 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
                        std::int64_t minY, std::int64_t maxY) {
     records_ = records;
     yKey_ = yKey;
-    setPoints();
     // The labels are set again only when they change: once the history is full and the values
     // steady, a second brings new points and nothing else.
     bool labelsMoved = false;
@@ -137,23 +137,22 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
     if (labelsMoved) {
         placeLabels();
     }
+    setPoints();
     if (selected_ && *selected_ >= records_.size()) {
         selected_.reset();
     }
     placeSelection(std::nullopt);
 }
 
+// Where the records are drawn, once the axes have their ranges.
 void GraphWidget::setPoints() {
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(records_.size()));
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        points.append(QPointF(static_cast<qreal>(i), valueAt(records_[i], yKey_).number));
+        points.append(chart()->mapToPosition(
+            QPointF(static_cast<qreal>(i), valueAt(records_[i], yKey_).number), line_));
     }
-    line_->replace(points);
-    // A line needs two points: a single record is drawn as a point.
-    if (line_->pointsVisible() != (records_.size() == 1)) {
-        line_->setPointsVisible(records_.size() == 1);
-    }
+    drawn_->setPoints(std::move(points), chart()->plotArea());
 }
 
 void GraphWidget::layOutPositions() {
@@ -212,6 +211,7 @@ void GraphWidget::resizeEvent(QResizeEvent* event) {
     chart()->layout()->invalidate();
     chart()->layout()->activate();
     placeLabels();
+    setPoints();
     placeSelection(std::nullopt);
     resetCachedContent();
 }

@@ -25,6 +25,8 @@ class QLineSeries;
 
 namespace kelvaro::ui {
 
+class ChartLine;
+
 class GraphWidget : public QChartView {
     Q_OBJECT
   public:
@@ -48,6 +50,8 @@ class GraphWidget : public QChartView {
     QStringList positionLabels() const;
     std::optional<std::size_t> selected() const { return selected_; }
     QString tooltipText() const;
+    // The line as drawn, in the chart's coordinates.
+    const ChartLine& line() const { return *drawn_; }
 
   signals:
     void imageMenuAsked(QPoint globalPosition);
@@ -72,6 +76,7 @@ class GraphWidget : public QChartView {
     qreal yOf(qreal value) const;
 
     QLineSeries* line_;
+    ChartLine* drawn_;
     QValueAxis* positions_;
     QCategoryAxis* values_;
     QGraphicsLineItem* vertical_;
