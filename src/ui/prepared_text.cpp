@@ -62,7 +62,7 @@ int PreparedText::width() const {
     return qRound(layout_->lineAt(0).horizontalAdvance());
 }
 
-void PreparedText::draw(QPainter& painter, const QRect& rect, int flags) const {
+void PreparedText::draw(QPainter& painter, const QRectF& rect, int flags) const {
     painter.setFont(font_);
     if (!laidOutHere()) {
         painter.drawText(rect, flags, text_);
@@ -79,7 +79,7 @@ void PreparedText::draw(QPainter& painter, const QRect& rect, int flags) const {
     }
     const qreal xOffset = this->xOffset(rect, flags);
     const QRectF bounds(rect.x() + xOffset, rect.y() + yOffset, line.naturalTextWidth(), height);
-    const bool clipped = !QRectF(rect).contains(bounds);
+    const bool clipped = !(flags & Qt::TextDontClip) && !rect.contains(bounds);
     if (clipped) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
@@ -90,7 +90,7 @@ void PreparedText::draw(QPainter& painter, const QRect& rect, int flags) const {
     }
 }
 
-qreal PreparedText::xOffset(const QRect& rect, int flags) const {
+qreal PreparedText::xOffset(const QRectF& rect, int flags) const {
     const qreal advance = layout_->lineAt(0).horizontalAdvance();
     if (flags & Qt::AlignRight) {
         return rect.width() - advance;

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QTextLayout>
 
@@ -27,7 +28,7 @@ class PreparedText {
     int width() const;
     // As QPainter::drawText(rect, flags, text), with the painter's pen and the prepared font;
     // flags are an alignment and, for a text the toolkit draws, its text flags.
-    void draw(QPainter& painter, const QRect& rect, int flags) const;
+    void draw(QPainter& painter, const QRectF& rect, int flags) const;
 
     // The part of rect where this text, drawn with flags, differs from the text before, drawn
     // the same way: only the figures that changed in "last frame 14:05:03". The whole rect when
@@ -35,7 +36,7 @@ class PreparedText {
     QRect changedSince(const PreparedText& before, const QRect& rect, int flags) const;
 
   private:
-    qreal xOffset(const QRect& rect, int flags) const;
+    qreal xOffset(const QRectF& rect, int flags) const;
     // Tabs, line breaks and right-to-left text are left to the toolkit's own drawing.
     bool laidOutHere() const { return layout_ != nullptr; }
 

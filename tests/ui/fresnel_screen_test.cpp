@@ -261,6 +261,25 @@ class FresnelScreenTest : public QObject {
         painter.end();
         QCOMPARE(large.copy(0, 0, 500, 500), picture(diagram));
     }
+
+    // On the screen the labels are laid out once and drawn again each second; the screen shows
+    // what a saved picture shows, laid out afresh.
+    void theScreenPaintsWhatAPictureShows() {
+        Phases history;
+        store(history, test::starFrameText);
+        FresnelDiagram diagram(history);
+        diagram.setSide(500);
+        QPalette white = diagram.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        diagram.setPalette(white);
+        for (int second = 0; second < 2; ++second) {
+            const QImage shown = diagram.grab()
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32)
+                                     .copy(0, 0, 500, 500);
+            QCOMPARE(shown, picture(diagram));
+        }
+    }
 };
 
 }  // namespace kelvaro::ui

@@ -71,11 +71,12 @@ void FresnelDiagram::paintDiagram(QPainter& painter) const {
     const int side = side_;
     const double scale = side / diagramSize;
     const auto point = [scale](CanvasPoint p) { return QPointF(p.x * scale, p.y * scale); };
-    painter.setPen(hairline(Qt::black));
-    painter.drawLine(0, 0, 0, side);
-    painter.drawLine(0, 0, side, 0);
-    painter.drawLine(side, 0, side, side);
-    painter.drawLine(0, side, side, side);
+    // The frame's hairlines, filled as the one-pixel rectangles they are: a vertical line was
+    // drawn a pixel at a time.
+    for (const QRect& line : {QRect(0, 0, 1, side + 1), QRect(0, 0, side + 1, 1),
+                              QRect(side, 0, 1, side + 1), QRect(0, side, side + 1, 1)}) {
+        painter.fillRect(line, Qt::black);
+    }
 
     QFont font = painter.font();
     font.setPixelSize(labelPixelSize);
@@ -84,14 +85,28 @@ void FresnelDiagram::paintDiagram(QPainter& painter) const {
         painter.setPen(hairline(QColor::fromRgba(phasor.colour)));
         painter.drawLine(point(phasor.start), point(phasor.end));
         if (phasor.labelCorner) {
-            const QString label = QString::fromStdString(phasor.label);
             painter.setPen(Qt::black);
-            painter.drawText(
-                clearOfFrame(
-                    QRectF(point(*phasor.labelCorner), painter.fontMetrics().size(0, label)), side),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label);
+            paintLabel(painter, QString::fromStdString(phasor.label), point(*phasor.labelCorner));
         }
     }
+}
+
+// The labels keep their texts from one second to the next: on the screen, each is laid out
+// once. A picture being saved lays them out on its own device.
+void FresnelDiagram::paintLabel(QPainter& painter, const QString& label, QPointF corner) const {
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+    if (painter.device() != this) {
+        painter.drawText(clearOfFrame(QRectF(corner, painter.fontMetrics().size(0, label)), side_),
+                         flags, label);
+        return;
+    }
+    Label& shown = labels_[label];  // a few: one a phasor
+    if (shown.font != painter.font() || shown.size.isEmpty()) {
+        shown.font = painter.font();
+        shown.size = painter.fontMetrics().size(0, label);
+    }
+    shown.text.prepare(label, shown.font, this);
+    shown.text.draw(painter, clearOfFrame(QRectF(corner, shown.size), side_), flags);
 }
 
 void FresnelDiagram::contextMenuEvent(QContextMenuEvent* event) {

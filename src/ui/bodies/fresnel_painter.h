@@ -6,10 +6,13 @@
 
 #include <QWidget>
 
+#include <map>
+
 #include <optional>
 #include <string>
 
 #include "classes/phases.h"
+#include "prepared_text.h"
 #include "views/fresnel_diagram.h"
 
 namespace kelvaro::ui {
@@ -43,10 +46,19 @@ class FresnelDiagram : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    struct Label {
+        QFont font;
+        QSize size;
+        PreparedText text;
+    };
+
+    void paintLabel(QPainter& painter, const QString& label, QPointF corner) const;
+
     const Phases& phases_;
     int side_ = 0;
     std::string voltageMode_ = "V";
     FresnelShowFlags flags_;
+    mutable std::map<QString, Label> labels_;
 };
 
 // A check box filled orange with a white check mark; black while pressed, hovered or reached
