@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -34,19 +33,6 @@ void makeOrange(QPushButton& button) {
         "QPushButton:hover { background: #FF9A2B; }"
         "QPushButton:pressed { background: #E07600; }"
         "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }");
-}
-
-void makeFlat(QScrollBar& bar) {
-    bar.setStyleSheet(
-        "QScrollBar { background: #F0F0F0; border: none; }"
-        "QScrollBar:vertical { width: 12px; }"
-        "QScrollBar:horizontal { height: 12px; }"
-        "QScrollBar::handle { background: #BDBDBD; }"
-        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #9E9E9E; }"
-        "QScrollBar::handle:vertical { min-height: 24px; }"
-        "QScrollBar::handle:horizontal { min-width: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
 }
 
 }  // namespace kelvaro::ui

@@ -6,7 +6,6 @@
 
 class QApplication;
 class QPushButton;
-class QScrollBar;
 
 namespace kelvaro::ui {
 
@@ -21,10 +20,5 @@ void configureMyApp(QApplication& app);
 
 // A push button on the orange ground of the tool.
 void makeOrange(QPushButton& button);
-
-// A scroll bar of flat colours, for a view that moves every second: the toolkit's shaded one
-// is painted in gradients, which its painter hands in pieces to other threads and waits for,
-// so that one repaint of the bar cost more than the lines it scrolls.
-void makeFlat(QScrollBar& bar);
 
 }  // namespace kelvaro::ui

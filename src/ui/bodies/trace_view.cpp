@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 
+#include "flat_scroll_bar.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -37,9 +38,9 @@ TraceView::TraceView(const TraceLines& trace, QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    setVerticalScrollBar(new FlatScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new FlatScrollBar(Qt::Horizontal));
     verticalScrollBar()->setSingleStep(1);
-    makeFlat(*verticalScrollBar());
-    makeFlat(*horizontalScrollBar());
     updateRanges();
 }
 

@@ -1,0 +1,28 @@
+// A scroll bar of flat colours, for a view that moves every second. The toolkit's shaded bar is
+// painted in gradients, which its painter hands in pieces to other threads and waits for; a bar
+// dressed by a style sheet is painted through the style sheet's rules, which cost more than the
+// lines it scrolls. This one takes its geometry from its sheet (no arrows, a handle of at least
+// 24 px) and fills its two rectangles itself, in the sheet's colours.
+#pragma once
+
+#include <QColor>
+#include <QScrollBar>
+
+namespace kelvaro::ui {
+
+class FlatScrollBar : public QScrollBar {
+    Q_OBJECT
+  public:
+    static inline const QColor track = QColor(0xF0, 0xF0, 0xF0);
+    static inline const QColor handle = QColor(0xBD, 0xBD, 0xBD);
+    static inline const QColor handleHeld = QColor(0x9E, 0x9E, 0x9E);  // hovered or dragged
+
+    explicit FlatScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+    // The sheet, for a bar painted by the style: the colours and sizes this one paints.
+    static QString styleSheet();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace kelvaro::ui

@@ -1,0 +1,82 @@
+// The trace's scroll bars paint their two rectangles themselves: they must paint what the style
+// paints for the same sheet, at any position, with nothing to scroll, and with the handle held.
+#include <QtTest>
+
+#include "flat_scroll_bar.h"
+
+namespace kelvaro::ui {
+
+namespace {
+
+struct Position {
+    const char* name;
+    Qt::Orientation orientation;
+    int maximum;
+    int value;
+};
+
+template <typename Bar>
+QImage painted(Bar& bar, const Position& p) {
+    bar.setRange(0, p.maximum);
+    bar.setPageStep(40);
+    bar.setValue(p.value);
+    bar.resize(p.orientation == Qt::Vertical ? QSize(12, 300) : QSize(300, 12));
+    return bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class FlatScrollBarTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void paintsWhatTheStylePaints_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < static_cast<int>(std::size(positions)); ++i) {
+            QTest::newRow(positions[i].name) << i;
+        }
+    }
+    void paintsWhatTheStylePaints() {
+        QFETCH(int, index);
+        const Position& p = positions[index];
+        FlatScrollBar flat(p.orientation);
+        QScrollBar styled(p.orientation);
+        styled.setStyleSheet(FlatScrollBar::styleSheet());
+        QCOMPARE(painted(flat, p), painted(styled, p));
+    }
+
+    // Pressed under the pointer, the handle darkens as the sheet says.
+    void aHeldHandleDarkens() {
+        const Position p{"held", Qt::Vertical, 1000, 0};
+        FlatScrollBar flat(p.orientation);
+        QScrollBar styled(p.orientation);
+        styled.setStyleSheet(FlatScrollBar::styleSheet());
+        QList<QImage> images;
+        for (QScrollBar* bar :
+             {static_cast<QScrollBar*>(&styled), static_cast<QScrollBar*>(&flat)}) {
+            painted(*bar, p);
+            bar->setAttribute(Qt::WA_ShowWithoutActivating);
+            bar->show();
+            QVERIFY(QTest::qWaitForWindowExposed(bar));
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(6, 10));
+            images << bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(6, 10));
+        }
+        QCOMPARE(images[1].pixelColor(6, 10), FlatScrollBar::handleHeld);
+        QCOMPARE(images[0], images[1]);
+    }
+
+  private:
+    inline static const Position positions[] = {
+        {"top", Qt::Vertical, 1000, 0},
+        {"middle", Qt::Vertical, 1000, 517},
+        {"end", Qt::Vertical, 1000, 1000},
+        {"long trace, small handle", Qt::Vertical, 2000000, 1500000},
+        {"nothing to scroll", Qt::Vertical, 0, 0},
+        {"horizontal", Qt::Horizontal, 90, 45},
+    };
+};
+
+}  // namespace kelvaro::ui
+
+QTEST_MAIN(kelvaro::ui::FlatScrollBarTest)
+#include "flat_scroll_bar_test.moc"
