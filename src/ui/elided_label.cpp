@@ -1,16 +1,20 @@
 #include "elided_label.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+
+#include "prepared_label.h"
 
 namespace kelvaro::ui {
 
 ElidedLabel::ElidedLabel(Width width, QWidget* parent) : QWidget(parent), width_(width) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    // It paints its own ground, in its bar's colour: a new text repaints the label alone.
-    setAutoFillBackground(true);
+    // It paints its own ground, in its bar's colour, with the painter of its text: a new text
+    // repaints the label alone, with one painter rather than two.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ElidedLabel::showText(const QString& text, const QString& detail) {
@@ -81,8 +85,9 @@ QSize ElidedLabel::minimumSizeHint() const {
     return {std::min(whole, narrowest), fontMetrics().height()};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
+void ElidedLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    fillGround(painter, *this, event->region());
     painter.setPen(palette().color(QPalette::WindowText));
     shown().draw(painter, contentsRect(), textFlags());
 }

@@ -1,11 +1,22 @@
 #include "prepared_label.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
 
 namespace kelvaro::ui {
 
+void fillGround(QPainter& painter, const QWidget& widget, const QRegion& region) {
+    const QBrush ground = widget.palette().brush(widget.backgroundRole());
+    for (const QRect& rect : region) {
+        painter.fillRect(rect, ground);
+    }
+}
+
 PreparedLabel::PreparedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    // It paints its own ground, with the painter of its text: a new text repaints the label
+    // alone, not what is behind it, and with one painter rather than two.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setTextFormat(Qt::PlainText);
     setText(text);
 }
@@ -28,11 +39,13 @@ bool PreparedLabel::paintsAsLabel() const {
 }
 
 void PreparedLabel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    fillGround(painter, *this, event->region());
     if (paintsAsLabel()) {
+        painter.end();
         QLabel::paintEvent(event);
         return;
     }
-    QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
     painter.setPen(option.palette.color(foregroundRole()));

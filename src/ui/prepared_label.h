@@ -1,6 +1,7 @@
 // A plain-text label that lays each new text out once: the width it tells and the text it paints
 // come from that one layout, where a label lays its text out again at every measure and every
 // paint. While the user may select in it, or while it is disabled, it paints as a label does.
+// It paints its own ground, as a label that fills its background.
 #pragma once
 
 #include <QLabel>
@@ -8,6 +9,10 @@
 #include "prepared_text.h"
 
 namespace kelvaro::ui {
+
+// What the toolkit paints behind a widget that fills its background, painted by the widget's
+// own painter.
+void fillGround(QPainter& painter, const QWidget& widget, const QRegion& region);
 
 class PreparedLabel : public QLabel {
     Q_OBJECT

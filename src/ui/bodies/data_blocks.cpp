@@ -24,8 +24,6 @@ PreparedLabel* cell(const ColumnCell& content, const TableSizes& sizes, QWidget*
     label->setFont(font);
     label->setFixedHeight(sizes.rowHeight());
     label->setContentsMargins(3, 0, 3, 0);
-    // It paints its own ground: a new value repaints the cell alone, not the table behind it.
-    label->setAutoFillBackground(true);
     return label;
 }
 

@@ -16,8 +16,6 @@ void setTextKeepingSelection(QLabel& label, const QString& text) {
 }
 
 SteadyLabel::SteadyLabel(QWidget* parent) : PreparedLabel({}, parent) {
-    // It paints its own ground: a new text repaints the label alone, not what is behind it.
-    setAutoFillBackground(true);
     setSelectable(false);
     growToText();
 }
