@@ -10,6 +10,8 @@ namespace kelvaro::ui {
 FlatScrollBar::FlatScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
     setStyleSheet(styleSheet());
+    // It fills all of itself: a new position repaints the bar alone, not the frame behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QString FlatScrollBar::styleSheet() {

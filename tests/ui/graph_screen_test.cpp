@@ -7,7 +7,6 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
-#include <QLineSeries>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,10 +67,9 @@ QPoint pointOf(GraphWidget& graph, int index) {
 // Whether a line of the value grid is drawn across the plot at this value: the row of the value,
 // or the one next to it, differs from the background a quarter of the way in.
 bool gridLineAt(GraphWidget& graph, const QImage& image, qreal value) {
-    auto* line = qobject_cast<QLineSeries*>(graph.chart()->series().first());
     const QRectF plot = graph.chart()->plotArea();
-    const QPoint at = graph.mapFromScene(QPointF(
-        plot.left() + plot.width() / 4, graph.chart()->mapToPosition({0, value}, line).y()));
+    const QPoint at = graph.mapFromScene(
+        QPointF(plot.left() + plot.width() / 4, graph.positionOf({0, value}).y()));
     const QRgb background = graph.backgroundBrush().color().rgb();
     for (int dy : {-1, 0, 1}) {
         if (image.pixel(at.x(), at.y() + dy) != background) {

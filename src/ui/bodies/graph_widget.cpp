@@ -80,7 +80,8 @@ GraphWidget::GraphWidget(QWidget* parent)
     c->legend()->hide();
     c->setBackgroundRoundness(0);
     c->addSeries(line_);
-    // The series only places the records: the line is drawn by an item of its own.
+    // The series and its axes lend the chart its look (the line's colour, the grid's pens, the
+    // labels' font); the records are placed by positionOf and drawn by an item of their own.
     QPen linePen = line_->pen();
     linePen.setWidth(1);
     drawn_ = new ChartLine(linePen, 3, c);
@@ -149,8 +150,8 @@ void GraphWidget::setPoints() {
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(records_.size()));
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        points.append(chart()->mapToPosition(
-            QPointF(static_cast<qreal>(i), valueAt(records_[i], yKey_).number), line_));
+        points.append(
+            positionOf(QPointF(static_cast<qreal>(i), valueAt(records_[i], yKey_).number)));
     }
     drawn_->setPoints(std::move(points), chart()->plotArea());
 }
@@ -159,7 +160,7 @@ void GraphWidget::layOutPositions() {
     const std::size_t count = records_.size();
     positionCount_ = count;
     // A single record stands in the middle.
-    positions_->setRange(count > 1 ? 0.0 : -0.5, count > 1 ? static_cast<qreal>(count - 1) : 0.5);
+    positionSpan_ = {count > 1 ? 0.0 : -0.5, count > 1 ? static_cast<qreal>(count - 1) : 0.5};
     labelledPositions_ = labelledPositions(count);
     std::vector<std::string> texts;
     for (std::size_t i : labelledPositions_) {
@@ -172,8 +173,7 @@ void GraphWidget::layOutValues(Bounds bounds) {
     bounds_ = bounds;
     const auto [low, high] = bounds;
     // Values outside the bounds cannot arise from them, but would be drawn clipped.
-    values_->setRange(static_cast<qreal>(low), static_cast<qreal>(high));
-    values_->setStartValue(static_cast<qreal>(low));
+    valueSpan_ = {static_cast<qreal>(low), static_cast<qreal>(high)};
     const ValueTicks ticks = valueTicks(static_cast<double>(low), static_cast<double>(high));
     tickValues_.assign(ticks.values.begin(), ticks.values.end());
 
@@ -193,16 +193,33 @@ void GraphWidget::placeLabels() {
     }
     for (std::size_t i = 0; i < positionLabels_.size(); ++i) {
         QGraphicsSimpleTextItem* label = positionLabels_.at(i);
-        const qreal x =
-            chart()
-                ->mapToPosition(QPointF(static_cast<qreal>(labelledPositions_[i]), 0), line_)
-                .x();
+        const qreal x = positionOf(QPointF(static_cast<qreal>(labelledPositions_[i]), 0)).x();
         label->setPos(x - label->boundingRect().width() / 2, plot.bottom() + gap);
     }
 }
 
 qreal GraphWidget::yOf(qreal value) const {
-    return chart()->mapToPosition(QPointF(0, value), line_).y();
+    return positionOf(QPointF(0, value)).y();
+}
+
+// Where a record's value is drawn in the chart, as the chart's own axes would place it: setting
+// their ranges had the chart work out its axes anew whenever the bounds moved.
+QPointF GraphWidget::positionOf(QPointF value) const {
+    const QRectF plot = chart()->plotArea();
+    const qreal perPosition = plot.width() / (positionSpan_.second - positionSpan_.first);
+    const qreal perValue = plot.height() / (valueSpan_.second - valueSpan_.first);
+    return QPointF((value.x() - positionSpan_.first) * perPosition,
+                   (value.y() - valueSpan_.first) * -perValue + plot.height()) +
+           plot.topLeft();
+}
+
+QPointF GraphWidget::valueAtPosition(QPointF position) const {
+    const QRectF plot = chart()->plotArea();
+    const QPointF at = position - plot.topLeft();
+    const qreal perPosition = plot.width() / (positionSpan_.second - positionSpan_.first);
+    const qreal perValue = plot.height() / (valueSpan_.second - valueSpan_.first);
+    return QPointF(at.x() / perPosition + positionSpan_.first,
+                   (plot.height() - at.y()) / perValue + valueSpan_.first);
 }
 
 void GraphWidget::resizeEvent(QResizeEvent* event) {
@@ -280,7 +297,7 @@ void GraphWidget::selectNear(QPointF position) {
     if (records_.empty()) {
         return;
     }
-    const QPointF value = chart()->mapToValue(mapToScene(position.toPoint()), line_);
+    const QPointF value = valueAtPosition(mapToScene(position.toPoint()));
     const auto last = static_cast<double>(records_.size() - 1);
     selected_ = static_cast<std::size_t>(std::clamp(std::round(value.x()), 0.0, last));
     placeSelection(mapToScene(position.toPoint()).x());
@@ -293,8 +310,8 @@ void GraphWidget::placeSelection(std::optional<qreal> pointerX) {
         return;
     }
     const ChartRecord& record = records_[*selected_];
-    const QPointF point = chart()->mapToPosition(
-        QPointF(static_cast<qreal>(*selected_), valueAt(record, yKey_).number), line_);
+    const QPointF point =
+        positionOf(QPointF(static_cast<qreal>(*selected_), valueAt(record, yKey_).number));
     const QRectF plot = chart()->plotArea();
     const qreal x =
         pixelCentre(std::clamp(pointerX.value_or(point.x()), plot.left(), plot.right()));

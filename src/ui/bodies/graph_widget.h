@@ -52,6 +52,9 @@ class GraphWidget : public QChartView {
     QString tooltipText() const;
     // The line as drawn, in the chart's coordinates.
     const ChartLine& line() const { return *drawn_; }
+    // Where a value at a record's position is drawn, in the chart's coordinates, and back.
+    QPointF positionOf(QPointF value) const;
+    QPointF valueAtPosition(QPointF position) const;
 
   signals:
     void imageMenuAsked(QPoint globalPosition);
@@ -91,7 +94,9 @@ class GraphWidget : public QChartView {
     std::optional<std::size_t> selected_;
     std::optional<std::size_t> positionCount_;  // the position labels depend on the count alone
     std::optional<Bounds> bounds_;
-    std::vector<qreal> tickValues_;  // where the value grid lines and labels are
+    std::pair<qreal, qreal> positionSpan_{-0.5, 0.5};  // the positions across the plot
+    std::pair<qreal, qreal> valueSpan_{0, 1};          // the values up the plot
+    std::vector<qreal> tickValues_;                    // where the value grid lines and labels are
     QPen gridPen_;
     QPen axisPen_;
 };
