@@ -1,6 +1,6 @@
 #include "flat_scroll_bar.h"
 
-#include <QCursor>
+#include <QHoverEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -12,6 +12,24 @@ FlatScrollBar::FlatScrollBar(Qt::Orientation orientation, QWidget* parent)
     setStyleSheet(styleSheet());
     // It fills all of itself: a new position repaints the bar alone, not the frame behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_Hover);
+}
+
+// Where the pointer is, from the hover events the bar repaints on: asking the display for the
+// pointer at each paint would be a round trip.
+bool FlatScrollBar::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            pointer_ = static_cast<QHoverEvent*>(event)->position().toPoint();
+            break;
+        case QEvent::HoverLeave:
+            pointer_.reset();
+            break;
+        default:
+            break;
+    }
+    return QScrollBar::event(event);
 }
 
 QString FlatScrollBar::styleSheet() {
@@ -35,8 +53,7 @@ void FlatScrollBar::paintEvent(QPaintEvent*) {
     const QRect slider =
         style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     // Darker while dragged or under the pointer, as the sheet's ":pressed" and ":hover".
-    const bool held =
-        isSliderDown() || (underMouse() && slider.contains(mapFromGlobal(QCursor::pos())));
+    const bool held = isSliderDown() || (pointer_ && slider.contains(*pointer_));
     QPainter painter(this);
     painter.fillRect(rect(), track);
     painter.fillRect(slider, held ? handleHeld : handle);

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace kelvaro::ui {
 
 class FlatScrollBar : public QScrollBar {
@@ -22,7 +24,11 @@ class FlatScrollBar : public QScrollBar {
     static QString styleSheet();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::optional<QPoint> pointer_;
 };
 
 }  // namespace kelvaro::ui

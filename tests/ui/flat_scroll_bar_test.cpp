@@ -44,8 +44,14 @@ class FlatScrollBarTest : public QObject {
         QCOMPARE(painted(flat, p), painted(styled, p));
     }
 
-    // Pressed under the pointer, the handle darkens as the sheet says.
+    // Pressed, or only under the pointer, the handle darkens as the sheet says.
+    void aHeldHandleDarkens_data() {
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("pressed") << true;
+        QTest::newRow("hovered") << false;
+    }
     void aHeldHandleDarkens() {
+        QFETCH(bool, pressed);
         const Position p{"held", Qt::Vertical, 1000, 0};
         FlatScrollBar flat(p.orientation);
         QScrollBar styled(p.orientation);
@@ -57,9 +63,18 @@ class FlatScrollBarTest : public QObject {
             bar->setAttribute(Qt::WA_ShowWithoutActivating);
             bar->show();
             QVERIFY(QTest::qWaitForWindowExposed(bar));
-            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(6, 10));
+            const QPoint onHandle(6, 10);
+            QTest::mouseMove(bar, onHandle);
+            if (pressed) {
+                QTest::mousePress(bar, Qt::LeftButton, {}, onHandle);
+            }
+            QCoreApplication::processEvents();
             images << bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(6, 10));
+            if (pressed) {
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, onHandle);
+            }
+            QTest::mouseMove(bar, QPoint(6, 200));  // off the handle, for the next bar
+            bar->hide();
         }
         QCOMPARE(images[1].pixelColor(6, 10), FlatScrollBar::handleHeld);
         QCOMPARE(images[0], images[1]);
