@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 #include "prepared_label.h"
 
@@ -19,7 +20,7 @@ ElidedLabel::ElidedLabel(Width width, QWidget* parent) : QWidget(parent), width_
 
 void ElidedLabel::showText(const QString& text, const QString& detail) {
     if (text_ != text) {
-        PreparedText before = std::move(whole_);
+        PreparedText before = std::exchange(whole_, {});
         text_ = text;
         setAccessibleName(text);  // what a screen reader says of it, as of a label
         if (width_ == Width::ofText) {
@@ -51,11 +52,11 @@ const PreparedText& ElidedLabel::shown() const {
 // its glyphs was most of what the line cost.
 QRect ElidedLabel::changedSince(const PreparedText& before) const {
     const QRect room = contentsRect();
-    const PreparedText& now = shown();
-    if (&now != &whole_ || before.text().isEmpty() || before.width() > room.width()) {
-        return rect();
+    whole_.prepare(text_, font(), this);
+    if (before.text().isEmpty() || before.width() > room.width() || whole_.width() > room.width()) {
+        return rect();  // elided before or now
     }
-    return now.changedSince(before, room, textFlags());
+    return whole_.changedSince(before, room, textFlags());
 }
 
 QString ElidedLabel::shownText() const {

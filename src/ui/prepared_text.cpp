@@ -45,13 +45,12 @@ std::unique_ptr<QTextLayout> layOut(const QString& text, const QFont& font,
 }  // namespace
 
 void PreparedText::prepare(const QString& text, const QFont& font, const QPaintDevice* device) {
-    if (prepared_ && text == text_ && font == font_) {
+    if (device == device_ && text == text_ && font == font_) {
         return;
     }
     text_ = text;
     font_ = font;
     device_ = device;
-    prepared_ = true;
     layout_ = oneSimpleLine(text) && !text.isEmpty() ? layOut(text, font, device) : nullptr;
 }
 
@@ -133,8 +132,9 @@ QRect PreparedText::changedSince(const PreparedText& before, const QRect& rect, 
     const QFontMetricsF metrics(font_, device_);
     const qreal reach =
         std::max({-metrics.minLeftBearing(), -metrics.minRightBearing(), metrics.height() / 8}) + 1;
-    const qreal from = rect.x() + xOffset(rect, flags) + left - reach;
-    const qreal to = rect.x() + xOffset(rect, flags) + right + reach;
+    const qreal origin = rect.x() + xOffset(rect, flags);
+    const qreal from = origin + left - reach;
+    const qreal to = origin + right + reach;
     return QRect(QPoint(static_cast<int>(std::floor(from)), rect.top()),
                  QPoint(static_cast<int>(std::ceil(to)), rect.bottom()))
         .intersected(rect);

@@ -20,7 +20,7 @@ namespace kelvaro::ui {
 
 class PreparedText {
   public:
-    // Laid out anew only when the text or the font differ from the last call's.
+    // Laid out anew only when the text, the font or the device differ from the last call's.
     void prepare(const QString& text, const QFont& font, const QPaintDevice* device);
 
     const QString& text() const { return text_; }
@@ -44,7 +44,6 @@ class PreparedText {
     QFont font_;
     const QPaintDevice* device_ = nullptr;
     std::unique_ptr<QTextLayout> layout_;
-    bool prepared_ = false;
 };
 
 }  // namespace kelvaro::ui

@@ -161,19 +161,20 @@ std::vector<std::string> TraceJournal::lines(std::uint64_t first, std::size_t co
     TraceStamp stamp;
     std::string text;
     while (found.size() < count && in.next(record, end_)) {
-        text.clear();
-        appendTraceLines(text, record.lines, "");
         // The records of the run before the first line asked for are only counted: the lines
         // a new second adds were found past up to a run of records, each timestamped in vain.
-        const std::uint64_t inRecord = linesIn(text);
-        if (line + inRecord <= first) {
-            line += inRecord;
-            continue;
-        }
-        if (form != TraceForm::raw) {
+        if (line < first) {
             text.clear();
-            appendTraceLines(text, record.lines, stamp.at(record.pollTime));
+            appendTraceLines(text, record.lines, "");
+            const std::uint64_t inRecord = linesIn(text);
+            if (line + inRecord <= first) {
+                line += inRecord;
+                continue;
+            }
         }
+        text.clear();
+        appendTraceLines(text, record.lines,
+                         form == TraceForm::raw ? "" : stamp.at(record.pollTime));
         eachLine(text, [&](std::string_view each) {
             if (line >= first && found.size() < count) {
                 found.emplace_back(each);

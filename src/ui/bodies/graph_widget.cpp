@@ -10,7 +10,6 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +56,6 @@ void setShown(std::initializer_list<QGraphicsItem*> items, bool shown) {
 GraphWidget::GraphWidget(QWidget* parent)
     : QChartView(new QChart, parent),
       line_(new QLineSeries),
-      positions_(new QValueAxis),
       values_(new QCategoryAxis),
       vertical_(new QGraphicsLineItem),
       horizontal_(new QGraphicsLineItem),
@@ -85,14 +83,10 @@ GraphWidget::GraphWidget(QWidget* parent)
     QPen linePen = line_->pen();
     linePen.setWidth(1);
     drawn_ = new ChartLine(linePen, 3, c);
-    // The chart paints its own labels and value grid (ChartLabels says why): the value axis is
-    // its line alone, the position axis only places the records.
-    positions_->setVisible(false);
+    // The chart paints its own labels and value grid (ChartLabels says why), in the looks the
+    // chart gives its value axis.
     values_->setLabelsVisible(false);
-    c->addAxis(positions_, Qt::AlignBottom);
     c->addAxis(values_, Qt::AlignLeft);
-    line_->attachAxis(positions_);
-    line_->attachAxis(values_);
     for (ChartLabels* labels : {&valueLabels_, &positionLabels_}) {
         labels->setLook(values_->labelsFont(), values_->labelsBrush());
     }
@@ -145,7 +139,7 @@ void GraphWidget::plot(const std::vector<ChartRecord>& records, const std::strin
     placeSelection(std::nullopt);
 }
 
-// Where the records are drawn, once the axes have their ranges.
+// Where the records are drawn, once the spans of positions and values are set.
 void GraphWidget::setPoints() {
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(records_.size()));
@@ -206,20 +200,24 @@ qreal GraphWidget::yOf(qreal value) const {
 // their ranges had the chart work out its axes anew whenever the bounds moved.
 QPointF GraphWidget::positionOf(QPointF value) const {
     const QRectF plot = chart()->plotArea();
-    const qreal perPosition = plot.width() / (positionSpan_.second - positionSpan_.first);
-    const qreal perValue = plot.height() / (valueSpan_.second - valueSpan_.first);
-    return QPointF((value.x() - positionSpan_.first) * perPosition,
-                   (value.y() - valueSpan_.first) * -perValue + plot.height()) +
+    const QSizeF perUnit = pixelsPerUnit(plot);
+    return QPointF((value.x() - positionSpan_.first) * perUnit.width(),
+                   (value.y() - valueSpan_.first) * -perUnit.height() + plot.height()) +
            plot.topLeft();
 }
 
 QPointF GraphWidget::valueAtPosition(QPointF position) const {
     const QRectF plot = chart()->plotArea();
+    const QSizeF perUnit = pixelsPerUnit(plot);
     const QPointF at = position - plot.topLeft();
-    const qreal perPosition = plot.width() / (positionSpan_.second - positionSpan_.first);
-    const qreal perValue = plot.height() / (valueSpan_.second - valueSpan_.first);
-    return QPointF(at.x() / perPosition + positionSpan_.first,
-                   (plot.height() - at.y()) / perValue + valueSpan_.first);
+    return QPointF(at.x() / perUnit.width() + positionSpan_.first,
+                   (plot.height() - at.y()) / perUnit.height() + valueSpan_.first);
+}
+
+// The pixels of the plot for one position across and for one unit of value up.
+QSizeF GraphWidget::pixelsPerUnit(const QRectF& plot) const {
+    return {plot.width() / (positionSpan_.second - positionSpan_.first),
+            plot.height() / (valueSpan_.second - valueSpan_.first)};
 }
 
 void GraphWidget::resizeEvent(QResizeEvent* event) {

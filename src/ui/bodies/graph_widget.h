@@ -17,7 +17,6 @@
 #include "views/graph_series.h"
 
 class QCategoryAxis;
-class QValueAxis;
 class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 class QGraphicsRectItem;
@@ -77,10 +76,10 @@ class GraphWidget : public QChartView {
     void selectNear(QPointF position);
     void placeSelection(std::optional<qreal> pointerX);
     qreal yOf(qreal value) const;
+    QSizeF pixelsPerUnit(const QRectF& plot) const;
 
     QLineSeries* line_;
     ChartLine* drawn_;
-    QValueAxis* positions_;
     QCategoryAxis* values_;
     QGraphicsLineItem* vertical_;
     QGraphicsLineItem* horizontal_;
