@@ -10,8 +10,6 @@ namespace kelvaro::ui {
 FlatScrollBar::FlatScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
     setStyleSheet(styleSheet());
-    // It fills all of itself: a new position repaints the bar alone, not the frame behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -29,7 +27,14 @@ bool FlatScrollBar::event(QEvent* event) {
         default:
             break;
     }
-    return QScrollBar::event(event);
+    const bool handled = QScrollBar::event(event);
+    // It fills all of itself: a new position repaints the bar alone, not the frame behind it.
+    // The style sheet's polish takes that back from a bar whose rule has a border, so it is
+    // said again after each polish.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    return handled;
 }
 
 QString FlatScrollBar::styleSheet() {

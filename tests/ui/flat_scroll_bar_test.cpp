@@ -2,11 +2,22 @@
 // paints for the same sheet, at any position, with nothing to scroll, and with the handle held.
 #include <QtTest>
 
+#include <QAbstractScrollArea>
+
 #include "flat_scroll_bar.h"
 
 namespace kelvaro::ui {
 
 namespace {
+
+// Counts the paints a widget is sent.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 struct Position {
     const char* name;
@@ -78,6 +89,29 @@ class FlatScrollBarTest : public QObject {
         }
         QCOMPARE(images[1].pixelColor(6, 10), FlatScrollBar::handleHeld);
         QCOMPARE(images[0], images[1]);
+    }
+
+    // A bar moving every second repaints itself alone: were it not opaque once shown, the
+    // toolkit would paint the view's frame behind it at every move.
+    void aMoveRepaintsTheBarAlone() {
+        QAbstractScrollArea area;
+        area.setVerticalScrollBar(new FlatScrollBar(Qt::Vertical));
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area.verticalScrollBar()->setRange(0, 1000);
+        area.resize(300, 200);
+        area.setAttribute(Qt::WA_ShowWithoutActivating);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        PaintCounter frame;
+        PaintCounter bar;
+        area.installEventFilter(&frame);
+        area.verticalScrollBar()->installEventFilter(&bar);
+        for (int value : {10, 500, 1000}) {
+            area.verticalScrollBar()->setValue(value);
+            QCoreApplication::processEvents();  // the repaint the move asked for
+        }
+        QCOMPARE(bar.paints, 3);
+        QCOMPARE(frame.paints, 0);
     }
 
   private:
