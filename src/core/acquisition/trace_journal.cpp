@@ -162,11 +162,11 @@ std::vector<std::string> TraceJournal::lines(std::uint64_t first, std::size_t co
     std::string text;
     while (found.size() < count && in.next(record, end_)) {
         // The records of the run before the first line asked for are only counted: the lines
-        // a new second adds were found past up to a run of records, each timestamped in vain.
+        // a new second adds were found past up to a run of records, each formatted in vain. A
+        // record's text breaks where its bytes do: the trace only adds to a line.
         if (line < first) {
-            text.clear();
-            appendTraceLines(text, record.lines, "");
-            const std::uint64_t inRecord = linesIn(text);
+            const std::uint64_t inRecord =
+                linesIn({reinterpret_cast<const char*>(record.lines.data()), record.lines.size()});
             if (line + inRecord <= first) {
                 line += inRecord;
                 continue;

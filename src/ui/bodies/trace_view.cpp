@@ -117,6 +117,9 @@ void TraceView::keepLines(std::uint64_t first, std::size_t count) {
     const std::uint64_t low = first > count ? first - count : 0;
     std::erase_if(
         kept_, [&](const auto& entry) { return entry.first < low || entry.first >= end + count; });
+    // A line missing is read with those after it, up to a screen past the view: the lines a
+    // frame brings come into view one at a time, and a read walks from an index entry.
+    const std::uint64_t readAhead = std::min<std::uint64_t>(end + count, inTrace);
     std::uint64_t line = first;
     while (line < end) {
         if (kept_.contains(line)) {
@@ -124,7 +127,7 @@ void TraceView::keepLines(std::uint64_t first, std::size_t count) {
             continue;
         }
         std::uint64_t missing = line;
-        while (missing < end && !kept_.contains(missing)) {
+        while (missing < readAhead && !kept_.contains(missing)) {
             ++missing;
         }
         const auto read = trace_.lines(line, static_cast<std::size_t>(missing - line), form_);
