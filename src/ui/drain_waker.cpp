@@ -35,6 +35,12 @@ void DrainWaker::follow(std::optional<int> descriptor, int intervalMs) {
     notifier_->setEnabled(!timer_->isActive());
 }
 
+void DrainWaker::drained() {
+    if (notifier_ != nullptr) {
+        timer_->stop();
+    }
+}
+
 void DrainWaker::stop() {
     notifier_.reset();
     timer_->stop();

@@ -23,6 +23,9 @@ class DrainWaker : public QObject {
     // Told after each drain and whenever the port may have been opened or closed: a
     // descriptor watched must never outlive the port it belongs to.
     void follow(std::optional<int> descriptor, int intervalMs);
+    // The port was read to its end by other means (the period's poll): the drain the bytes
+    // asked for is no longer due, and the next bytes ask again once told to follow.
+    void drained();
     // Sleeps until told again.
     void stop();
 

@@ -188,7 +188,8 @@ void MyHomePage::onAcquisitionTick() {
     } catch (const std::exception&) {
         // The status holds read errors and malformed frames; anything else costs this poll only.
     }
-    followPort();  // the tick may have lost or reopened the port
+    drainWaker_->drained();  // what had come is read: no drain until more comes
+    followPort();            // the tick may have lost or reopened the port
     showStatus();
     emit polled();
 }

@@ -80,6 +80,27 @@ class DrainWakerTest : public QObject {
         QVERIFY(drains.wait(longWaitMs));
     }
 
+    // A poll that read the port leaves no drain due: the bytes that came before it wake
+    // nothing more, and the next ones bring a drain.
+    void aPortReadByThePollIsNotDrainedAgain() {
+        Pipe port;
+        DrainWaker waker;
+        QSignalSpy drains(&waker, &DrainWaker::drainDue);
+        waker.follow(port.read, 200);
+        port.send();
+        QTRY_VERIFY_WITH_TIMEOUT(waker.timer()->isActive(), longWaitMs);  // a drain is due
+
+        char byte = 0;
+        QCOMPARE(read(port.read, &byte, 1), 1);  // the poll
+        waker.drained();
+        waker.follow(port.read, 200);
+        runFor(400);
+        QCOMPARE(drains.count(), 0);
+
+        port.send();
+        QVERIFY(drains.wait(longWaitMs));
+    }
+
     // A descriptor that stays readable (a device hung up: end of file forever) is drained no
     // more often than the interval, as with no descriptor at all.
     void aHungUpDescriptorWakesItAtTheIntervalAtMost() {
