@@ -63,6 +63,12 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     layout->addWidget(title_);
     layout->addStretch();
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The status says a new second every second: shaping its whole line each time was a
+    // quarter of what a quiet screen cost. Plain text in a plain script needs no shaping; only
+    // kerning goes, a pixel here and there in a line of figures and short words.
+    QFont plain = status_->font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    status_->setFont(plain);
     layout->addWidget(status_, 1);
     pauseButton_->setFocusPolicy(Qt::NoFocus);
     pauseButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
