@@ -27,6 +27,12 @@ QComboBox* phaseListBox(std::span<const std::string_view> choices, QWidget* pare
     return list;
 }
 
+void showChosenPhase(QComboBox& phaseList, const QString& phase) {
+    if (phaseList.currentText() != phase) {
+        phaseList.setCurrentIndex(phaseList.findText(phase));
+    }
+}
+
 QLabel* boldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();

@@ -20,6 +20,9 @@ QLabel* modeLineLabel(QWidget* parent);
 // The list of phases to choose from, with nothing chosen yet.
 QComboBox* phaseListBox(std::span<const std::string_view> choices, QWidget* parent);
 
+// Shows the phase chosen; the list is searched only when another one is.
+void showChosenPhase(QComboBox& phaseList, const QString& phase);
+
 QLabel* boldLabel(const QString& text, QWidget* parent);
 
 // The note a screen with nothing to show says in its place: large, grey, centred, wrapped.

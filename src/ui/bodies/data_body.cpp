@@ -59,7 +59,7 @@ void DataBody::choose(int index) {
 void DataBody::redraw() {
     modeLine_->setText("<b>Mode : </b>" +
                        qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
-    phaseList_->setCurrentIndex(phaseList_->findText(qtext(state_.selectedPhase)));
+    showChosenPhase(*phaseList_, qtext(state_.selectedPhase));
 
     const std::string shape = state_.selectedPhase + (state_.modeLetter == "D" ? "/D" : "/-");
     if (shape == builtFor_) {

@@ -162,7 +162,7 @@ void Graphbody::redraw() {
     state_.build(phases_);
     modeLine_->setText("<b>Mode : </b>" +
                        qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
-    phaseList_->setCurrentIndex(phaseList_->findText(qtext(state_.selectedPhase)));
+    showChosenPhase(*phaseList_, qtext(state_.selectedPhase));
     const bool shown = GraphScreenState::chartsShown(phases_);
     setShown(charts_, shown);
     setShown(emptyNote_, !shown);
