@@ -131,10 +131,15 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     connect(buildRequest_, &QTimer::timeout, this, &MyHomePage::build);
 
     // The status also changes with no poll at all: silence grows, a connect is made.
-    // The journal goes onto the disk once a second, so that a power cut loses a second at most;
-    // the disk is waited for on the journal's own thread, not this one.
+    // The journal goes onto the disk every few seconds, as often as the file system commits its
+    // own records, so that a power cut loses those seconds at most; the disk is waited for on
+    // the journal's own thread, not this one. Every second, a sync was a tenth of what a screen
+    // cost. A program that ends or fails leaves what it wrote to the system, synced or not.
     connect(statusTimer_, &QTimer::timeout, this, [this] {
-        trace_.syncLater();
+        if (++statusesSinceSync_ * statusRefreshMs >= journalSyncMs) {
+            statusesSinceSync_ = 0;
+            trace_.syncLater();
+        }
         runLimits_.catchUp(runReadings_.store());
         followPort();  // also takes back a watch that the toolkit dropped
         showStatus();

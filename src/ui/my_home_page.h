@@ -42,6 +42,7 @@ class MyHomePage : public QMainWindow {
     // A display frame, about 1/60 s: the wait between a tick and the build it asks for.
     static constexpr int displayFrameMs = 16;
     static constexpr int statusRefreshMs = 1000;
+    static constexpr int journalSyncMs = 5000;  // ext4's own commit interval
 
     Body* currentBody() const { return currentBody_; }
     const QString& bodyName() const { return bodyName_; }
@@ -154,6 +155,7 @@ class MyHomePage : public QMainWindow {
     FrameListeners listeners_;
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;
+    int statusesSinceSync_ = 0;
     QTimer* buildRequest_;
     AppBar* appBar_;
     WindowReview* review_;
