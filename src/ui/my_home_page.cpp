@@ -172,7 +172,7 @@ void MyHomePage::armAcquisitionTimer() {
                                         : Qt::CoarseTimer);
     const int interval = timerIntervalMs(environment_.selected.periodSeconds);
     acquisitionTimer_->start(interval);
-    nextPoll_ = laterBy(environment_.clock.now(), interval / 1000);
+    nextPoll_ = environment_.clock.later(interval / 1000);
 }
 
 // A period shorter than the wait left applies at once; a longer one from the next tick, so
@@ -228,7 +228,7 @@ void MyHomePage::showStatus() {
     if (showsNextPoll(driver_.status(), period)) {
         // Between a poll and the arming of the next one, it is a period away.
         const LocalTime nextPoll =
-            acquisitionTimer_->isActive() ? nextPoll_ : laterBy(environment_.clock.now(), period);
+            acquisitionTimer_->isActive() ? nextPoll_ : environment_.clock.later(period);
         text = withNextPoll(std::move(text), driver_.status(), period, nextPoll);
     }
     std::string detail = statusDetail(driver_.status());

@@ -38,6 +38,14 @@ TEST(SystemClock, GivesAPlausibleLocalTime) {
     EXPECT_LE(now.hour, 23);
 }
 
+TEST(SystemClock, LaterIsThatManySecondsFromNow) {
+    const SystemClock clock;
+    const std::int64_t before = unixSeconds(clock.now());
+    const std::int64_t later = unixSeconds(clock.later(3600));
+    EXPECT_GE(later - before, 3600);
+    EXPECT_LE(later - before, 3601);
+}
+
 // Across midnight, a month's and a year's end; the offset comes from the zone, not the start.
 TEST(LocalTimeLater, CarriesIntoTheNextMinuteDayAndYear) {
     const std::pair<LocalTime, LocalTime> cases[] = {

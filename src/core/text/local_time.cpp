@@ -93,6 +93,10 @@ LocalTime SystemClock::now() const {
     return localTimeOf(std::time(nullptr));
 }
 
+LocalTime SystemClock::later(std::int64_t seconds) const {
+    return localTimeOf(std::time(nullptr) + static_cast<std::time_t>(seconds));
+}
+
 std::int64_t SystemClock::steadyMs() const {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();

@@ -37,6 +37,8 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual LocalTime now() const = 0;
+    // The local time so many seconds from now.
+    virtual LocalTime later(std::int64_t seconds) const { return laterBy(now(), seconds); }
     // Milliseconds on a clock that only moves forward: how long ago something happened, whatever
     // the wall clock does (daylight saving, a user setting the time).
     virtual std::int64_t steadyMs() const = 0;
@@ -46,6 +48,8 @@ class Clock {
 class SystemClock : public Clock {
   public:
     LocalTime now() const override;
+    // From the moment itself: turning a local time back into one costs a search of the zone.
+    LocalTime later(std::int64_t seconds) const override;
     std::int64_t steadyMs() const override;
 };
 
