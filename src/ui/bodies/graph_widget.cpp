@@ -74,6 +74,9 @@ GraphWidget::GraphWidget(QWidget* parent)
     // A scene whose change signal nobody hears paints the whole window at once on each change:
     // the four charts were four paints a second. Heard, its changes wait for the window's one.
     connect(scene(), &QGraphicsScene::changed, this, [] {});
+    // Its items move with each new record and bound: an index of where they stand would be
+    // rebuilt more often than searched.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
@@ -172,7 +175,7 @@ void GraphWidget::layOutValues(Bounds bounds) {
     tickValues_.assign(ticks.values.begin(), ticks.values.end());
 
     valueLabels_.setTexts(ticks.labels);
-    resetCachedContent();
+    viewport()->update();  // the grid moved
 }
 
 // The value labels right-aligned a little left of the plot, each centred on its tick; the
@@ -228,13 +231,12 @@ void GraphWidget::resizeEvent(QResizeEvent* event) {
     placeLabels();
     setPoints();
     placeSelection(std::nullopt);
-    resetCachedContent();
 }
 
-// The value grid and the value axis's line are drawn once into the view's cached background,
-// without antialiasing: antialiased, its lines cost most of a repaint, and they only change with
-// the bounds. The chart's own background would cover it: the view paints the window's colour
-// instead.
+// The value grid and the value axis's line are drawn behind the chart without antialiasing:
+// antialiased, its lines cost most of a repaint. The chart's own background would cover them:
+// the view paints the window's colour instead. A cached background cost more to copy for each
+// new line than this costs to draw.
 void GraphWidget::drawGridBehindTheChart() {
     QChart* c = chart();
     gridPen_ = values_->gridLinePen();
@@ -243,9 +245,8 @@ void GraphWidget::drawGridBehindTheChart() {
     values_->setLineVisible(false);
     setBackgroundBrush(palette().window());
     c->setBackgroundVisible(false);
-    setCacheMode(QGraphicsView::CacheBackground);
     // The grid fades with the chart when the values are stale.
-    connect(c, &QGraphicsObject::opacityChanged, this, [this] { resetCachedContent(); });
+    connect(c, &QGraphicsObject::opacityChanged, this, [this] { viewport()->update(); });
 }
 
 void GraphWidget::drawBackground(QPainter* painter, const QRectF& rect) {
