@@ -201,9 +201,9 @@ class GraphScreenTest : public QObject {
         test::saveScreenshot(screen, "graphs-delta");
     }
 
-    // The value grid is drawn into the view's cached background: it must fade with the chart
-    // when the values are stale, and follow new bounds in a full history (where nothing else of
-    // the chart's layout changes).
+    // The value grid is drawn behind the chart, crisp in the row its value falls in: it must
+    // fade with the chart when the values are stale, and follow new bounds in a full history
+    // (where nothing else of the chart's layout changes).
     void theValueGridFadesWhenStaleAndFollowsTheBounds() {
         Phases history;
         for (int n = 0; n < 21; ++n) {
@@ -214,8 +214,15 @@ class GraphScreenTest : public QObject {
         screen.show();
         GraphWidget& graph = *screen.chart(Graphbody::voltage);
         QImage image = graph.grab().toImage();
+        const QRgb background = graph.backgroundBrush().color().rgb();
         for (qreal value : {228.0, 232.0}) {
             QVERIFY(gridLineAt(graph, image, value));
+            const QRectF plot = graph.chart()->plotArea();
+            const QPoint at = graph.mapFromScene(QPointF(
+                plot.left() + plot.width() / 4, std::floor(graph.positionOf({0, value}).y())));
+            QVERIFY(image.pixel(at) != background);
+            QCOMPARE(image.pixel(at + QPoint(0, -1)), background);
+            QCOMPARE(image.pixel(at + QPoint(0, 1)), background);
         }
         QVERIFY(!gridLineAt(graph, image, 228.5));
         const QPoint top = graph.mapFromScene(graph.chart()->plotArea().center().x(),

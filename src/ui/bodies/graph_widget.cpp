@@ -9,6 +9,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -43,6 +44,23 @@ QRectF plotAreaIn(QSize view) {
 // over two pixels by the antialiasing.
 qreal pixelCentre(qreal coordinate) {
     return std::floor(coordinate) + 0.5;
+}
+
+// A level or upright line of a plain pen one pixel wide, as the painter draws it without
+// antialiasing: the pixels from each end's, filled. Stroked, a line was drawn a pixel at a time,
+// and the grid cost most of a chart's repaint.
+void drawHairline(QPainter& painter, const QPen& pen, QPointF from, QPointF to) {
+    if (pen.style() != Qt::SolidLine || pen.widthF() > 1 ||
+        (from.x() != to.x() && from.y() != to.y())) {
+        painter.setPen(pen);
+        painter.drawLine(from, to);
+        return;
+    }
+    const QPoint first(static_cast<int>(std::floor(std::min(from.x(), to.x()))),
+                       static_cast<int>(std::floor(std::min(from.y(), to.y()))));
+    const QPoint last(static_cast<int>(std::floor(std::max(from.x(), to.x()))),
+                      static_cast<int>(std::floor(std::max(from.y(), to.y()))));
+    painter.fillRect(QRect(first, last), pen.color());
 }
 
 void setShown(std::initializer_list<QGraphicsItem*> items, bool shown) {
@@ -89,6 +107,7 @@ GraphWidget::GraphWidget(QWidget* parent)
     // The chart paints its own labels and value grid (ChartLabels says why), in the looks the
     // chart gives its value axis.
     values_->setLabelsVisible(false);
+    values_->setTitleVisible(false);  // it has none, but its empty text was painted each second
     c->addAxis(values_, Qt::AlignLeft);
     for (ChartLabels* labels : {&valueLabels_, &positionLabels_}) {
         labels->setLook(values_->labelsFont(), values_->labelsBrush());
@@ -254,14 +273,12 @@ void GraphWidget::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setOpacity(chart()->opacity());
-    painter->setPen(gridPen_);
     const QRectF plot = chart()->plotArea();
     for (qreal value : tickValues_) {
         const qreal y = yOf(value);
-        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        drawHairline(*painter, gridPen_, QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
-    painter->setPen(axisPen_);
-    painter->drawLine(plot.topLeft(), plot.bottomLeft());
+    drawHairline(*painter, axisPen_, plot.topLeft(), plot.bottomLeft());
     painter->restore();
 }
 
