@@ -398,6 +398,45 @@ class DebugScreenTest : public QObject {
         }
     }
 
+    // While the move to the end brings new lines in, the room below the last whole line shows
+    // no slice of the next one; a view the user moved away shows it, as a text view does.
+    void aFollowingViewShowsNoSliceOfTheLinesToCome() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(30));
+        f.screen.tick();
+        TraceView& view = *f.screen.traceView();
+        const int lineHeight = view.fontMetrics().lineSpacing();
+        // Room for half a line or so below the last whole one.
+        for (int taller = 0; view.viewport()->height() % lineHeight < lineHeight / 3; ++taller) {
+            QVERIFY(taller < 2 * lineHeight);
+            f.screen.resize(800, f.screen.height() + 1);
+            QApplication::processEvents();
+        }
+        const auto bottomSliceIsBare = [&] {
+            view.viewport()->repaint();
+            const QImage image = view.viewport()->grab().toImage();
+            const QRgb ground = view.palette().color(QPalette::Base).rgb();
+            for (int y = view.linesInView() * lineHeight; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) != ground) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        f.frameArrives();
+        f.screen.tick();  // the move starts: the new lines are below the view
+        QVERIFY(f.screen.findChild<LineMotion*>()->running());
+        QVERIFY(bottomSliceIsBare());
+        f.screen.findChild<LineMotion*>()->setCurrentTime(DebugBody::followMs / 2);
+        QVERIFY(bottomSliceIsBare());
+
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.screen.autoScroll(), test::eventTimeoutMs);
+        QVERIFY(!bottomSliceIsBare());
+    }
+
     // Yes and No show the same lines: a view that followed follows on, and one scrolled away
     // keeps the same frame at the top.
     void switchingYesAndNoKeepsThePlace() {

@@ -97,6 +97,9 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     followButton_->hide();
     connect(following_, &EndFollowing::followingChanged, followButton_,
             [this](bool following) { followButton_->setVisible(!following); });
+    // Following, the view shows its last lines whole, and no slice of those on their way in.
+    view_->setWholeLinesOnly(following_->following());
+    connect(following_, &EndFollowing::followingChanged, view_, &TraceView::setWholeLinesOnly);
     connect(followButton_, &QPushButton::clicked, this, [this] {
         following_->follow();
         view_->setFocus();

@@ -57,6 +57,17 @@ int TraceView::linesInView() const {
     return std::max(1, viewport()->height() / lineHeight());
 }
 
+int TraceView::rowsPainted() const {
+    return linesInView() + (wholeLinesOnly_ ? 0 : 1);
+}
+
+void TraceView::setWholeLinesOnly(bool wholeLinesOnly) {
+    if (wholeLinesOnly != wholeLinesOnly_) {
+        wholeLinesOnly_ = wholeLinesOnly;
+        viewport()->update();
+    }
+}
+
 std::uint64_t TraceView::topLine() const {
     return static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value()));
 }
@@ -79,7 +90,7 @@ void TraceView::refresh() {
     shownCount_ = trace_.lineCount();
     updateRanges();
     const std::uint64_t top = topLine();
-    const auto rows = static_cast<std::uint64_t>(linesInView() + 1);
+    const auto rows = static_cast<std::uint64_t>(rowsPainted());
     if (shownCount_ < before) {
         viewport()->update();
     } else if (shownCount_ > before && top + rows > before) {
@@ -195,7 +206,8 @@ void TraceView::paintEvent(QPaintEvent* event) {
     const QPalette colors = palette();
     const QRect area = event->rect();
     const int firstRow = std::max(0, area.top() / height);
-    const int lastRow = std::min(rows - 1, area.bottom() / height);
+    const int lastRow = std::min(rowsPainted() - 1, area.bottom() / height);
+    std::fill(rows_.begin() + std::min(rowsPainted(), rows), rows_.end(), QString());
     painter.setPen(colors.color(QPalette::Text));
     for (int row = firstRow; row <= lastRow; ++row) {
         const std::uint64_t line = top + static_cast<std::uint64_t>(row);
@@ -251,6 +263,13 @@ void TraceView::scrollContentsBy(int dx, int dy) {
         std::shift_left(rows_.begin(), rows_.end(), -dy);
     }
     viewport()->scroll(0, dy * lineHeight());
+    if (wholeLinesOnly_) {
+        // The row cut at the bottom is left bare: moved up, its bare slice tops the rows that
+        // came into view; moved down, a slice of a line stands there.
+        const int inView = linesInView();
+        const int first = dy < 0 ? inView + dy : inView;
+        viewport()->update(0, first * lineHeight(), viewport()->width(), viewport()->height());
+    }
 }
 
 void TraceView::changeEvent(QEvent* event) {

@@ -31,6 +31,9 @@ class TraceView : public QAbstractScrollArea {
     TraceForm form() const { return form_; }
     // Takes in the lines that came since: the scroll range grows, the place stays.
     void refresh();
+    // Only whole lines are painted, none cut at the bottom: a view following its end shows no
+    // slice of the lines on their way in. Off by default, as a view shows its text.
+    void setWholeLinesOnly(bool wholeLinesOnly);
 
     // A place in the text: a line, and a character of it.
     struct Place {
@@ -98,6 +101,8 @@ class TraceView : public QAbstractScrollArea {
     Place placeAt(QPoint point) const;
     int lineHeight() const;
     qreal charWidth() const;
+    // The rows painted: those in view, and the one cut at the bottom unless only whole lines.
+    int rowsPainted() const;
 
     const TraceLines& trace_;
     TraceForm form_ = TraceForm::timestamped;
@@ -107,6 +112,7 @@ class TraceView : public QAbstractScrollArea {
     QRawFont rawFont_;  // the font's glyphs, taken when first needed
     std::uint64_t linesWhenKept_ = 0;
     std::uint64_t shownCount_ = 0;  // the trace's length at the last refresh
+    bool wholeLinesOnly_ = false;
     // What each row of the view shows, as painted: a scroll moves the rows with the pixels.
     std::vector<QString> rows_;
     FileLines marked_;
