@@ -263,6 +263,10 @@ void GraphWidget::drawGridBehindTheChart() {
     values_->setGridLineVisible(false);
     values_->setLineVisible(false);
     setBackgroundBrush(palette().window());
+    // That brush covers every pixel a repaint exposes: the viewport filling its own ground under
+    // it first would fill each chart twice a second.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     c->setBackgroundVisible(false);
     // The grid fades with the chart when the values are stale.
     connect(c, &QGraphicsObject::opacityChanged, this, [this] { viewport()->update(); });
