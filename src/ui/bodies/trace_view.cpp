@@ -206,8 +206,9 @@ void TraceView::paintEvent(QPaintEvent* event) {
     const QPalette colors = palette();
     const QRect area = event->rect();
     const int firstRow = std::max(0, area.top() / height);
-    const int lastRow = std::min(rowsPainted() - 1, area.bottom() / height);
-    std::fill(rows_.begin() + std::min(rowsPainted(), rows), rows_.end(), QString());
+    const int painted = rowsPainted();
+    const int lastRow = std::min(painted - 1, area.bottom() / height);
+    std::fill(rows_.begin() + std::min(painted, rows), rows_.end(), QString());
     painter.setPen(colors.color(QPalette::Text));
     for (int row = firstRow; row <= lastRow; ++row) {
         const std::uint64_t line = top + static_cast<std::uint64_t>(row);
