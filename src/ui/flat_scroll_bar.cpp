@@ -52,16 +52,30 @@ QString FlatScrollBar::styleSheet() {
         .arg(track.name(), handle.name(), handleHeld.name());
 }
 
-void FlatScrollBar::paintEvent(QPaintEvent*) {
+FlatScrollBar::Look FlatScrollBar::look() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect slider =
         style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     // Darker while dragged or under the pointer, as the sheet's ":pressed" and ":hover".
-    const bool held = isSliderDown() || (pointer_ && slider.contains(*pointer_));
+    return {slider, isSliderDown() || (pointer_ && slider.contains(*pointer_))};
+}
+
+void FlatScrollBar::paintEvent(QPaintEvent*) {
+    painted_ = look();
     QPainter painter(this);
     painter.fillRect(rect(), track);
-    painter.fillRect(slider, held ? handleHeld : handle);
+    painter.fillRect(painted_->handle, painted_->held ? handleHeld : handle);
+}
+
+// The handle of a long trace moves by less than a pixel a line: a new value or range that
+// leaves it where it was painted repaints nothing. A repaint already asked for paints the bar
+// as it stands when it comes.
+void FlatScrollBar::sliderChange(SliderChange change) {
+    if (change != SliderOrientationChange && painted_ == look()) {
+        return;
+    }
+    QScrollBar::sliderChange(change);
 }
 
 }  // namespace kelvaro::ui

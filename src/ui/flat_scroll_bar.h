@@ -26,9 +26,19 @@ class FlatScrollBar : public QScrollBar {
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void sliderChange(SliderChange change) override;
 
   private:
+    // What the bar shows: where its handle is, and whether it is held.
+    struct Look {
+        QRect handle;
+        bool held = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
+
     std::optional<QPoint> pointer_;
+    std::optional<Look> painted_;  // none until painted
 };
 
 }  // namespace kelvaro::ui

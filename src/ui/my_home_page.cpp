@@ -155,7 +155,19 @@ MyHomePage::~MyHomePage() {
     runReadings_.endRun();
 }
 
+// At a period of 0 the display frame paces the polls; otherwise a tick that repainted the
+// window is built with that repaint, and the window does not wake again for it.
+bool MyHomePage::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest && buildRequest_->isActive() &&
+        environment_.selected.periodSeconds > 0) {
+        build();
+    }
+    return handled;
+}
+
 void MyHomePage::build() {
+    buildRequest_->stop();
     armAcquisitionTimer();
     emit built();
 }

@@ -39,7 +39,9 @@ class MyHomePage : public QMainWindow {
     // already; otherwise a fresh one in place of the old.
     void chooseEntry(BodyKind kind);
 
-    // A display frame, about 1/60 s: the wait between a tick and the build it asks for.
+    // A display frame, about 1/60 s: the longest wait between a tick and the build it asks for,
+    // which comes with the window's next paint when that is sooner (at periods of a second and
+    // more).
     static constexpr int displayFrameMs = 16;
     static constexpr int statusRefreshMs = 1000;
     static constexpr int journalSyncMs = 5000;  // ext4's own commit interval
@@ -98,6 +100,7 @@ class MyHomePage : public QMainWindow {
     void polled();
 
   protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A recording file dropped on the window opens.
     void dragEnterEvent(QDragEnterEvent* event) override;

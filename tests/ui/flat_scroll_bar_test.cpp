@@ -114,6 +114,34 @@ class FlatScrollBarTest : public QObject {
         QCOMPARE(frame.paints, 0);
     }
 
+    // In a long trace the handle moves by less than a pixel a line: the bar repaints only at
+    // the lines that move it, and what the window shows is at every line what a fresh bar
+    // paints at that value.
+    void aHandleThatStaysWhereItIsRepaintsNothing() {
+        FlatScrollBar bar(Qt::Vertical);
+        bar.setRange(0, 2000);
+        bar.setPageStep(40);
+        bar.resize(12, 300);
+        bar.setAttribute(Qt::WA_ShowWithoutActivating);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        PaintCounter paints;
+        bar.installEventFilter(&paints);
+        constexpr int lines = 200;  // the handle moves 28 px on the way
+        for (int line = 1; line <= lines; ++line) {
+            bar.setValue(line);
+            QCoreApplication::processEvents();
+            FlatScrollBar fresh(Qt::Vertical);
+            const QImage shown = bar.screen()
+                                     ->grabWindow(bar.winId(), 0, 0, 12, 300)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown, painted(fresh, {"moved", Qt::Vertical, 2000, line}));
+        }
+        QVERIFY2(paints.paints > 0 && paints.paints < lines / 4,
+                 qPrintable(QString::number(paints.paints)));
+    }
+
   private:
     inline static const Position positions[] = {
         {"top", Qt::Vertical, 1000, 0},

@@ -306,6 +306,31 @@ class HomePageTest : public QObject {
         QVERIFY(page.acquisitionTimer()->isActive());
     }
 
+    // A tick whose refresh repaints the window is built with that repaint, not a display frame
+    // later: the window wakes once for both.
+    void aTickIsBuiltWithTheRepaintItAsksFor() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.setAttribute(Qt::WA_ShowWithoutActivating);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QSignalSpy built(&page, &MyHomePage::built);
+        QTRY_COMPARE_WITH_TIMEOUT(built.count(), 1, test::eventTimeoutMs);  // the configuration
+        int builtWithTheRepaint = -1;
+        connect(
+            &page, &MyHomePage::polled, &page,
+            [&] {
+                page.update();
+                const int before = static_cast<int>(built.count());
+                QCoreApplication::sendPostedEvents();  // the repaint, and no timer
+                builtWithTheRepaint = static_cast<int>(built.count()) - before;
+            },
+            Qt::SingleShotConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(builtWithTheRepaint >= 0, test::eventTimeoutMs);
+        QCOMPARE(builtWithTheRepaint, 1);
+        QVERIFY(page.acquisitionTimer()->isActive());
+    }
+
     void ticksKeepComingWhileNotConnectedWithNoSerialCall() {
         test::UiTestEnvironment env;
         env.selected.periodSeconds = 0;
