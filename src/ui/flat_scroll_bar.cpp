@@ -69,13 +69,18 @@ void FlatScrollBar::paintEvent(QPaintEvent*) {
 }
 
 // The handle of a long trace moves by less than a pixel a line: a new value or range that
-// leaves it where it was painted repaints nothing. A repaint already asked for paints the bar
-// as it stands when it comes.
+// leaves it where it was painted repaints nothing, and one that moves it repaints the track
+// and handle between where it was and where it is, not the whole bar. A repaint already asked
+// for paints the bar as it stands when it comes.
 void FlatScrollBar::sliderChange(SliderChange change) {
-    if (change != SliderOrientationChange && painted_ == look()) {
+    if (change == SliderOrientationChange || !painted_) {
+        QScrollBar::sliderChange(change);
         return;
     }
-    QScrollBar::sliderChange(change);
+    const Look now = look();
+    if (now != *painted_) {
+        update(now.handle.united(painted_->handle));
+    }
 }
 
 }  // namespace kelvaro::ui

@@ -172,6 +172,61 @@ class DebugScreenTest : public QObject {
         QCOMPARE(view.paintedLines(), (QStringList{"A,S,1", "B,S,2", "C,S,3"}));
     }
 
+    // Wherever the view goes (a line down or up, a page, a jump and back), it paints exactly
+    // the lines there, and reads from the trace only the lines it does not keep: a line or a
+    // page away, nothing or the lines that came into view.
+    void aMovedViewPaintsItsLinesAndReadsOnlyThoseItLacks() {
+        struct CountedLines : TraceLines {
+            mutable std::size_t read = 0;
+            std::uint64_t lineCount() const override { return 1000; }
+            std::vector<std::string> lines(std::uint64_t first, std::size_t count,
+                                           TraceForm) const override {
+                std::vector<std::string> some;
+                for (auto line = first; line < lineCount() && some.size() < count; ++line) {
+                    some.push_back("line " + std::to_string(line));
+                }
+                read += some.size();
+                return some;
+            }
+            std::size_t longestLine(TraceForm) const override { return 9; }
+        } counted;
+        TraceView view(counted);
+        view.setWholeLinesOnly(true);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.viewport()->repaint();
+        const int rows = view.linesInView();
+        const std::size_t screen = rows + 1u;  // and the row cut at the bottom
+        QScrollBar* bar = view.verticalScrollBar();
+        const struct {
+            const char* name;
+            int top;
+            std::size_t linesRead;  // at most
+        } moves[] = {
+            {"a line down", 1, 0},          // read ahead with the first lines
+            {"a line up", 0, 0},            // still kept
+            {"a page down", rows, 0},       // read ahead too
+            {"far down", 600, 2 * screen},  // the view and a screen past it
+            {"a line up there", 599, 1},    // the one line that came into view
+            {"the end", bar->maximum(), 2 * screen},
+            {"back to the top", 0, 2 * screen},
+        };
+        for (const auto& move : moves) {
+            const std::size_t before = counted.read;
+            bar->setValue(move.top);
+            view.viewport()->repaint();
+            QStringList expected;
+            for (int row = 0; row < rows; ++row) {
+                expected << QString("line %1").arg(move.top + row);
+            }
+            QVERIFY2(view.paintedLines().mid(0, rows) == expected, move.name);
+            QVERIFY2(
+                counted.read - before <= move.linesRead,
+                qPrintable(QString("%1: %2 lines read").arg(move.name).arg(counted.read - before)));
+        }
+    }
+
     // Before any line, the screen says what to do in the trace's place.
     void anEmptyTraceSaysWhatToDo() {
         DebugFixture f;

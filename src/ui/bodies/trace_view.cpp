@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "flat_scroll_bar.h"
 #include "ui_style.h"
@@ -124,30 +125,57 @@ void TraceView::keepLines(std::uint64_t first, std::size_t count) {
     }
     linesWhenKept_ = inTrace;
     const std::uint64_t end = std::min<std::uint64_t>(first + count, inTrace);
-    // Let go of what lies more than a screen away.
+    // Let go of what lies more than a screen away, and of a run the view no longer touches.
     const std::uint64_t low = first > count ? first - count : 0;
-    std::erase_if(
-        kept_, [&](const auto& entry) { return entry.first < low || entry.first >= end + count; });
-    // A line missing is read with those after it, up to a screen past the view: the lines a
-    // frame brings come into view one at a time, and a read walks from an index entry.
-    const std::uint64_t readAhead = std::min<std::uint64_t>(end + count, inTrace);
-    std::uint64_t line = first;
-    while (line < end) {
-        if (kept_.contains(line)) {
-            ++line;
-            continue;
-        }
-        std::uint64_t missing = line;
-        while (missing < readAhead && !kept_.contains(missing)) {
-            ++missing;
-        }
-        const auto read = trace_.lines(line, static_cast<std::size_t>(missing - line), form_);
-        for (std::size_t i = 0; i < read.size(); ++i) {
-            Line& kept = kept_[line + i];
-            kept.shown = shown(read[i]);
-            layOut(kept);
-        }
-        line = missing;
+    const std::uint64_t high = end + count;
+    if (keptFirst_ > end || keptFirst_ + kept_.size() < first) {
+        kept_.clear();
+    }
+    for (; !kept_.empty() && keptFirst_ < low; ++keptFirst_) {
+        kept_.pop_front();
+    }
+    while (!kept_.empty() && keptFirst_ + kept_.size() > high) {
+        kept_.pop_back();
+    }
+    if (kept_.empty()) {
+        keptFirst_ = first;
+    }
+    if (first >= end) {
+        return;
+    }
+    if (first < keptFirst_) {
+        keepRead(first, static_cast<std::size_t>(keptFirst_ - first), true);
+    }
+    // Lines missing after the run are read with those after them, up to a screen past the
+    // view: the lines a frame brings come into view one at a time, and a read walks from an
+    // index entry.
+    const std::uint64_t keptEnd = keptFirst_ + kept_.size();
+    if (keptEnd < end) {
+        const std::uint64_t readAhead = std::min(high, inTrace);
+        keepRead(keptEnd, static_cast<std::size_t>(readAhead - keptEnd), false);
+    }
+}
+
+// Lines read from the journal, laid out and kept before the run or after it. A read that
+// gives fewer lines than asked (a damaged journal) starts the run again from what it gave.
+void TraceView::keepRead(std::uint64_t first, std::size_t count, bool before) {
+    const auto read = trace_.lines(first, count, form_);
+    if (read.size() < count && before) {
+        kept_.clear();
+        keptFirst_ = first;
+    }
+    std::vector<Line> laidOut(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        laidOut[i].shown = shown(read[i]);
+        layOut(laidOut[i]);
+    }
+    if (before && !kept_.empty()) {
+        kept_.insert(kept_.begin(), std::make_move_iterator(laidOut.begin()),
+                     std::make_move_iterator(laidOut.end()));
+        keptFirst_ = first;
+    } else {
+        kept_.insert(kept_.end(), std::make_move_iterator(laidOut.begin()),
+                     std::make_move_iterator(laidOut.end()));
     }
 }
 
@@ -187,8 +215,10 @@ void TraceView::drawLine(QPainter& painter, QPointF topLeft, const Line& line) c
 }
 
 const TraceView::Line* TraceView::keptLine(std::uint64_t index) const {
-    const auto found = kept_.find(index);
-    return found == kept_.end() ? nullptr : &found->second;
+    if (index < keptFirst_ || index - keptFirst_ >= kept_.size()) {
+        return nullptr;
+    }
+    return &kept_[static_cast<std::size_t>(index - keptFirst_)];
 }
 
 // Only the rows the event asks for are painted: a scroll moves what is drawn already.

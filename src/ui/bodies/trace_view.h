@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <vector>
 
 #include "classes/trace_lines.h"
@@ -94,6 +94,7 @@ class TraceView : public QAbstractScrollArea {
     // The lines from first on, read from the journal only when not kept already; those far
     // from them are let go.
     void keepLines(std::uint64_t first, std::size_t count);
+    void keepRead(std::uint64_t first, std::size_t count, bool before);
     const Line* keptLine(std::uint64_t index) const;
     // Where the system has a selection of its own (X11's primary, pasted with the middle
     // button), it takes what the user selected.
@@ -108,7 +109,9 @@ class TraceView : public QAbstractScrollArea {
     TraceForm form_ = TraceForm::timestamped;
     Place anchor_;
     Place cursor_;
-    std::map<std::uint64_t, Line> kept_;
+    // The lines kept: a run of consecutive lines, from keptFirst_ on.
+    std::deque<Line> kept_;
+    std::uint64_t keptFirst_ = 0;
     QRawFont rawFont_;  // the font's glyphs, taken when first needed
     std::uint64_t linesWhenKept_ = 0;
     std::uint64_t shownCount_ = 0;  // the trace's length at the last refresh
