@@ -142,7 +142,10 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
         }
         runLimits_.catchUp(runReadings_.store());
         followPort();  // also takes back a watch that the toolkit dropped
-        showStatus();
+        // The tick shows the status too, mostly in the same wake as this timer.
+        if (environment_.clock.steadyMs() - statusShownMs_ >= statusRefreshMs / 2) {
+            showStatus();
+        }
     });
     statusTimer_->start(statusRefreshMs);
 
@@ -235,6 +238,7 @@ void MyHomePage::followPort() {
 
 void MyHomePage::showStatus() {
     const std::int64_t now = environment_.clock.steadyMs();
+    statusShownMs_ = now;
     const std::int64_t period = environment_.selected.periodSeconds;
     std::string text = statusText(driver_.status(), now, period);
     if (showsNextPoll(driver_.status(), period)) {

@@ -159,6 +159,7 @@ class MyHomePage : public QMainWindow {
     std::uint64_t framesAtPause_ = 0;
     QTimer* statusTimer_;
     int statusesSinceSync_ = 0;
+    std::int64_t statusShownMs_ = 0;  // on the steady clock
     QTimer* buildRequest_;
     AppBar* appBar_;
     WindowReview* review_;
