@@ -142,6 +142,31 @@ class FlatScrollBarTest : public QObject {
                  qPrintable(QString::number(paints.paints)));
     }
 
+    // A bar resized between a move and its paint paints the handle where the new size puts it.
+    void aResizeAfterAMovePlacesTheHandleAnew() {
+        FlatScrollBar bar(Qt::Vertical);
+        bar.setRange(0, 1000);
+        bar.setPageStep(40);
+        bar.resize(12, 300);
+        bar.setAttribute(Qt::WA_ShowWithoutActivating);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.setValue(500);
+        bar.resize(12, 150);
+        QCoreApplication::processEvents();
+        QScrollBar styled(Qt::Vertical);
+        styled.setStyleSheet(FlatScrollBar::styleSheet());
+        styled.setRange(0, 1000);
+        styled.setPageStep(40);
+        styled.setValue(500);
+        styled.resize(12, 150);
+        const QImage shown = bar.screen()
+                                 ->grabWindow(bar.winId(), 0, 0, 12, 150)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, styled.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
   private:
     inline static const Position positions[] = {
         {"top", Qt::Vertical, 1000, 0},
