@@ -24,6 +24,7 @@ struct Position {
     Qt::Orientation orientation;
     int maximum;
     int value;
+    QSize size = {};  // 300 px long unless given
 };
 
 template <typename Bar>
@@ -31,8 +32,27 @@ QImage painted(Bar& bar, const Position& p) {
     bar.setRange(0, p.maximum);
     bar.setPageStep(40);
     bar.setValue(p.value);
-    bar.resize(p.orientation == Qt::Vertical ? QSize(12, 300) : QSize(300, 12));
+    const QSize along = p.orientation == Qt::Vertical ? QSize(12, 300) : QSize(300, 12);
+    bar.resize(p.size.isValid() ? p.size : along);
     return bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A bar shown as a window of its own, at 12 x 300 px, with nothing painted since.
+bool shownAlone(QScrollBar& bar, int maximum) {
+    bar.setRange(0, maximum);
+    bar.setPageStep(40);
+    bar.resize(12, 300);
+    bar.setAttribute(Qt::WA_ShowWithoutActivating);
+    bar.show();
+    return QTest::qWaitForWindowExposed(&bar);
+}
+
+// What the window shows of a widget: its real pixels, read back from the screen.
+QImage onScreen(QWidget& widget) {
+    return widget.screen()
+        ->grabWindow(widget.winId(), 0, 0, widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -119,12 +139,7 @@ class FlatScrollBarTest : public QObject {
     // paints at that value.
     void aHandleThatStaysWhereItIsRepaintsNothing() {
         FlatScrollBar bar(Qt::Vertical);
-        bar.setRange(0, 2000);
-        bar.setPageStep(40);
-        bar.resize(12, 300);
-        bar.setAttribute(Qt::WA_ShowWithoutActivating);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(shownAlone(bar, 2000));
         PaintCounter paints;
         bar.installEventFilter(&paints);
         constexpr int lines = 200;  // the handle moves 28 px on the way
@@ -132,11 +147,7 @@ class FlatScrollBarTest : public QObject {
             bar.setValue(line);
             QCoreApplication::processEvents();
             FlatScrollBar fresh(Qt::Vertical);
-            const QImage shown = bar.screen()
-                                     ->grabWindow(bar.winId(), 0, 0, 12, 300)
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(shown, painted(fresh, {"moved", Qt::Vertical, 2000, line}));
+            QCOMPARE(onScreen(bar), painted(fresh, {"moved", Qt::Vertical, 2000, line}));
         }
         QVERIFY2(paints.paints > 0 && paints.paints < lines / 4,
                  qPrintable(QString::number(paints.paints)));
@@ -145,26 +156,13 @@ class FlatScrollBarTest : public QObject {
     // A bar resized between a move and its paint paints the handle where the new size puts it.
     void aResizeAfterAMovePlacesTheHandleAnew() {
         FlatScrollBar bar(Qt::Vertical);
-        bar.setRange(0, 1000);
-        bar.setPageStep(40);
-        bar.resize(12, 300);
-        bar.setAttribute(Qt::WA_ShowWithoutActivating);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(shownAlone(bar, 1000));
         bar.setValue(500);
         bar.resize(12, 150);
         QCoreApplication::processEvents();
         QScrollBar styled(Qt::Vertical);
         styled.setStyleSheet(FlatScrollBar::styleSheet());
-        styled.setRange(0, 1000);
-        styled.setPageStep(40);
-        styled.setValue(500);
-        styled.resize(12, 150);
-        const QImage shown = bar.screen()
-                                 ->grabWindow(bar.winId(), 0, 0, 12, 150)
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown, styled.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(onScreen(bar), painted(styled, {"resized", Qt::Vertical, 1000, 500, {12, 150}}));
     }
 
   private:

@@ -156,27 +156,23 @@ void TraceView::keepLines(std::uint64_t first, std::size_t count) {
     }
 }
 
-// Lines read from the journal, laid out and kept before the run or after it. A read that
-// gives fewer lines than asked (a damaged journal) starts the run again from what it gave.
+// Lines read from the journal, laid out and kept before the run or after it. A read before it
+// that gives fewer lines than asked (a damaged journal) starts the run again from what it gave.
 void TraceView::keepRead(std::uint64_t first, std::size_t count, bool before) {
     const auto read = trace_.lines(first, count, form_);
-    if (read.size() < count && before) {
-        kept_.clear();
-        keptFirst_ = first;
-    }
     std::vector<Line> laidOut(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
         laidOut[i].shown = shown(read[i]);
         layOut(laidOut[i]);
     }
-    if (before && !kept_.empty()) {
-        kept_.insert(kept_.begin(), std::make_move_iterator(laidOut.begin()),
-                     std::make_move_iterator(laidOut.end()));
+    if (before) {
+        if (read.size() < count) {
+            kept_.clear();
+        }
         keptFirst_ = first;
-    } else {
-        kept_.insert(kept_.end(), std::make_move_iterator(laidOut.begin()),
-                     std::make_move_iterator(laidOut.end()));
     }
+    kept_.insert(before ? kept_.begin() : kept_.end(), std::make_move_iterator(laidOut.begin()),
+                 std::make_move_iterator(laidOut.end()));
 }
 
 void TraceView::layOut(Line& line) {
