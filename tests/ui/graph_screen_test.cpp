@@ -139,9 +139,9 @@ class GraphScreenTest : public QObject {
         Graphbody screen(history);
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>"));
         QCOMPARE(screen.phaseList()->currentText(), QString("Phase 1"));
-        QVERIFY(screen.charts()->isHidden());
+        QVERIFY(!screen.charts()->isVisibleTo(&screen));
         screen.tick();
-        QVERIFY(screen.charts()->isHidden());
+        QVERIFY(!screen.charts()->isVisibleTo(&screen));
     }
 
     void starWiringShowsFourChartsAndOnlyThePowerChoice() {
@@ -152,7 +152,7 @@ class GraphScreenTest : public QObject {
         Graphbody screen(history);
         screen.resize(1280, 664);
         screen.show();
-        QVERIFY(!screen.charts()->isHidden());
+        QVERIFY(screen.charts()->isVisibleTo(&screen));
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Star"));
         QCOMPARE(screen.title(Graphbody::voltage)->text(), QString("Voltage V1 (V)"));
         QCOMPARE(screen.title(Graphbody::angle)->text(), QString("Angle (I1,V1) (°)"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include "bodies/debug_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "bodies/graph_widget.h"
 #include "child_process.h"
 #include "classes/tempo_data.h"
 #include "drawer.h"
@@ -34,6 +36,21 @@
 #include "views/readings_csv.h"
 
 namespace kelvaro::ui {
+
+// Counts the paints of scroll bars and charts: a screen waiting for its first frame shows
+// neither.
+struct WaitingScreenPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A chart paints in its view port.
+        if (event->type() == QEvent::Paint &&
+            (qobject_cast<QScrollBar*>(watched) != nullptr ||
+             qobject_cast<GraphWidget*>(watched->parent()) != nullptr)) {
+            ++count;
+        }
+        return false;
+    }
+};
 
 class HomePageTest : public QObject {
     Q_OBJECT
@@ -166,6 +183,32 @@ class HomePageTest : public QObject {
             test::saveImageIfAsked(later, QString("later-paint-%1").arg(QTest::currentDataTag()));
         }
         QVERIFY(first == later);
+    }
+
+    // A screen chosen as the window first shows, as the remembered one is at a start, waits for
+    // its first frame with its note alone from its first paint. The Graphs screen painted its
+    // charts under the note, then scroll bars both ways around the note alone, until the layout
+    // came round.
+    void aScreenWaitingForItsFirstFramePaintsItsNoteAlone_data() {
+        QTest::addColumn<BodyKind>("kind");
+        QTest::newRow("data") << BodyKind::data;
+        QTest::newRow("graphs") << BodyKind::graphs;
+        QTest::newRow("fresnel") << BodyKind::fresnel;
+    }
+    void aScreenWaitingForItsFirstFramePaintsItsNoteAlone() {
+        QFETCH(BodyKind, kind);
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        WaitingScreenPaints painted;
+        qApp->installEventFilter(&painted);
+        page.show();
+        env.connectPort();
+        page.chooseEntry(kind);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(page.currentBody()->isVisible(), test::eventTimeoutMs);
+        QApplication::processEvents();
+        qApp->removeEventFilter(&painted);
+        QCOMPARE(painted.count, 0);
     }
 
     void theAppBarSaysWhetherAPortIsConnected() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "bodies/body_parts.h"
@@ -37,12 +38,6 @@ void check(QButtonGroup* group, const std::string& entry) {
     }
 }
 
-void setShown(QWidget* widget, bool shown) {
-    if (widget->isVisibleTo(widget->parentWidget()) != shown) {
-        widget->setVisible(shown);
-    }
-}
-
 }  // namespace
 
 Graphbody::Graphbody(const Phases& phases, QWidget* parent)
@@ -62,13 +57,12 @@ Graphbody::Graphbody(const Phases& phases, QWidget* parent)
         grid->setColumnStretch(which % 2, 1);
         grid->setRowStretch(which / 2, 1);
     }
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(emptyNote_, 1);
-    stack->addWidget(charts_, 1);
+    // The note stands in the scroll area's place, not in it: a wrapped text there made the area,
+    // sized before its view was, measure the note wrapped in a hundred pixels, and the first
+    // paint showed scroll bars both ways.
+    scroll_ = layOutUnderHeader(*this, modeLine_, phaseList_, charts_);
+    static_cast<QBoxLayout*>(layout())->addWidget(emptyNote_, 1);
     emptyNote_->setText(emptyNote());
-    layOutUnderHeader(*this, modeLine_, phaseList_, content);
 
     connect(phaseList_, &QComboBox::activated, this, &Graphbody::choosePhase);
     refreshEverySecond();
@@ -164,8 +158,10 @@ void Graphbody::redraw() {
                        qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
     showChosenPhase(*phaseList_, qtext(state_.selectedPhase));
     const bool shown = GraphScreenState::chartsShown(phases_);
-    setShown(charts_, shown);
-    setShown(emptyNote_, !shown);
+    // Each is set, a widget not shown yet too: one created under a hidden screen is shown with
+    // it unless hidden here, and the toolkit leaves one already so as it is.
+    scroll_->setVisible(shown);
+    emptyNote_->setVisible(!shown);
     if (!shown) {
         return;
     }
@@ -179,13 +175,13 @@ void Graphbody::redraw() {
         panels_[which].graph->plot(state_.dataToDisplay, keyOf(static_cast<Chart>(which)),
                                    state_.minForGraph[slot], state_.maxForGraph[slot]);
     }
-    setShown(panels_[voltage].choiceRow, state_.deltaChoicesShown());
-    setShown(panels_[angle].choiceRow, state_.deltaChoicesShown());
+    panels_[voltage].choiceRow->setVisible(state_.deltaChoicesShown());
+    panels_[angle].choiceRow->setVisible(state_.deltaChoicesShown());
     // The device sends no power for the second line in delta wiring: the chart's place says so.
     const bool powerShown = state_.powerChartShown();
-    setShown(panels_[power].graph, powerShown);
-    setShown(panels_[power].choiceRow, powerShown);
-    setShown(powerNotMeasured_, !powerShown);
+    panels_[power].graph->setVisible(powerShown);
+    panels_[power].choiceRow->setVisible(powerShown);
+    powerNotMeasured_->setVisible(!powerShown);
     if (!powerShown) {
         panels_[power].title->setText("Power");
         powerNotMeasured_->setText("The device does not measure the power of " +

@@ -14,6 +14,7 @@ class QButtonGroup;
 class QComboBox;
 class QImage;
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 namespace kelvaro::ui {
@@ -84,6 +85,7 @@ class Graphbody : public Body {
     QLabel* modeLine_;
     QComboBox* phaseList_;
     QWidget* charts_;
+    QScrollArea* scroll_ = nullptr;
     QLabel* emptyNote_;
     std::array<Panel, 4> panels_;
     QLabel* powerNotMeasured_ = nullptr;
