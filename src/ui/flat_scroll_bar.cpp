@@ -3,7 +3,10 @@
 #include <QHoverEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace kelvaro::ui {
 
@@ -44,21 +47,41 @@ QString FlatScrollBar::styleSheet() {
                "QScrollBar:horizontal { height: 12px; }"
                "QScrollBar::handle { background: %2; }"
                "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }"
-               "QScrollBar::handle:vertical { min-height: 24px; }"
-               "QScrollBar::handle:horizontal { min-width: 24px; }"
+               "QScrollBar::handle:vertical { min-height: %4px; }"
+               "QScrollBar::handle:horizontal { min-width: %4px; }"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: "
                "none; }"
                "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-        .arg(track.name(), handle.name(), handleHeld.name());
+        .arg(track.name(), handle.name(), handleHeld.name(), QString::number(shortestHandle));
 }
 
 FlatScrollBar::Look FlatScrollBar::look() const {
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QRect slider =
-        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QRect slider = handleRect();
     // Darker while dragged or under the pointer, as the sheet's ":pressed" and ":hover".
     return {slider, isSliderDown() || (pointer_ && slider.contains(*pointer_))};
+}
+
+// Where the sheet's style puts the handle: along the whole bar, as long as the page's share of
+// the range and at least its shortest, placed as the value stands. Worked out here: asking the
+// style builds a style option and matches the sheet's rules at each line the trace moves by,
+// which cost more than painting the bar.
+QRect FlatScrollBar::handleRect() const {
+    const bool vertical = orientation() == Qt::Vertical;
+    const int length = vertical ? height() : width();
+    const std::int64_t range = std::int64_t{maximum()} - minimum();
+    int handleLength = length;
+    if (range != 0) {
+        handleLength = static_cast<int>(std::int64_t{pageStep()} * length / (range + pageStep()));
+        if (handleLength < shortestHandle || range > std::numeric_limits<int>::max() / 2) {
+            handleLength = shortestHandle;
+        }
+        handleLength = std::min(handleLength, length);
+    }
+    const int start = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(),
+                                                      length - handleLength, invertedAppearance());
+    const QRect handle =
+        vertical ? QRect(0, start, width(), handleLength) : QRect(start, 0, handleLength, height());
+    return QStyle::visualRect(layoutDirection(), rect(), handle);
 }
 
 void FlatScrollBar::paintEvent(QPaintEvent*) {

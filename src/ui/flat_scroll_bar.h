@@ -1,8 +1,9 @@
 // A scroll bar of flat colours, for a view that moves every second. The toolkit's shaded bar is
 // painted in gradients, which its painter hands in pieces to other threads and waits for; a bar
 // dressed by a style sheet is painted through the style sheet's rules, which cost more than the
-// lines it scrolls. This one takes its geometry from its sheet (no arrows, a handle of at least
-// 24 px) and fills its two rectangles itself, in the sheet's colours.
+// lines it scrolls. This one keeps its sheet for the toolkit's handling of the pointer, and
+// places (no arrows, a handle of at least 24 px) and fills its two rectangles itself, as the
+// sheet's style would.
 #pragma once
 
 #include <QColor>
@@ -18,6 +19,7 @@ class FlatScrollBar : public QScrollBar {
     static inline const QColor track = QColor(0xF0, 0xF0, 0xF0);
     static inline const QColor handle = QColor(0xBD, 0xBD, 0xBD);
     static inline const QColor handleHeld = QColor(0x9E, 0x9E, 0x9E);  // hovered or dragged
+    static constexpr int shortestHandle = 24;                          // px
 
     explicit FlatScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
     // The sheet, for a bar painted by the style: the colours and sizes this one paints.
@@ -36,6 +38,7 @@ class FlatScrollBar : public QScrollBar {
         bool operator==(const Look&) const = default;
     };
     Look look() const;
+    QRect handleRect() const;
 
     std::optional<QPoint> pointer_;
     std::optional<Look> painted_;  // none until painted

@@ -25,10 +25,14 @@ struct Position {
     int maximum;
     int value;
     QSize size = {};  // 300 px long unless given
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool inverted = false;
 };
 
 template <typename Bar>
 QImage painted(Bar& bar, const Position& p) {
+    bar.setLayoutDirection(p.direction);
+    bar.setInvertedAppearance(p.inverted);
     bar.setRange(0, p.maximum);
     bar.setPageStep(40);
     bar.setValue(p.value);
@@ -173,6 +177,12 @@ class FlatScrollBarTest : public QObject {
         {"long trace, small handle", Qt::Vertical, 2000000, 1500000},
         {"nothing to scroll", Qt::Vertical, 0, 0},
         {"horizontal", Qt::Horizontal, 90, 45},
+        // 40 * 300 / (460 + 40) is the shortest handle, 24 px; one line more is shorter.
+        {"shortest handle", Qt::Vertical, 460, 231},
+        {"shorter than the shortest", Qt::Vertical, 461, 231},
+        {"a page longer than the bar", Qt::Vertical, 3, 1, {12, 20}},
+        {"horizontal, right to left", Qt::Horizontal, 90, 30, {}, Qt::RightToLeft},
+        {"inverted", Qt::Vertical, 1000, 300, {}, Qt::LeftToRight, true},
     };
 };
 
