@@ -21,6 +21,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <set>
+
 #include "acquisition/trace.h"
 #include "bodies/debug_body.h"
 #include "bodies/line_motion.h"
@@ -108,28 +110,33 @@ class DebugScreenTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // The move to the end wakes once per line, yet shows at every millisecond the value the
-    // eased animation would: the same curve, without the display frames that change nothing.
+    // The move to the end shows at every millisecond the value the eased animation drawn on
+    // frames of 50 ms would, and wakes only at the frames where that value changes: the four
+    // lines of a frame are drawn in three repaints, not four.
     void theMoveToTheEndShowsWhatTheAnimationWould_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("four lines") << 0 << 4;
-        QTest::newRow("one line") << 7 << 8;
-        QTest::newRow("back up") << 10 << 3;
-        QTest::newRow("a long way") << 0 << 400;
+        QTest::addColumn<int>("wakes");
+        QTest::newRow("four lines") << 0 << 4 << 3;
+        QTest::newRow("one line") << 7 << 8 << 1;
+        QTest::newRow("back up") << 10 << 3 << 3;
+        QTest::newRow("a long way") << 0 << 400 << 4;
     }
     void theMoveToTheEndShowsWhatTheAnimationWould() {
         QFETCH(int, from);
         QFETCH(int, to);
+        QFETCH(int, wakes);
         QEasingCurve curve(QEasingCurve::BezierSpline);
         curve.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
-        const std::vector<int> times = LineMotion::stepTimes(from, to, DebugBody::followMs);
+        const std::vector<int> times = LineMotion::drawnTimes(from, to, DebugBody::followMs);
         QCOMPARE(static_cast<int>(times.size()), std::abs(to - from));
         QVERIFY(times.back() <= DebugBody::followMs);
         QVERIFY(std::is_sorted(times.begin(), times.end()));
+        QCOMPARE(static_cast<int>(std::set<int>(times.begin(), times.end()).size()), wakes);
         const int direction = to > from ? 1 : -1;
         for (int ms = 0; ms <= DebugBody::followMs; ++ms) {
-            const double progress = curve.valueForProgress(double(ms) / DebugBody::followMs);
+            const int frame = ms / LineMotion::frameMs * LineMotion::frameMs;
+            const double progress = curve.valueForProgress(double(frame) / DebugBody::followMs);
             const int animated = int(from + (to - from) * progress);
             const auto steps = std::upper_bound(times.begin(), times.end(), ms) - times.begin();
             QCOMPARE(from + direction * static_cast<int>(steps), animated);

@@ -57,6 +57,14 @@ std::vector<int> LineMotion::stepTimes(int from, int to, int durationMs) {
     return times;
 }
 
+std::vector<int> LineMotion::drawnTimes(int from, int to, int durationMs) {
+    std::vector<int> times = stepTimes(from, to, durationMs);
+    for (int& ms : times) {
+        ms = std::min((ms + frameMs - 1) / frameMs * frameMs, durationMs);
+    }
+    return times;
+}
+
 void LineMotion::start(int to) {
     stop();
     from_ = bar_.value();
@@ -64,7 +72,7 @@ void LineMotion::start(int to) {
     if (from_ == to_) {
         return;
     }
-    times_ = stepTimes(from_, to_, durationMs_);
+    times_ = drawnTimes(from_, to_, durationMs_);
     clock_.start();
     wake();
 }

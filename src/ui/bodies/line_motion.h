@@ -1,7 +1,9 @@
 // The move of a view that counts lines to its end: along an ease-in-out curve over a fixed
-// time, as an animation draws it, but woken only at the moments the curve reaches the next
-// line. A bar of whole lines shows nothing new between them, and an animation's display-frame
-// timer woke the program a dozen times for the four lines a second brings.
+// time, as an animation draws it on frames of 50 ms (twenty a second), but woken only at the
+// frames where the curve has reached another line. A bar of whole lines shows nothing new
+// between them, and an animation's display-frame timer woke the program a dozen times for the
+// four lines a second brings. Each frame drawn is a repaint and a round trip to the display,
+// most of what the following costs: at a frame for each line, the four lines were four.
 #pragma once
 
 #include <QElapsedTimer>
@@ -27,10 +29,15 @@ class LineMotion : public QObject {
     // at the full time the motion ends. The real clock drives it otherwise.
     void setCurrentTime(int ms);
 
-    // When, in milliseconds from the start, the bar must show each value after the first on
-    // the way from `from` to `to`: the moment the curve covers that share of the way, as the
-    // value an animation gives (from plus the share of the way, cut to a whole line).
+    static constexpr int frameMs = 50;
+
+    // When, in milliseconds from the start, the curve reaches each value after the first on
+    // the way from `from` to `to`: the moment it covers that share of the way, as the value an
+    // animation gives (from plus the share of the way, cut to a whole line).
     static std::vector<int> stepTimes(int from, int to, int durationMs);
+    // When the bar shows each of those values: at the first frame at or after the curve reaches
+    // it, the last frame being the end of the move.
+    static std::vector<int> drawnTimes(int from, int to, int durationMs);
 
   private:
     void showTime(int ms);
