@@ -140,16 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Padding before the first digit reads as "0" and so leaves the value as it is.
         FieldCase{"paddingBeforeTheDigits", "A,S, 2301,+52,  0,1,1,1,1,1,1,+10", 230.1, 5.2, 0, 10,
                   "S"},
-        FieldCase{"fieldOfPaddingOnlyReadsAsZero", "A,S,2301, ,0,1,1,1,1,1,1,10", 230.1, 0.0, 0, 10,
+        FieldCase{"zerosBeforeTheDigits", "A,S,002301,0052,-000,1,1,1,1,1,1,0010", 230.1, 5.2, 0,
+                  10, "S"},
+        FieldCase{"paddingAfterTheMinus", "A,S,2301,52,- 15,1,1,1,1,1,1,10", 230.1, 5.2, 345, 10,
                   "S"},
+        FieldCase{"fifteenDigitsAfterLeadingZeros", "A,S,0000999999999999999,52,0,1,1,1,1,1,1,10",
+                  99999999999999.9, 5.2, 0, 10, "S"},
         FieldCase{"carriageReturnBeforeLineFeedEndsTheLine", "A,S,2301,52,0,1,1,1,1,1,1,60\r",
                   230.1, 5.2, 0, 60, "S"},
         FieldCase{"lowerCaseDIsNotDelta", "A,d,4000,52,20,1,1,1,1,1,1,10", 400.0, 5.2, 20, 10, "d"},
         FieldCase{"otherLetterIsKept", "A,M,2301,52,0,1,1,1,1,1,1,10", 230.1, 5.2, 0, 10, "M"},
         FieldCase{"currentNotRounded", "A,S,2301,3,0,1,1,1,1,1,1,10", 230.1, 0.3, 0, 10, "S"},
-        FieldCase{"negativeZeroVoltage", "A,S,-0,0,0,1,1,1,1,1,1,10", -0.0, 0.0, 0, 10, "S"},
-        FieldCase{"hugeVoltagePassesUnrounded", "A,S,10000000000000000000000,52,0,1,1,1,1,1,1,10",
-                  1e21, 5.2, 0, 10, "S"}),
+        FieldCase{"negativeZeroVoltage", "A,S,-0,0,0,1,1,1,1,1,1,10", -0.0, 0.0, 0, 10, "S"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameParser, BeginningOfTheNextFrameIsNeverRead) {
@@ -275,7 +277,46 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 2: the averaging window is empty"},
         MalformedCase{"infiniteVoltage",
                       withSecondLine("B,S,1" + std::string(400, '0') + ",48,0,1,1,1,1,1,1,10"),
-                      "line 2: the voltage \"1" + std::string(23, '0') + "…\" is out of range"}),
+                      "line 2: the voltage \"1" + std::string(23, '0') + "…\" is out of range"},
+        // Whole tenths beyond 15 digits are not held exactly: 21 digits would show as 1e+20 V
+        // and wrap in the readings store.
+        MalformedCase{"voltageOfSixteenDigits",
+                      withSecondLine("B,S,1000000000000000,48,0,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"1000000000000000\" is out of range"},
+        MalformedCase{"currentOfTwentyOneDigits",
+                      withSecondLine("B,S,2298,-100000000000000000000,0,1,1,1,1,1,1,10"),
+                      "line 2: the current \"-100000000000000000000\" is out of range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Before its first digit a number holds only what a device pads with (spaces, "+", zeros): a
+// byte hit there ("x320", "\"320") would show 32.0 V where the device sent 232.0, and a field of
+// padding alone would show 0.
+INSTANTIATE_TEST_SUITE_P(
+    Padding, MalformedFrame,
+    testing::Values(
+        MalformedCase{"letter", withSecondLine("B,S,x320,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"x320\" is not a number"},
+        MalformedCase{"quote", withSecondLine("B,S,\"320,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"\"320\" is not a number"},
+        MalformedCase{"nul",
+                      withSecondLine(std::string("B,S,") + '\0' + "320,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"\\x00320\" is not a number"},
+        MalformedCase{"byteAbove127",
+                      withSecondLine("B,S,\xB2"
+                                     "320,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"\\xB2320\" is not a number"},
+        MalformedCase{"letterInAnInteger", withSecondLine("B,S,2298,48,-20,x1050,1,1,1,1,1,10"),
+                      "line 2: the instantaneous active power \"x1050\" is not a number"},
+        MalformedCase{"letterAfterTheMinus", withSecondLine("B,S,2298,48,-x20,1,1,1,1,1,1,10"),
+                      "line 2: the angle \"-x20\" is not a number"},
+        MalformedCase{"aSpaceAlone", withSecondLine("B,S,2298, ,-20,1,1,1,1,1,1,10"),
+                      "line 2: the current \" \" is not a number"},
+        MalformedCase{"aPlusAlone", withSecondLine("B,S,2298,48,-20,1,1,1,1,1,1,+"),
+                      "line 2: the averaging window \"+\" is not a number"},
+        MalformedCase{"lettersAlone", withSecondLine("B,S,abc,48,-20,1,1,1,1,1,1,10"),
+                      "line 2: the voltage \"abc\" is not a number"},
+        MalformedCase{"minusAndPadding", withSecondLine("B,S,2298,48,- ,1,1,1,1,1,1,10"),
+                      "line 2: the angle \"- \" is not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameParser, IgnoresABufferThatDoesNotBeginWithA) {

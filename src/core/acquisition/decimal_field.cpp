@@ -1,8 +1,6 @@
 #include "acquisition/decimal_field.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -78,20 +76,15 @@ double readRealField(std::string_view cleaned) {
     if (!parts) {
         throw invalid("Invalid double", cleaned);
     }
-    if (parts->digits.size() <= exactDigits) {
-        const auto digits = magnitude(parts->digits, 999'999'999'999'999);
-        if (!digits) {
-            throw invalid("Invalid double", cleaned);
-        }
-        const double value = static_cast<double>(*digits);
-        return parts->negative ? -value : value;
-    }
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value);
-    if (ec != std::errc{} || end != cleaned.data() + cleaned.size() || !std::isfinite(value)) {
+    std::string_view digits = parts->digits;
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    const auto value =
+        digits.size() <= exactDigits ? magnitude(digits, 999'999'999'999'999) : std::nullopt;
+    if (!value) {
         throw invalid("Invalid double", cleaned);
     }
-    return value;
+    const double real = static_cast<double>(*value);
+    return parts->negative ? -real : real;
 }
 
 std::int64_t readIntegerField(std::string_view cleaned) {
