@@ -101,7 +101,7 @@ TEST(Decode, ReadsARecordingOfTheToolByItsReadings) {
     }
     const auto badLine = std::count(trace.begin(), trace.end(), '\n') + 1;
     EXPECT_NE(recorded.err.find("1 line could not be read (the first: line " +
-                                std::to_string(badLine) + ":"),
+                                std::to_string(badLine) + " has 3 fields"),
               std::string::npos)
         << recorded.err;
 

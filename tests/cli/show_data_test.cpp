@@ -107,7 +107,7 @@ TEST_F(ShowData, FilesThatAreNoRecordingAreRefusedByWhatTheyHold) {
                                          9)),
          "program.csv is no recording of this tool"},
         {folder_.path().string(), "is a folder"},
-        {(folder_ / "missing.csv").string(), "missing.csv cannot be read (No such file"},
+        {(folder_ / "missing.csv").string(), "missing.csv cannot be read: No such file"},
     };
 #ifndef _WIN32  // a sparse file: ten gigabytes of zeros that take no room on the disk
     const std::string zeros = file("zeros.csv", "");

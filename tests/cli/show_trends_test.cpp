@@ -1,5 +1,5 @@
-// `kelvaro-cli show trends` on small readings files: the columns reduced exactly, what the file
-// does not measure left out, the ticks of the span, and a clear refusal of bad input.
+// `kelvaro-cli show trends` on small readings files: the columns reduced exactly, what the device
+// does not measure null, the ticks of the span, and a clear refusal of bad input.
 #include "show_trends.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,19 @@ Shown showTrends(const std::vector<std::string>& args) {
     return {code, code == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json{}, err.str()};
 }
 
-// A row of phase1 or sum in star wiring: voltage and active power given, the rest as the
-// device sends it in star (no line values).
+// A row of a line in star wiring: voltage and active power given, the rest as the device sends
+// it in star (no line values).
 std::string row(const std::string& time, const std::string& phase, const std::string& voltage,
                 const std::string& power) {
     return time + "," + phase + ",Star," + voltage + ",5.0,30,,," + power + ",10,0,0,100,50,60\n";
+}
+
+// The four rows of a star frame: phase1's voltage and power, phase2 and phase3 at 230.0 V and
+// 1000 W, and the sum's.
+std::string frame(const std::string& time, const std::string& voltage, const std::string& power,
+                  const std::string& sumVoltage = "230.0", const std::string& sumPower = "1400") {
+    return row(time, "phase1", voltage, power) + row(time, "phase2", "230.0", "1000") +
+           row(time, "phase3", "230.0", "1000") + row(time, "sum", sumVoltage, sumPower);
 }
 
 class ShowTrends : public testing::Test {
@@ -74,12 +82,9 @@ TEST_F(ShowTrends, ReadsTheFramesOfATraceCsv) {
 
 TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
     const std::string path =
-        file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
-             row("2026-12-17T14:00:00+01:00", "sum", "230.0", "3000") +
-             row("2026-12-17T14:00:01+01:00", "phase1", "230.4", "") +  // power not measured
-             row("2026-12-17T14:00:01+01:00", "sum", "229.9", "3100") +
-             row("2026-12-17T14:00:03+01:00", "phase1", "229.8", "900") +
-             row("2026-12-17T14:00:03+01:00", "sum", "230.3", "2900"));
+        file(frame("2026-12-17T14:00:00+01:00", "230.1", "1000", "230.0", "3000") +
+             frame("2026-12-17T14:00:01+01:00", "230.4", "1201", "229.9", "3100") +
+             frame("2026-12-17T14:00:03+01:00", "229.8", "900", "230.3", "2900"));
     const Shown run = showTrends({"--width", "2", "--columns", "voltage_V,active_power_W", path});
     ASSERT_EQ(run.code, 0) << run.err;
     const auto& doc = run.document;
@@ -88,7 +93,7 @@ TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
     const auto from = parseIsoMoment("2026-12-17T14:00:00+01:00");
     EXPECT_EQ(parseIsoMoment(doc["from"].get<std::string>()), from);
     EXPECT_EQ(parseIsoMoment(doc["to"].get<std::string>()), *from + 4);
-    ASSERT_EQ(doc["series"].size(), 4u);  // phase1 and sum, for each column asked
+    ASSERT_EQ(doc["series"].size(), 8u);  // the four lines, for each column asked
     const auto& voltage1 = doc["series"][0];
     EXPECT_EQ(voltage1["phase"], "phase1");
     EXPECT_EQ(voltage1["column"], "voltage_V");
@@ -97,19 +102,20 @@ TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
               nlohmann::json::parse(R"({"min": 230.1, "mean": 230.25, "max": 230.4, "count": 2})"));
     EXPECT_EQ(voltage1["columns"][1],
               nlohmann::json::parse(R"({"min": 229.8, "mean": 229.8, "max": 229.8, "count": 1})"));
-    const auto& power1 = doc["series"][2];
+    const auto& power1 = doc["series"][4];
     EXPECT_EQ(power1["column"], "active_power_W");
-    EXPECT_EQ(power1["columns"][0]["count"], 1) << "an empty cell counts in no column";
-    EXPECT_EQ(doc["series"][3]["phase"], "sum");
-    EXPECT_EQ(doc["series"][3]["columns"][0]["mean"], 3050);
+    EXPECT_EQ(power1["columns"][0],
+              nlohmann::json::parse(R"({"min": 1000, "mean": 1100.5, "max": 1201, "count": 2})"));
+    EXPECT_EQ(doc["series"][7]["phase"], "sum");
+    EXPECT_EQ(doc["series"][7]["columns"][0]["mean"], 3050);
     EXPECT_TRUE(doc["events"].empty());
 }
 
 TEST_F(ShowTrends, ListsTheExcursionsBeyondTheLimitsGiven) {
-    const std::string path = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
-                                  row("2026-12-17T14:00:01+01:00", "phase1", "254.0", "1000") +
-                                  row("2026-12-17T14:00:02+01:00", "phase1", "255.5", "1000") +
-                                  row("2026-12-17T14:00:03+01:00", "phase1", "230.0", "1700"));
+    const std::string path = file(frame("2026-12-17T14:00:00+01:00", "230.1", "1000") +
+                                  frame("2026-12-17T14:00:01+01:00", "254.0", "1000") +
+                                  frame("2026-12-17T14:00:02+01:00", "255.5", "1000") +
+                                  frame("2026-12-17T14:00:03+01:00", "230.0", "1700"));
     const Shown run = showTrends(
         {"--width", "4", "--limit", "voltage_V=207:253", "--limit", "active_power_W=:1500", path});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -128,8 +134,8 @@ TEST_F(ShowTrends, ListsTheExcursionsBeyondTheLimitsGiven) {
 }
 
 TEST_F(ShowTrends, AnEmptyColumnIsNullAndTheTicksCoverTheSpan) {
-    const std::string path = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
-                                  row("2026-12-17T14:09:59+01:00", "phase1", "230.3", "1000"));
+    const std::string path = file(frame("2026-12-17T14:00:00+01:00", "230.1", "1000") +
+                                  frame("2026-12-17T14:09:59+01:00", "230.3", "1000"));
     const Shown run =
         showTrends({"--width", "500", "--columns", "voltage_V", "--from",
                     "2026-12-17T14:00:00+01:00", "--to", "2026-12-17T13:10:00Z", path});
@@ -148,7 +154,7 @@ TEST_F(ShowTrends, AnEmptyColumnIsNullAndTheTicksCoverTheSpan) {
 
 // Every refusal is said with the reason and ends with exit 2.
 TEST_F(ShowTrends, BadInputIsRefusedWithItsReason) {
-    const std::string good = file(row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000"));
+    const std::string good = file(frame("2026-12-17T14:00:00+01:00", "230.1", "1000"));
     struct Case {
         std::vector<std::string> args;
         std::optional<std::string> content;  // a file of this content, given last
@@ -165,17 +171,22 @@ TEST_F(ShowTrends, BadInputIsRefusedWithItsReason) {
         {{"--width", "10", "--limit", "voltage_V=253:207", good}, {}, "the low one first"},
         {{"--width", "10", "--limit", "voltage_V=2x:", good}, {}, "\"2x\" is not a number"},
         {{"--width", "10", "--limit", "volts=1:2", good}, {}, "--limit takes COLUMN=LOW:HIGH"},
-        {{"--width", "10"}, "time,phase\n", "line 1 is not the readings header"},
+        {{"--width", "10"}, "time,phase\n", "is no recording of this tool"},
+        {{"--width", "10"}, "", "is empty"},
+        {{"--width", "10", folder_.path().string()}, {}, "cannot be read: it is a folder"},
         {{"--width", "10"},
-         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000") +
-             row("2026-12-17T14:00:01+01:00", "phase1", "23x", "1000"),
-         "line 3: voltage_V \"23x\" is not a number with one decimal at most"},
+         std::string(readingsHeader) + frame("2026-12-17T14:00:00+01:00", "230.1", "1000") +
+             frame("2026-12-17T14:00:01+01:00", "23x", "1000"),
+         "line 6: voltage_V \"23x\" is not a number with one decimal at most"},
         {{"--width", "10"},
-         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.15", "1000"),
+         std::string(readingsHeader) + frame("2026-12-17T14:00:00+01:00", "230.15", "1000"),
          "line 2: voltage_V \"230.15\" is not a number with one decimal at most"},
         {{"--width", "10"},
-         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1e3"),
+         std::string(readingsHeader) + frame("2026-12-17T14:00:00+01:00", "230.1", "1e3"),
          "line 2: active_power_W \"1e3\" is not a whole number"},
+        {{"--width", "10"},
+         std::string(readingsHeader) + row("2026-12-17T14:00:00+01:00", "phase1", "230.1", "1000"),
+         "line 2: a frame without its phase2 row"},
         {{"--width", "10"}, std::string(readingsHeader), "holds no reading"},
         {{"--width", "10", (folder_ / "missing.csv").string()}, {}, "cannot be read"},
     };

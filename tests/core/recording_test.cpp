@@ -55,7 +55,7 @@ Taken read(const std::string& csv) {
     Taken taken;
     std::istringstream in(csv);
     readTraceCsv(
-        in,
+        *in.rdbuf(),
         [&](const FrameRecords& records, const LocalTime& time, FileLines lines) {
             taken.frames.push_back(records);
             taken.times.push_back(time);
@@ -85,8 +85,8 @@ TEST(TraceCsv, FramesComeBackAsTheyWereDecodedLive) {
     EXPECT_EQ(taken.lines, (std::vector<FileLines>{{0, 4}, {8, 4}}));
     EXPECT_EQ(taken.unreadable.count, 4u);  // the malformed frame's lines, none shown
     EXPECT_EQ(taken.unreadable.firstLine, 5u);
-    EXPECT_TRUE(taken.unreadable.firstReason.starts_with("line 5: "))
-        << taken.unreadable.firstReason;
+    // The damaged voltage is in the frame's second line, the file's sixth.
+    EXPECT_EQ(taken.unreadable.firstReason, "line 6: the voltage \"23x8\" is not a number");
 }
 
 // What cannot be a frame's line is counted line by line; the frames around it still come.
@@ -103,9 +103,10 @@ TEST(TraceCsv, LinesThatAreNoFramesAreCounted) {
         {"aLineWithoutItsTime", frame + "A,S,2301\n" + frame, 2, 1, 5, "no line of a frame"},
         {"aLineOfTenKilobytes", frame + std::string(10'000, '7') + "\n" + frame, 2, 1, 5,
          "longer than a line of a frame"},
-        {"aFrameCutAtTheEnd", frame + frame.substr(0, frame.size() - 20), 1, 4, 5, "line 5: "},
+        {"aFrameCutAtTheEnd", frame + frame.substr(0, frame.size() - 20), 1, 4, 5,
+         "line 8: the last line is cut"},
         {"aFrameWithoutItsFirstLine", frame.substr(frame.find('\n') + 1) + frame, 1, 3, 1,
-         "line 1: "},
+         "line 1 begins with \"B\", not \"A\""},
         {"aTimeThatIsNoDate", "2026-13-45 09.14.07, A,S\n", 0, 1, 1, "no date and time"},
     };
     for (const auto& c : cases) {
@@ -205,17 +206,13 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     test::TemporaryFolder folder;
     std::ofstream(folder / "trace.csv")
         << traceOf(test::starFrame, morning()) << traceOf(test::deltaFrame, morning());
-    // A readings CSV is read row by row: the second frame's phase2 row is damaged, and its other
-    // rows, each whole, are taken.
+    // A readings CSV is read reading by reading: the second frame's phase2 row is damaged, so
+    // none of its rows is taken.
     std::string second = readingsRows(decoded(test::starFrame), laterBy(morning(), 1));
     const std::size_t phase2 = second.find(",phase2,");
     second.replace(second.find(',', phase2 + 14), 1, ",2x");
     std::ofstream(folder / "readings.csv")
         << readingsHeader << readingsRows(decoded(test::deltaFrame), morning()) << second;
-    StoredReading withoutPhase2 = storedReadingOf(decoded(test::starFrame), laterBy(morning(), 1));
-    for (std::size_t column = 0; column < readingColumns; ++column) {
-        withoutPhase2.values[seriesIndex({1, column})] = std::nullopt;
-    }
     std::vector<StoredReading> taken;
     const auto take = [&](const StoredReading& reading) { taken.push_back(reading); };
     const RecordingContent trace = readRecording(folder / "trace.csv", take);
@@ -224,10 +221,10 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
     EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning()));
     const RecordingContent readings = readRecording(folder / "readings.csv", take);
     EXPECT_EQ(readings.kind, RecordingKind::readingsCsv);
-    EXPECT_EQ(readings.readings, 2u);
-    EXPECT_EQ(taken.back(), withoutPhase2);
-    EXPECT_EQ(readings.unreadable.count, 1u);
-    EXPECT_EQ(readings.unreadable.firstLine, 7u);
+    EXPECT_EQ(readings.readings, 1u);
+    EXPECT_EQ(taken.back(), storedReadingOf(decoded(test::deltaFrame), morning()));
+    EXPECT_EQ(readings.unreadable.count, 4u);
+    EXPECT_EQ(readings.unreadable.firstLine, 6u);
     EXPECT_TRUE(readings.unreadable.firstReason.starts_with("line 7: "))
         << readings.unreadable.firstReason;
 
@@ -247,7 +244,7 @@ TEST(Recording, ReadsEachKindAndSaysWhyOneCannotBeRead) {
 
     for (const auto& [file, says] :
          {std::pair{folder.path(), "is a folder"},
-          std::pair{folder / "missing.csv", "missing.csv cannot be read (No such file"}}) {
+          std::pair{folder / "missing.csv", "missing.csv cannot be read: No such file"}}) {
         try {
             readRecording(file, take);
             ADD_FAILURE() << file;
@@ -347,7 +344,7 @@ TEST(RecordingReview, EachBadFileGetsItsMessage) {
              std::string(600, '\xff'),
          0, "binary.csv is no recording of this tool"},
         {"cut.csv", two + traceOf(test::starFrame, laterBy(morning(), 2)).substr(0, 150), 2,
-         "line 9"},
+         "line 11: the last line is cut"},
         {"long-line.csv",
          two + std::string(10 << 20, '7') + "\n" + traceOf(test::starFrame, laterBy(morning(), 2)),
          3, "line 9"},
@@ -427,13 +424,14 @@ TEST(RecordingTrace, EachReadingNamesTheLinesItCameFrom) {
         {"readings.csv",
          std::string(readingsHeader) + readingsRows(decoded(test::deltaFrame), morning()) +
              damagedRow,
-         {{1, 4}, {5, 4}}},
+         {{1, 4}}},
         {"run.jsonl",
          jsonLinesOf(test::starFrame, morning()) + "{\"time\": 1\n" +
              jsonLinesOf(test::deltaFrame, second),
          {{0, 4}, {5, 4}}},
-        // The last line without its line feed is a line all the same.
-        {"cut.csv", (star + delta).substr(0, star.size() + delta.size() - 1), {{0, 4}, {4, 4}}},
+        // The last line without its line feed is shown, but its write never ended: its frame
+        // is not read.
+        {"cut.csv", (star + delta).substr(0, star.size() + delta.size() - 1), {{0, 4}}},
     };
     for (const auto& c : cases) {
         std::ofstream(folder / c.name, std::ios::binary) << c.text;

@@ -361,7 +361,7 @@ class ReviewWindowTest : public QObject {
         ElidedLabel* banner = page.review().timeline()->banner();
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->text(), QString("1 line could not be read (the first at line 13)"));
-        QVERIFY(banner->toolTip().contains("line 13: "));
+        QVERIFY(banner->toolTip().contains("line 13 has 3 fields"));
         QCOMPARE(page.review().review().recording()->store().size(), 3u);
     }
 

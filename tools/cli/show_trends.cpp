@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 
@@ -10,7 +9,6 @@
 
 #include "files/temporary_folder.h"
 #include "recordings/recording_readings.h"
-#include "store/readings_csv_reader.h"
 #include "store/readings_store.h"
 #include "text/iso_time.h"
 #include "text/option_words.h"
@@ -124,32 +122,19 @@ nlohmann::ordered_json cellJson(const ChartCell& cell, std::size_t column) {
             {"count", cell->count}};
 }
 
-// A readings CSV is taken whole or refused at its first row that does not parse; the other
+// A readings CSV is taken whole or refused at its first reading that does not read; the other
 // recordings hold frames, of which those that do not decode are left out as they were live,
-// and counted on err.
-ReadingsCsvContent readInto(ReadingsStore& store, const std::string& file, std::ostream& err) {
-    // A file of no other kind is read as the readings CSV it should be, which says what is wrong.
-    bool readings = true;
-    try {
-        readings = recordingKindOf(pathFromUtf8(file)) == RecordingKind::readingsCsv;
-    } catch (const RecordingError&) {
-    }
-    if (readings) {
-        std::ifstream in(pathFromUtf8(file), std::ios::binary);
-        if (!in) {
-            throw std::runtime_error("cannot be read");
-        }
-        return readReadingsCsv(in, [&](const StoredReading& reading) { store.append(reading); });
-    }
+// and counted on err. The file is read once, so that it may be a pipe.
+std::uint64_t readInto(ReadingsStore& store, const std::string& file, std::ostream& err) {
     const RecordingContent content = readRecording(
         pathFromUtf8(file), [&](const StoredReading& reading) { store.append(reading); });
     if (content.unreadable.count > 0) {
+        if (content.kind == RecordingKind::readingsCsv) {
+            throw std::runtime_error(content.unreadable.firstReason);
+        }
         err << "kelvaro-cli show trends: " << content.unreadable.summary() << "\n";
     }
-    ReadingsCsvContent frames;
-    frames.readings = content.readings;
-    frames.lines.fill(true);  // a frame has all four lines
-    return frames;
+    return content.readings;
 }
 
 }  // namespace
@@ -165,7 +150,7 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
     try {
         const TemporaryFolder folder("kelvaro-trends-");
         ReadingsStore store(folder.path() / "readings");
-        const ReadingsCsvContent content = readInto(store, options.file, err);
+        readInto(store, options.file, err);
         if (store.empty()) {
             throw std::runtime_error("holds no reading");
         }
@@ -179,9 +164,7 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
         auto seriesJson = nlohmann::ordered_json::array();
         for (const std::size_t column : options.columns) {
             for (std::size_t line = 0; line < readingLines; ++line) {
-                if (content.lines[line]) {
-                    series.push_back(seriesIndex({line, column}));
-                }
+                series.push_back(seriesIndex({line, column}));
             }
         }
         const auto cells = store.columns(series, from, to, options.width);
@@ -221,6 +204,9 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
                                                  {"eventsCounted", events.total}};
         out << document.dump(2) << "\n";
         return 0;
+    } catch (const RecordingError& e) {  // names the file itself
+        err << "kelvaro-cli show trends: " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         err << "kelvaro-cli show trends: " << options.file << ": " << e.what() << "\n";
         return 2;

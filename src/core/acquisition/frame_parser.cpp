@@ -99,29 +99,30 @@ class FrameDecoder {
     }
 
   private:
-    std::string lineName() const { return "line " + std::to_string(lineCount_ + 1); }
+    // A fault in the line being read: "line 2" and rest.
+    FormatError lineError(const std::string& rest) const {
+        return FormatError(static_cast<int>(lineCount_) + 1, rest);
+    }
 
     void checkLineComplete(int position) const {
         if (position != lastPosition) {
-            throw FormatError(lineName() + " has " + std::to_string(position + 1) +
-                              (position == 0 ? " field" : " fields") + ", a frame line has 12");
+            throw lineError(" has " + std::to_string(position + 1) +
+                            (position == 0 ? " field" : " fields") + ", a frame line has 12");
         }
     }
 
     FormatError tooManyFields(const char* lineStart, const char* end) const {
         const char* const lineEnd = std::find(lineStart, end, '\n');
         const auto fields = std::count(lineStart, lineEnd, ',') + 1;
-        return FormatError(lineName() + " has " + std::to_string(fields) +
-                           " fields, a frame line has 12");
+        return lineError(" has " + std::to_string(fields) + " fields, a frame line has 12");
     }
 
     FormatError fieldError(int position, std::string_view raw, std::string_view what) const {
         const std::string name = fieldNames[position];
         if (raw.empty()) {
-            return FormatError(lineName() + ": the " + name + " is empty");
+            return lineError(": the " + name + " is empty");
         }
-        return FormatError(lineName() + ": the " + name + " " + asShown(raw) + " " +
-                           std::string(what));
+        return lineError(": the " + name + " " + asShown(raw) + " " + std::string(what));
     }
 
     // A carriage return right before the line feed belongs to the line end, not to the field.
@@ -138,8 +139,7 @@ class FrameDecoder {
         }
         const char letter = lineLetters[static_cast<std::size_t>(lineCount_)];
         if (raw.size() != 1 || raw.front() != letter) {
-            throw FormatError(lineName() + " begins with " + asShown(raw) + ", not \"" + letter +
-                              "\"");
+            throw lineError(" begins with " + asShown(raw) + ", not \"" + letter + "\"");
         }
     }
 
@@ -150,8 +150,8 @@ class FrameDecoder {
             throw fieldError(1, raw, "is not one letter");
         }
         if (lineCount_ > 0 && records_[0].mode != raw) {
-            throw FormatError(lineName() + ": the wiring " + asShown(raw) +
-                              " differs from line 1's " + asShown(records_[0].mode));
+            throw lineError(": the wiring " + asShown(raw) + " differs from line 1's " +
+                            asShown(records_[0].mode));
         }
         if (line().mode != raw) {
             line().mode = std::string(raw);

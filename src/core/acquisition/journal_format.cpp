@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "files/crc32c.h"
 #include "text/utf8_path.h"
@@ -77,16 +78,145 @@ std::string record(const LocalTime& pollTime, std::span<const std::uint8_t> line
     return out;
 }
 
+bool holdsRecord(std::span<const std::uint8_t> bytes) {
+    for (auto at = std::find(bytes.begin(), bytes.end(), recordMarker); at != bytes.end();
+         at = std::find(at + 1, bytes.end(), recordMarker)) {
+        const auto rest = bytes.subspan(static_cast<std::size_t>(at - bytes.begin()));
+        if (rest.size() < recordHeaderSize) {
+            return false;
+        }
+        const auto length = little(rest.data() + lengthAtInRecord, 4);
+        if (length > longestRecord || recordHeaderSize + length > rest.size()) {
+            continue;
+        }
+        const std::uint32_t checksum =
+            crc32c(rest.subspan(recordHeaderSize, length),
+                   crc32c(rest.subspan(timeAtInRecord, checksumAtInRecord - 1)));
+        if (checksum == little(rest.data() + checksumAtInRecord, 4)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace journal
 
-JournalReader::JournalReader(const std::filesystem::path& path)
-    : path_(path), in_(path, std::ios::binary | std::ios::ate) {
-    if (!in_) {
-        throw TraceJournalError("the trace journal " + utf8Of(path) +
-                                " cannot be read: " + std::strerror(errno));
+class JournalReader::Bytes {
+  public:
+    virtual ~Bytes() = default;
+    virtual void moveTo(std::uint64_t offset) = 0;
+    virtual std::size_t read(std::uint8_t* into, std::size_t count) = 0;
+    // UINT64_MAX while it is not known.
+    virtual std::uint64_t size() const = 0;
+};
+
+namespace {
+
+class FileBytes : public JournalReader::Bytes {
+  public:
+    explicit FileBytes(const std::filesystem::path& path)
+        : in_(path, std::ios::binary | std::ios::ate) {
+        if (!in_) {
+            throw TraceJournalError("the trace journal " + utf8Of(path) +
+                                    " cannot be read: " + std::strerror(errno));
+        }
+        size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(in_.tellg(), 0));
     }
-    fileSize_ = static_cast<std::uint64_t>(std::max<std::streamoff>(in_.tellg(), 0));
-    streamAt_ = UINT64_MAX;
+
+    // A seek empties the stream's buffer: records read one after the other need none.
+    void moveTo(std::uint64_t offset) override {
+        if (offset != streamAt_ || !in_) {
+            in_.clear();
+            in_.seekg(static_cast<std::streamoff>(offset));
+            streamAt_ = offset;
+        }
+    }
+
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        in_.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+        const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
+        streamAt_ += got;
+        return got;
+    }
+
+    std::uint64_t size() const override { return size_; }
+
+  private:
+    std::ifstream in_;
+    std::uint64_t size_ = 0;
+    std::uint64_t streamAt_ = UINT64_MAX;  // where the stream reads next
+};
+
+// A stream read once: the bytes from the last place moved to are kept, so that a damaged
+// record's search can look ahead and come back, and those before it let go. The reader only
+// ever moves forward, so what is kept stays within a search's stretch and a record.
+class StreamBytes : public JournalReader::Bytes {
+  public:
+    explicit StreamBytes(std::streambuf& source) : source_(source) {}
+
+    void moveTo(std::uint64_t offset) override {
+        while (offset > start_ + kept_.size() && fill()) {
+        }
+        at_ = std::max(offset, start_);
+        // Let go of what lies before in whole stretches, so that each byte is moved once or so.
+        const std::uint64_t behind = std::min<std::uint64_t>(at_ - start_, kept_.size());
+        if (behind >= searchStep) {
+            kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(behind));
+            start_ += behind;
+        }
+    }
+
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        while (at_ + count > start_ + kept_.size() && fill()) {
+        }
+        const std::uint64_t from = at_ - start_;
+        if (from >= kept_.size()) {
+            return 0;
+        }
+        const auto got =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, kept_.size() - from));
+        std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>(from), got, into);
+        at_ += got;
+        return got;
+    }
+
+    std::uint64_t size() const override { return ended_ ? start_ + kept_.size() : UINT64_MAX; }
+
+  private:
+    bool fill() {
+        if (ended_) {
+            return false;
+        }
+        const std::size_t before = kept_.size();
+        kept_.resize(before + searchStep);
+        const std::streamsize got = source_.sgetn(reinterpret_cast<char*>(kept_.data() + before),
+                                                  static_cast<std::streamsize>(searchStep));
+        kept_.resize(before + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+        ended_ = got <= 0;
+        return !ended_;
+    }
+
+    std::streambuf& source_;
+    std::vector<std::uint8_t> kept_;
+    std::uint64_t start_ = 0;  // the offset of kept_'s first byte
+    std::uint64_t at_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+JournalReader::JournalReader(const std::filesystem::path& path)
+    : bytes_(std::make_unique<FileBytes>(path)) {
+    readHeader();
+}
+
+JournalReader::JournalReader(std::streambuf& bytes) : bytes_(std::make_unique<StreamBytes>(bytes)) {
+    readHeader();
+}
+
+JournalReader::~JournalReader() = default;
+
+void JournalReader::readHeader() {
     moveTo(0);
     std::array<std::uint8_t, journal::headerSize> header{};
     const std::size_t got = readBytes(header.data(), header.size());
@@ -112,25 +242,21 @@ void JournalReader::seek(std::uint64_t offset) {
     moveTo(offset);
 }
 
-// A seek empties the stream's buffer: records read one after the other need none.
 void JournalReader::moveTo(std::uint64_t offset) {
-    if (offset != streamAt_ || !in_) {
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        streamAt_ = offset;
-    }
+    bytes_->moveTo(offset);
 }
 
 std::size_t JournalReader::readBytes(std::uint8_t* into, std::size_t count) {
-    in_.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
-    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
-    streamAt_ += got;
-    return got;
+    return bytes_->read(into, count);
+}
+
+std::uint64_t JournalReader::size() const {
+    return bytes_->size();
 }
 
 bool JournalReader::next(JournalRecord& record, std::uint64_t end) {
     if (end == UINT64_MAX) {
-        end = fileSize_;
+        end = size();  // a stream's stays unknown until it is reached
     }
     if (firstFormat_) {
         return readFirstFormatAt(offset_, end, record);
@@ -145,7 +271,7 @@ bool JournalReader::next(JournalRecord& record, std::uint64_t end) {
     if (nextRecordAfter(offset_, end, record)) {
         return true;
     }
-    seek(end);
+    seek(std::min(end, size()));  // a stream's end is known once the search has reached it
     return false;
 }
 
@@ -195,6 +321,9 @@ std::optional<std::uint64_t> JournalReader::nextRecordAfter(std::uint64_t offset
         stretch.resize(static_cast<std::size_t>(std::min<std::uint64_t>(searchStep, end - from)));
         moveTo(from);
         stretch.resize(readBytes(stretch.data(), stretch.size()));
+        if (stretch.empty()) {
+            break;  // a stream's end
+        }
         for (auto at = std::find(stretch.begin(), stretch.end(), journal::recordMarker);
              at != stretch.end(); at = std::find(at + 1, stretch.end(), journal::recordMarker)) {
             const std::uint64_t candidate = from + static_cast<std::uint64_t>(at - stretch.begin());

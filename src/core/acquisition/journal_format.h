@@ -7,10 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ std::string header(const LocalTime& runStart);
 // The whole record of a frame's lines, written in one piece.
 std::string record(const LocalTime& pollTime, std::span<const std::uint8_t> lines);
 
+// Whether the bytes hold a whole record that checks: a journal whose header is damaged is still
+// known by its records, which nothing but a journal holds.
+bool holdsRecord(std::span<const std::uint8_t> bytes);
+
 }  // namespace journal
 
 // One frame of a journal.
@@ -60,6 +65,12 @@ class JournalReader {
     // Reads the header. Throws TraceJournalError when the file cannot be opened. A damaged
     // header is no failure: headerDamaged() says so, and the records are read all the same.
     explicit JournalReader(const std::filesystem::path& path);
+    // The same from bytes read once from their start (a pipe): seek() only goes forward, and
+    // the end is known once it is reached.
+    explicit JournalReader(std::streambuf& bytes);
+    ~JournalReader();
+    JournalReader(const JournalReader&) = delete;
+    JournalReader& operator=(const JournalReader&) = delete;
 
     // Nothing when the header is damaged.
     const std::optional<LocalTime>& runStart() const { return runStart_; }
@@ -76,9 +87,14 @@ class JournalReader {
     // The damaged stretches skipped so far.
     std::uint64_t damaged() const { return damaged_; }
 
+    // Where the bytes are read from: a file at any place, or a stream forward.
+    class Bytes;
+
   private:
+    void readHeader();
     void moveTo(std::uint64_t offset);
     std::size_t readBytes(std::uint8_t* into, std::size_t count);
+    std::uint64_t size() const;
     bool readWhole(std::uint64_t offset, std::uint64_t end, std::span<std::uint8_t> header,
                    std::uint64_t longest, JournalRecord& record);
     bool readAt(std::uint64_t offset, std::uint64_t end, JournalRecord& record);
@@ -86,16 +102,13 @@ class JournalReader {
     std::optional<std::uint64_t> nextRecordAfter(std::uint64_t offset, std::uint64_t end,
                                                  JournalRecord& record);
 
-    std::filesystem::path path_;
-    std::ifstream in_;
+    std::unique_ptr<Bytes> bytes_;
     std::optional<LocalTime> runStart_;
     bool firstFormat_ = false;
     bool headerDamaged_ = false;
-    std::uint64_t fileSize_ = 0;
     std::uint64_t firstRecord_ = journal::headerSize;
     std::uint64_t offset_ = journal::headerSize;
     std::uint64_t damaged_ = 0;
-    std::uint64_t streamAt_ = 0;  // where the stream reads next
 };
 
 // What a journal holds: its run's start (the first frame's time when the header is damaged),

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "errors.h"
+#include "recordings/frame_gathering.h"
+#include "recordings/frame_rules.h"
 #include "text/iso_time.h"
 
 namespace kelvaro {
 
 namespace {
-
-constexpr const char* lineNames[] = {"phase1", "phase2", "phase3", "sum"};
 
 // The local time an ISO 8601 time with its offset names, with that offset.
 std::optional<LocalTime> timeOf(std::string_view text) {
@@ -33,8 +35,32 @@ struct JsonLine {
     Phase record;
 };
 
+// The JSON of the line; a key given twice in one object is damage, the writer never gives one.
+nlohmann::ordered_json parsedJson(const std::string& text) {
+    std::vector<std::set<std::string>> keys;
+    std::optional<std::string> twice;
+    const auto note = [&](int, nlohmann::ordered_json::parse_event_t event,
+                          nlohmann::ordered_json& parsed) {
+        using Event = nlohmann::ordered_json::parse_event_t;
+        if (event == Event::object_start) {
+            keys.emplace_back();
+        } else if (event == Event::object_end && !keys.empty()) {
+            keys.pop_back();
+        } else if (event == Event::key && !keys.empty() &&
+                   !keys.back().insert(parsed.get<std::string>()).second && !twice) {
+            twice = parsed.get<std::string>();
+        }
+        return true;
+    };
+    auto json = nlohmann::ordered_json::parse(text, note);
+    if (twice) {
+        throw FormatError("the key \"" + *twice + "\" is given twice");
+    }
+    return json;
+}
+
 JsonLine parseLine(const std::string& text) {
-    const auto json = nlohmann::ordered_json::parse(text);
+    const auto json = parsedJson(text);
     if (!json.is_object() || !json.contains("time") || !json["time"].is_string() ||
         !json.contains("line") || !json["line"].is_string() || !json.contains("record")) {
         throw FormatError("it is no line of record --jsonl (time, line and record)");
@@ -42,9 +68,10 @@ JsonLine parseLine(const std::string& text) {
     JsonLine line;
     line.time = json["time"].get<std::string>();
     const std::string name = json["line"].get<std::string>();
-    line.line = static_cast<std::size_t>(
-        std::find(std::begin(lineNames), std::end(lineNames), name) - std::begin(lineNames));
-    if (line.line == std::size(lineNames)) {
+    line.line =
+        static_cast<std::size_t>(std::find(readingLineNames.begin(), readingLineNames.end(), name) -
+                                 readingLineNames.begin());
+    if (line.line == readingLineNames.size()) {
         throw FormatError("the line \"" + name + "\" is not phase1, phase2, phase3 or sum");
     }
     try {
@@ -58,59 +85,42 @@ JsonLine parseLine(const std::string& text) {
 }  // namespace
 
 void readJsonLines(
-    std::istream& in,
+    std::streambuf& in,
     const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
     UnreadableLines& unreadable) {
-    FrameRecords records{};
-    std::string time;
-    std::size_t lines = 0;  // of the frame under way
-    std::uint64_t firstLine = 0;
-    const auto leaveUnfinished = [&] {
-        if (lines > 0) {
-            unreadable.add(firstLine, lines,
-                           lineText(firstLine) + ": a frame without its sum line");
-        }
-        lines = 0;
-    };
-    std::streambuf& bytes = *in.rdbuf();
-    std::string text;
-    bool tooLong = false;
-    for (std::uint64_t number = 1; nextRecordingLine(bytes, text, tooLong); ++number) {
+    FrameGathering<Phase> frame(unreadable, "line");
+    RecordingLines lines(in);
+    while (lines.next()) {
         JsonLine line;
         try {
-            if (tooLong) {
-                throw FormatError("it is longer than a line of a frame can be");
+            if (const auto fault = lines.fault()) {
+                frame.refuse(lines.number(), *fault);
+                continue;
             }
-            line = parseLine(text);
+            line = parseLine(lines.text());
         } catch (const std::exception& e) {  // nlohmann's parse error, or FormatError
-            leaveUnfinished();
-            unreadable.add(number, 1, lineText(number) + ": " + e.what());
+            frame.refuse(lines.number(), lineText(lines.number()) + ": " + e.what());
             continue;
         }
-        if (line.line != lines || (lines > 0 && line.time != time)) {
-            leaveUnfinished();
-        }
-        if (line.line != lines) {  // not the next line of a frame: the frame's start is lost
-            unreadable.add(number, 1, lineText(number) + ": a frame without its first lines");
+        if (!frame.take(lines.number(), line.line, line.time, std::move(line.record))) {
             continue;
         }
-        if (lines == 0) {
-            time = line.time;
-            firstLine = number;
-        }
-        records[lines++] = std::move(line.record);
-        if (lines < records.size()) {
+        const auto at = timeOf(frame.time());
+        if (!at) {
+            frame.lose(lineText(frame.firstLine()) + ": the time \"" + frame.time() +
+                       "\" is no ISO 8601 time");
             continue;
         }
-        lines = 0;
-        if (const auto at = timeOf(time)) {
-            take(records, *at, {firstLine - 1, records.size()});
-        } else {
-            unreadable.add(firstLine, records.size(),
-                           lineText(firstLine) + ": the time \"" + time + "\" is no ISO 8601 time");
+        FrameRecords records;
+        try {
+            records = checkedRecords(frame.frame());
+        } catch (const FormatError& e) {
+            frame.lose(fileLineReason(e, frame.firstLine()));
+            continue;
         }
+        take(records, *at, {frame.firstLine() - 1, readingLines});
     }
-    leaveUnfinished();
+    frame.finish();
 }
 
 }  // namespace kelvaro

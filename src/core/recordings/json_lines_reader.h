@@ -1,10 +1,11 @@
 // Reads the JSON lines of `record --jsonl` back into frames: each line one decoded line of a
 // frame ({"time", "line", "record"}), the four lines of a frame sharing their time. A frame is
-// taken when its four lines read whole, as they were written.
+// taken when its four lines read whole and in order, and their values are exactly what the live
+// decoder makes of a frame the device can send.
 #pragma once
 
 #include <functional>
-#include <istream>
+#include <streambuf>
 
 #include "acquisition/frame_parser.h"
 #include "recordings/recording_lines.h"
@@ -14,7 +15,7 @@
 namespace kelvaro {
 
 void readJsonLines(
-    std::istream& in,
+    std::streambuf& in,
     const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
     UnreadableLines& unreadable);
 

@@ -42,6 +42,9 @@ RecordingKind recordingKindOf(std::string_view head, const std::string& name) {
     if (line.starts_with("{\"")) {
         return RecordingKind::jsonLines;
     }
+    if (journal::holdsRecord({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()})) {
+        return RecordingKind::journal;
+    }
     throw RecordingError(
         name + (head.empty() ? " is empty" : " is no recording of this tool") +
         ": expected a trace CSV (kelvaroData-….csv), a readings CSV (kelvaroReadings-….csv), "

@@ -17,11 +17,13 @@ class RecordingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The bytes to read for recordingKindOf: the first line of each kind fits.
-inline constexpr std::size_t recordingHeadBytes = 512;
+// The bytes to read for recordingKindOf: the first line of each kind fits, and so does a
+// journal's first whole record after a damaged header.
+inline constexpr std::size_t recordingHeadBytes = 80 * 1024;
 
 // The kind of the file named name from its first bytes; throws RecordingError naming what was
-// expected when they are of none.
+// expected when they are of none. A journal is known by its header or, when that is damaged, by
+// a record that checks.
 RecordingKind recordingKindOf(std::string_view head, const std::string& name);
 
 // "a trace CSV", "a readings CSV", ...

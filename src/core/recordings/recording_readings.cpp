@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <streambuf>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "acquisition/journal_format.h"
 #include "acquisition/trace.h"
 #include "errors.h"
+#include "files/file_error.h"
+#include "files/input_file.h"
 #include "recordings/json_lines_reader.h"
 #include "recordings/recording_trace.h"
 #include "store/readings_csv_reader.h"
@@ -26,11 +27,11 @@ namespace {
 // counted by its place among the frames, a journal having no lines.
 // Its lines are those of its trace with the poll times, every frame's, as the Debug screen
 // showed them live.
-void readJournal(const std::filesystem::path& file, RecordingContent& content,
+void readJournal(std::streambuf& bytes, RecordingContent& content,
                  const std::function<void(const StoredReading&, FileLines)>& take,
                  RecordingTrace* trace) {
     try {
-        JournalReader reader(file);
+        JournalReader reader(bytes);
         JournalRecord record;
         FrameRecords records{};
         TraceStamp stamp;
@@ -63,10 +64,10 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
     }
 }
 
-// A readings CSV row by row: a row that does not parse is counted and passed over; the other
-// rows of its frame, each whole, are taken.
-void readReadings(std::istream& in, RecordingContent& content,
+// A readings CSV reading by reading: one that does not read whole is counted and passed over.
+void readReadings(std::streambuf& bytes, RecordingContent& content,
                   const std::function<void(const StoredReading&, FileLines)>& take) {
+    std::istream in(&bytes);
     try {
         readReadingsCsv(in, take, &content.unreadable);
     } catch (const ReadingsCsvError& e) {
@@ -92,31 +93,51 @@ std::string BackInTime::summary() const {
 
 namespace {
 
-// "FILE cannot be read (Permission denied)", with the system's reason when it gave one.
-std::string unreadable(const std::filesystem::path& file) {
-    std::string text = utf8Of(file) + " cannot be read";
-    if (errno != 0) {
-        text.append(" (").append(std::strerror(errno)).append(")");
+InputFile openRecording(const std::filesystem::path& file) {
+    try {
+        return InputFile(file);
+    } catch (const FileError& e) {
+        throw RecordingError(e.what());
     }
-    return text;
 }
+
+// The first bytes, read once: what tells the kind, given again to the kind's reader.
+std::string headOf(std::streambuf& in) {
+    std::string head(recordingHeadBytes, '\0');
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(
+        in.sgetn(head.data(), static_cast<std::streamsize>(head.size())), 0)));
+    return head;
+}
+
+// The head read to tell the kind, then the rest of the file: a pipe is read once.
+class HeadThenRest : public std::streambuf {
+  public:
+    HeadThenRest(std::string head, std::streambuf& rest) : head_(std::move(head)), rest_(rest) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        const std::streamsize got =
+            rest_.sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + got);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::string head_;
+    std::streambuf& rest_;
+    std::array<char, 64 * 1024> chunk_{};
+};
 
 }  // namespace
 
 RecordingKind recordingKindOf(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-        throw RecordingError(utf8Of(file) + " is a folder, not a recording");
-    }
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    std::string head(recordingHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (!in.is_open() || in.bad()) {
-        throw RecordingError(unreadable(file));
-    }
-    return recordingKindOf(head, utf8Of(file));
+    InputFile input = openRecording(file);
+    return recordingKindOf(headOf(input), utf8Of(file));
 }
 
 RecordingContent readRecording(const std::filesystem::path& file,
@@ -177,17 +198,15 @@ RecordingContent readRecording(const std::filesystem::path& file,
                                const std::function<void(const StoredReading&, FileLines)>& take,
                                RecordingTrace* trace) {
     RecordingContent content;
-    content.kind = recordingKindOf(file);
-    errno = 0;
-    std::ifstream fileIn(file, std::ios::binary);
-    if (!fileIn) {
-        throw RecordingError(unreadable(file));
-    }
+    InputFile input = openRecording(file);
+    std::string head = headOf(input);
+    content.kind = recordingKindOf(head, utf8Of(file));
+    HeadThenRest bytes(std::move(head), input);
     std::optional<LineStartsBuffer> indexed;
     if (trace != nullptr && content.kind != RecordingKind::journal) {
-        indexed.emplace(*fileIn.rdbuf(), *trace);
+        indexed.emplace(bytes, *trace);
     }
-    std::istream in(indexed ? static_cast<std::streambuf*>(&*indexed) : fileIn.rdbuf());
+    std::streambuf& text = indexed ? static_cast<std::streambuf&>(*indexed) : bytes;
     // Every reading is kept in file order; one whose time goes back from the one before is
     // flagged.
     std::optional<std::int64_t> before;
@@ -206,20 +225,20 @@ RecordingContent readRecording(const std::filesystem::path& file,
                                FileLines lines) { keep(storedReadingOf(records, time), lines); };
     switch (content.kind) {
         case RecordingKind::journal:
-            readJournal(file, content, keep, trace);
+            readJournal(bytes, content, keep, trace);
             break;
         case RecordingKind::readingsCsv:
-            readReadings(in, content, keep);
+            readReadings(text, content, keep);
             break;
         case RecordingKind::traceCsv:
-            readTraceCsv(in, takeFrame, content.unreadable);
+            readTraceCsv(text, takeFrame, content.unreadable);
             break;
         case RecordingKind::jsonLines:
-            readJsonLines(in, takeFrame, content.unreadable);
+            readJsonLines(text, takeFrame, content.unreadable);
             break;
     }
-    if (in.bad() || fileIn.bad()) {
-        throw RecordingError(std::string("cannot read ") + utf8Of(file) + " to its end");
+    if (!input.failure().empty()) {
+        throw RecordingError(utf8Of(file) + " cannot be read to its end (" + input.failure() + ")");
     }
     if (trace != nullptr) {
         trace->finish(indexed ? indexed->bytes() : 0);

@@ -81,7 +81,7 @@ std::optional<LocalTime> parseTraceTimestamp(std::string_view text) {
     return localTimeOf(static_cast<std::time_t>(*moment));
 }
 
-void readTraceCsv(std::istream& in,
+void readTraceCsv(std::streambuf& in,
                   const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
                   UnreadableLines& unreadable) {
     FrameRecords records{};
@@ -91,37 +91,45 @@ void readTraceCsv(std::istream& in,
         if (frame.lines == 0) {
             return;
         }
+        const std::uint64_t lines = frame.lines;
+        frame.lines = 0;
+        const std::optional<LocalTime> time = times.at(frame.stamp);
+        if (!time) {
+            unreadable.add(frame.firstLine, lines,
+                           lineText(frame.firstLine) + ": the time \"" + frame.stamp +
+                               "\" is no date and time");
+            return;
+        }
         try {
-            const std::optional<LocalTime> time = times.at(frame.stamp);
-            if (!time) {
-                throw FormatError("the time \"" + frame.stamp + "\" is no date and time");
-            }
             decodeFrame(
                 {reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size()},
                 records);
-            take(records, *time, {frame.firstLine - 1, frame.lines});
         } catch (const FormatError& e) {
-            unreadable.add(frame.firstLine, frame.lines,
-                           lineText(frame.firstLine) + ": " + e.what());
+            unreadable.add(frame.firstLine, lines, fileLineReason(e, frame.firstLine));
+            return;
         }
-        frame.bytes.clear();  // its room kept for the next frame
-        frame.lines = 0;
+        take(records, *time, {frame.firstLine - 1, lines});
     };
-    std::streambuf& bytes = *in.rdbuf();
-    std::string line;
-    bool tooLong = false;
-    for (std::uint64_t number = 1; nextRecordingLine(bytes, line, tooLong); ++number) {
+    RecordingLines lines(in);
+    while (lines.next()) {
+        const std::string& line = lines.text();
+        const std::uint64_t number = lines.number();
+        if (const auto fault = lines.fault()) {
+            // A frame under way ends with the line that cannot be read.
+            const bool inFrame = frame.lines > 0;
+            unreadable.add(inFrame ? frame.firstLine : number, inFrame ? frame.lines + 1 : 1,
+                           *fault);
+            frame.lines = 0;
+            continue;
+        }
         const bool stamped =
             line.size() > stampLength + 3 && line.compare(stampLength, 2, ", ") == 0;
         const std::string_view rest = stamped ? std::string_view(line).substr(stampLength + 2) : "";
         const bool sum = rest.starts_with("ABC");
         const char letter = sum ? 'T' : rest.empty() ? '\0' : rest.front();
-        if (tooLong || !stamped ||
-            (letter != 'A' && letter != 'B' && letter != 'C' && letter != 'T')) {
+        if (!stamped || (letter != 'A' && letter != 'B' && letter != 'C' && letter != 'T')) {
             decode();
-            unreadable.add(number, 1,
-                           lineText(number) + (tooLong ? " is longer than a line of a frame can be"
-                                                       : " is no line of a frame after its time"));
+            unreadable.add(number, 1, lineText(number) + " is no line of a frame after its time");
             continue;
         }
         const std::string_view stamp = std::string_view(line).substr(0, stampLength);
@@ -131,6 +139,7 @@ void readTraceCsv(std::istream& in,
         if (frame.lines == 0) {
             frame.stamp = stamp;
             frame.firstLine = number;
+            frame.bytes.clear();  // its room kept for the next frame
         }
         frame.bytes += letter;
         frame.bytes += rest.substr(sum ? 3 : 1);

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <istream>
+#include <optional>
+#include <streambuf>
 #include <string>
 
 #include "acquisition/frame_parser.h"
@@ -21,9 +22,10 @@ namespace kelvaro {
 std::optional<LocalTime> parseTraceTimestamp(std::string_view text);
 
 // Hands each frame that decodes to take, with the time of its poll and its lines, in file order;
-// counts the others' lines in unreadable, and any line that is no trace line. Lines longer than a
-// frame can be are unreadable without being kept in memory whole.
-void readTraceCsv(std::istream& in,
+// counts the others' lines in unreadable, and any line that is no trace line, naming the line
+// where the fault is. Lines longer than a frame can be are unreadable without being kept in
+// memory whole; a last line without its line feed is an unfinished write, never read.
+void readTraceCsv(std::streambuf& in,
                   const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
                   UnreadableLines& unreadable);
 

@@ -4,6 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "errors.h"
+#include "recordings/frame_gathering.h"
+#include "recordings/frame_rules.h"
 #include "text/comma_fields.h"
 #include "text/iso_time.h"
 #include "views/readings_csv.h"
@@ -46,6 +49,12 @@ std::optional<char> wiringLetter(std::string_view text) {
     }
     if (text == "Monophase") {
         return 'M';
+    }
+    // Any other letter the device sends is written as it is.
+    const bool letter = text.size() == 1 &&
+                        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+    if (letter && text != "S" && text != "D" && text != "M") {
+        return text[0];
     }
     return std::nullopt;
 }
@@ -130,54 +139,86 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
         in, [&](const StoredReading& reading, FileLines) { take(reading); }, unreadable);
 }
 
+namespace {
+
+// The rows of one reading: its time and each line's wiring and values.
+struct ReadingRows {
+    std::int64_t time = 0;
+    int offsetMinutes = 0;
+    std::array<char, readingLines> wiring{};
+    StoredReading reading;
+};
+
+}  // namespace
+
 ReadingsCsvContent readReadingsCsv(std::istream& in,
                                    const std::function<void(const StoredReading&, FileLines)>& take,
                                    UnreadableLines* unreadable) {
     ReadingsCsvContent content;
-    std::string text;
-    const auto withoutCr = [](std::string& line) {
+    RecordingLines lines(*in.rdbuf());
+    const auto withoutCr = [](std::string line) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
+        return line;
     };
     const std::string_view header = readingsHeader.substr(0, readingsHeader.size() - 1);
-    if (!std::getline(in, text) || (withoutCr(text), text != header)) {
+    if (!lines.next() || lines.fault() || withoutCr(lines.text()) != header) {
         throw ReadingsCsvError("line 1 is not the readings header \"" + std::string(header) + "\"");
     }
-    std::optional<StoredReading> reading;
-    std::size_t lastLine = 0;
-    FileLines rows;  // of the reading under way
-    const auto handOver = [&] {
-        if (reading) {
-            take(*reading, rows);
-            ++content.readings;
+    UnreadableLines counted;
+    UnreadableLines& lost = unreadable != nullptr ? *unreadable : counted;
+    // Without a count to keep, the first row that cannot be read ends the reading.
+    const auto refuseAtFirst = [&] {
+        if (unreadable == nullptr && counted.count > 0) {
+            throw ReadingsCsvError(counted.firstReason);
         }
     };
-    for (std::uint64_t number = 2; std::getline(in, text); ++number) {
-        withoutCr(text);
+    FrameGathering<Row> frame(lost, "row");
+    while (lines.next()) {
+        const std::uint64_t number = lines.number();
         Row row;
+        std::string text;
         try {
+            if (const auto fault = lines.fault()) {
+                throw ReadingsCsvError(*fault);
+            }
+            text = withoutCr(lines.text());
             row = parseRow(text, number);
         } catch (const ReadingsCsvError& e) {
-            if (unreadable == nullptr) {
-                throw;
-            }
-            unreadable->add(number, 1, e.what());
+            frame.refuse(number, e.what());
+            refuseAtFirst();
             continue;
         }
-        if (!reading || reading->time != row.time || row.line <= lastLine) {
-            handOver();
-            reading = StoredReading{row.time, row.offsetMinutes, row.wiring, {}};
-            rows.first = number - 1;
+        const std::string_view time = std::string_view(text).substr(0, text.find(','));
+        if (!frame.take(number, row.line, time, row)) {
+            refuseAtFirst();
+            continue;
         }
-        rows.count = number - rows.first;
-        for (std::size_t column = 0; column < readingColumns; ++column) {
-            reading->values[seriesIndex({row.line, column})] = row.values[column];
+        ReadingRows rows;
+        const Row& first = frame.frame()[0];
+        rows.reading = StoredReading{first.time, first.offsetMinutes, first.wiring, {}};
+        for (std::size_t line = 0; line < readingLines; ++line) {
+            const Row& each = frame.frame()[line];
+            rows.wiring[line] = each.wiring;
+            for (std::size_t column = 0; column < readingColumns; ++column) {
+                rows.reading.values[seriesIndex({line, column})] = each.values[column];
+            }
         }
-        lastLine = row.line;
-        content.lines[row.line] = true;
+        StoredReading reading;
+        try {
+            reading = checkedReading(rows.reading, rows.wiring);
+        } catch (const FormatError& e) {
+            frame.lose(fileLineReason(e, frame.firstLine()));
+            refuseAtFirst();
+            continue;
+        }
+        take(reading, {frame.firstLine() - 1, readingLines});
+        ++content.readings;
+        content.lines.fill(true);
     }
-    handOver();
+    frame.finish();
+    refuseAtFirst();
     return content;
 }
 

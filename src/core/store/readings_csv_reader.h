@@ -1,6 +1,7 @@
 // Reads a readings CSV (the file of "Record…" and `record --readings`) back into readings, by
-// the rules that hold live: a row is taken whole or not at all, and a value is taken exactly as
-// written (230.8 stays 2308 tenths) or the row is refused.
+// the rules that hold live: a reading is the four rows of one frame, in order, whole, with
+// values a frame can hold, each taken exactly as written (230.8 stays 2308 tenths), or it is not
+// read at all.
 #pragma once
 
 #include <array>
@@ -29,10 +30,10 @@ struct ReadingsCsvContent {
 };
 
 // Hands each reading to take, in file order: the rows of one frame share a time and come in
-// the order phase1, phase2, phase3, sum. A row that does not parse is counted in unreadable and
-// passed over, its values absent from its reading; without unreadable, ReadingsCsvError is
-// thrown at the first, the readings before it handed over. A file whose first line is not the
-// header throws either way.
+// the order phase1, phase2, phase3, sum. A reading that lacks a row, holds one that does not
+// parse, or holds values no frame can hold is counted in unreadable with its rows and passed
+// over; without unreadable, ReadingsCsvError is thrown at the first, the readings before it
+// handed over. A file whose first line is not the header throws either way.
 ReadingsCsvContent readReadingsCsv(std::istream& in,
                                    const std::function<void(const StoredReading&)>& take,
                                    UnreadableLines* unreadable = nullptr);
