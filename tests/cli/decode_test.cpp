@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/iso_time.h"
+
 namespace kelvaro::cli {
 namespace {
 
@@ -99,6 +101,9 @@ TEST(Decode, ReadsARecordingOfTheToolByItsReadings) {
     for (const char* line : {"phase1", "phase2", "phase3", "sum", "lastIndex"}) {
         EXPECT_EQ(doc["phases"][line], liveDoc["phases"][line]) << line;
     }
+    // Each entry with its frame's time, that of its poll.
+    EXPECT_EQ(doc["phases"]["sum"][0]["time"],
+              isoLocalTime(static_cast<std::time_t>(*parseIsoMoment("2024-05-02T14:03:07"))));
     const auto badLine = std::count(trace.begin(), trace.end(), '\n') + 1;
     EXPECT_NE(recorded.err.find("1 line could not be read (the first: line " +
                                 std::to_string(badLine) + " has 3 fields"),

@@ -1,13 +1,21 @@
 #include "history_json.h"
 
+#include "text/iso_time.h"
+
 namespace kelvaro::cli {
 
 namespace {
 
-nlohmann::ordered_json listJson(const PhaseList& list) {
+// Each entry with the time of the frame it came from, when that is known (a recording).
+nlohmann::ordered_json listJson(const PhaseList& list, const Phases& phases) {
     auto array = nlohmann::ordered_json::array();
-    for (const Phase& record : list) {
-        array.push_back(record.toJson());
+    const bool timed = phases.times.size() == list.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        nlohmann::ordered_json entry = list[i].toJson();
+        if (timed && phases.times[i]) {
+            entry["time"] = isoLocalTime(*phases.times[i]);
+        }
+        array.push_back(std::move(entry));
     }
     return array;
 }
@@ -16,8 +24,10 @@ nlohmann::ordered_json listJson(const PhaseList& list) {
 
 nlohmann::ordered_json historyJson(const Phases& phases) {
     return {
-        {"phase1", listJson(phases.phase1)}, {"phase2", listJson(phases.phase2)},
-        {"phase3", listJson(phases.phase3)}, {"sum", listJson(phases.sum)},
+        {"phase1", listJson(phases.phase1, phases)},
+        {"phase2", listJson(phases.phase2, phases)},
+        {"phase3", listJson(phases.phase3, phases)},
+        {"sum", listJson(phases.sum, phases)},
         {"lastIndex", phases.lastIndex},
     };
 }

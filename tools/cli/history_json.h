@@ -1,4 +1,5 @@
-// The history as one JSON object: the four lists of key/value records and lastIndex.
+// The history as one JSON object: the four lists of key/value records and lastIndex; each
+// record with the time of its frame where that is known (a recording read back).
 #pragma once
 
 #include <nlohmann/json.hpp>

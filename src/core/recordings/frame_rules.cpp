@@ -1,5 +1,6 @@
 #include "recordings/frame_rules.h"
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -20,21 +21,21 @@ bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A line of a frame, field by field.
+// A line of a frame, field by field, appended to the frame's text.
 class DeviceLine {
   public:
-    DeviceLine(std::size_t line, char wiring) : line_(line) {
+    DeviceLine(std::string& frame, std::size_t line, char wiring) : text_(frame), line_(line) {
         text_ += lineLetters[line];
         text_ += ',';
         text_ += wiring;
     }
+    ~DeviceLine() { text_ += '\n'; }
+    DeviceLine(const DeviceLine&) = delete;
+    DeviceLine& operator=(const DeviceLine&) = delete;
+
     void add(std::int64_t value) {
         text_ += ',';
-        text_ += std::to_string(value);
-    }
-    void add(std::string_view field) {
-        text_ += ',';
-        text_ += field;
+        append(value);
     }
     // A real as the whole tenths the device sends it in; a value beyond them is none it sends.
     void addTenths(double value, std::string_view name) {
@@ -44,20 +45,29 @@ class DeviceLine {
                 static_cast<int>(line_) + 1,
                 ": the " + std::string(name) + " " + numberText(value) + " is out of range");
         }
-        add(std::string(std::signbit(tenths) ? "-" : "") +
-            std::to_string(std::llround(std::fabs(tenths))));
+        text_ += std::signbit(tenths) ? ",-" : ",";  // -0.0 stays -0.0
+        append(std::llround(std::fabs(tenths)));
     }
-    std::string finished() && { return std::move(text_) + "\n"; }
 
   private:
+    void append(std::int64_t value) {
+        char digits[24];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+
+    std::string& text_;
     std::size_t line_;
-    std::string text_;
 };
 
-FrameRecords decoded(const std::string& frame) {
-    FrameRecords records{};
+void decodeInto(const std::string& frame, FrameRecords& records) {
     decodeFrame({reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()}, records);
-    return records;
+}
+
+// The text of the frame being checked, its room kept from one frame to the next.
+std::string& frameText() {
+    thread_local std::string text;
+    text.clear();
+    return text;
 }
 
 char wiringLetterOf(const Phase& record, std::size_t line) {
@@ -68,9 +78,9 @@ char wiringLetterOf(const Phase& record, std::size_t line) {
     return record.mode.front();
 }
 
-std::string recordLine(const Phase& p, std::size_t line) {
+void addRecordLine(std::string& frame, const Phase& p, std::size_t line) {
     const bool delta = p.mode == "D";
-    DeviceLine out(line, wiringLetterOf(p, line));
+    DeviceLine out(frame, line, wiringLetterOf(p, line));
     out.addTenths(delta ? p.deltaVoltage : p.voltage, delta ? "deltaVoltage" : "voltage");
     out.addTenths(p.current, "current");
     out.add(delta ? p.deltaAngle : p.angle);
@@ -79,7 +89,6 @@ std::string recordLine(const Phase& p, std::size_t line) {
         out.add(delta && line == 1 ? 0 : value);
     }
     out.add(p.timingSec);
-    return std::move(out).finished();
 }
 
 // The first field, in the record's key order, that the decoder does not give back as it is.
@@ -124,11 +133,12 @@ FormatError noneAFrameHolds(std::size_t line, const std::string& what) {
 }  // namespace
 
 FrameRecords checkedRecords(const FrameRecords& records) {
-    std::string frame;
+    std::string& frame = frameText();
     for (std::size_t line = 0; line < records.size(); ++line) {
-        frame += recordLine(records[line], line);
+        addRecordLine(frame, records[line], line);
     }
-    FrameRecords made = decoded(frame);
+    FrameRecords made{};
+    decodeInto(frame, made);
     for (std::size_t line = 0; line < records.size(); ++line) {
         if (const auto field = differingField(records[line], made[line])) {
             throw noneAFrameHolds(line, *field);
@@ -156,9 +166,10 @@ void addSteps(DeviceLine& out, const StoredReading& reading, std::size_t line, s
     out.add(required(reading, line, column));
 }
 
-std::string readingLine(const StoredReading& reading, std::size_t line, char wiring) {
+void addReadingLine(std::string& frame, const StoredReading& reading, std::size_t line,
+                    char wiring) {
     const bool delta = wiring == 'D';
-    DeviceLine out(line, wiring);
+    DeviceLine out(frame, line, wiring);
     addSteps(out, reading, line, delta ? 3 : 0);
     addSteps(out, reading, line, 1);
     addSteps(out, reading, line, delta ? 4 : 2);
@@ -170,24 +181,25 @@ std::string readingLine(const StoredReading& reading, std::size_t line, char wir
         }
     }
     addSteps(out, reading, line, 11);
-    return std::move(out).finished();
 }
 
 }  // namespace
 
 StoredReading checkedReading(const StoredReading& reading,
                              const std::array<char, readingLines>& wiring) {
-    std::string frame;
+    std::string& frame = frameText();
     for (std::size_t line = 0; line < readingLines; ++line) {
         if (!isAsciiLetter(wiring[line])) {
             throw FormatError(static_cast<int>(line) + 1,
                               ": the wiring \"" + escapedBytes(std::string(1, wiring[line])) +
                                   "\" is not one letter");
         }
-        frame += readingLine(reading, line, wiring[line]);
+        addReadingLine(frame, reading, line, wiring[line]);
     }
+    thread_local FrameRecords records{};
+    decodeInto(frame, records);
     StoredReading made =
-        storedReadingOf(decoded(frame), localTimeAtOffset(reading.time, reading.utcOffsetMinutes));
+        storedReadingOf(records, localTimeAtOffset(reading.time, reading.utcOffsetMinutes));
     for (std::size_t line = 0; line < readingLines; ++line) {
         for (std::size_t column = 0; column < readingColumns; ++column) {
             const auto given = reading.value({line, column});

@@ -1,29 +1,44 @@
 #include "recordings/recording_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "errors.h"
 
 namespace kelvaro {
+
+bool RecordingLines::fill() {
+    if (at_ < end_) {
+        return true;
+    }
+    const std::streamsize got =
+        in_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    at_ = 0;
+    end_ = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
+    return end_ > 0;
+}
 
 bool RecordingLines::next() {
     text_.clear();
     tooLong_ = false;
     cut_ = false;
     ++number_;
-    for (;;) {
-        const int c = in_.sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            cut_ = !text_.empty() || tooLong_;
-            return cut_;
-        }
-        if (c == '\n') {
+    while (fill()) {
+        const char* const from = buffer_.data() + at_;
+        const auto* feed = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
+        const std::size_t length =
+            feed != nullptr ? static_cast<std::size_t>(feed - from) : end_ - at_;
+        const std::size_t room = longestRecordingLine - text_.size();
+        tooLong_ |= length > room;
+        text_.append(from, std::min(length, room));
+        at_ += length;
+        if (feed != nullptr) {
+            ++at_;
             return true;
         }
-        if (text_.size() < longestRecordingLine) {
-            text_.push_back(static_cast<char>(c));
-        } else {
-            tooLong_ = true;
-        }
     }
+    cut_ = !text_.empty() || tooLong_;
+    return cut_;
 }
 
 std::optional<std::string> RecordingLines::fault() const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace kelvaro {
 
@@ -37,7 +38,14 @@ class RecordingLines {
     std::optional<std::string> fault() const;
 
   private:
+    // Whether bytes are left, reading more when the buffer is used up.
+    bool fill();
+
     std::streambuf& in_;
+    // Read a chunk at a time: the lines are found with memchr, not a call a byte.
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
     std::string text_;
     std::uint64_t number_ = 0;
     bool tooLong_ = false;

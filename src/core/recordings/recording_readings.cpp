@@ -194,14 +194,15 @@ class LineStartsBuffer : public std::streambuf {
 
 }  // namespace
 
-RecordingContent readRecording(const std::filesystem::path& file,
-                               const std::function<void(const StoredReading&, FileLines)>& take,
-                               RecordingTrace* trace) {
+namespace {
+
+RecordingContent readFrom(std::streambuf& in, const std::string& name,
+                          const std::function<void(const StoredReading&, FileLines)>& take,
+                          RecordingTrace* trace) {
     RecordingContent content;
-    InputFile input = openRecording(file);
-    std::string head = headOf(input);
-    content.kind = recordingKindOf(head, utf8Of(file));
-    HeadThenRest bytes(std::move(head), input);
+    std::string head = headOf(in);
+    content.kind = recordingKindOf(head, name);
+    HeadThenRest bytes(std::move(head), in);
     std::optional<LineStartsBuffer> indexed;
     if (trace != nullptr && content.kind != RecordingKind::journal) {
         indexed.emplace(bytes, *trace);
@@ -237,11 +238,26 @@ RecordingContent readRecording(const std::filesystem::path& file,
             readJsonLines(text, takeFrame, content.unreadable);
             break;
     }
-    if (!input.failure().empty()) {
-        throw RecordingError(utf8Of(file) + " cannot be read to its end (" + input.failure() + ")");
-    }
     if (trace != nullptr) {
         trace->finish(indexed ? indexed->bytes() : 0);
+    }
+    return content;
+}
+
+}  // namespace
+
+RecordingContent readRecording(std::streambuf& bytes, const std::string& name,
+                               const std::function<void(const StoredReading&, FileLines)>& take) {
+    return readFrom(bytes, name, take, nullptr);
+}
+
+RecordingContent readRecording(const std::filesystem::path& file,
+                               const std::function<void(const StoredReading&, FileLines)>& take,
+                               RecordingTrace* trace) {
+    InputFile input = openRecording(file);
+    RecordingContent content = readFrom(input, utf8Of(file), take, trace);
+    if (!input.failure().empty()) {
+        throw RecordingError(utf8Of(file) + " cannot be read to its end (" + input.failure() + ")");
     }
     return content;
 }

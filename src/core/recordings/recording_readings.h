@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <streambuf>
 #include <string>
 
 #include "recordings/recording_kind.h"
@@ -49,5 +50,9 @@ class RecordingTrace;
 RecordingContent readRecording(const std::filesystem::path& file,
                                const std::function<void(const StoredReading&, FileLines)>& take,
                                RecordingTrace* trace);
+
+// The same from bytes read once from their start, named name in messages.
+RecordingContent readRecording(std::streambuf& bytes, const std::string& name,
+                               const std::function<void(const StoredReading&, FileLines)>& take);
 
 }  // namespace kelvaro

@@ -40,6 +40,23 @@ std::optional<std::int64_t> stepsOf(std::string_view text, int decimals) {
     return value;
 }
 
+// Whether the text is a number of the column's form (digits, an optional "-", one decimal where
+// the column keeps tenths): one that stepsOf refuses all the same is beyond 64 bits of steps.
+bool ofTheColumnsForm(std::string_view text, int decimals) {
+    const auto digitsOnly = [](std::string_view digits) {
+        return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        return digitsOnly(text);
+    }
+    return decimals == 1 && point + 2 == text.size() && digitsOnly(text.substr(0, point)) &&
+           digitsOnly(text.substr(point + 1));
+}
+
 std::optional<char> wiringLetter(std::string_view text) {
     if (text == "Star") {
         return 'S';
@@ -121,6 +138,10 @@ Row parseRow(std::string_view text, std::uint64_t number) {
         }
         const ReadingColumn& info = readingColumnsInfo[column];
         row.values[column] = stepsOf(field, info.decimals);
+        if (!row.values[column] && ofTheColumnsForm(field, info.decimals)) {
+            refuse(number,
+                   std::string(info.name) + " \"" + std::string(field) + "\" is out of range");
+        }
         if (!row.values[column]) {
             refuse(number, std::string(info.name) + " \"" + std::string(field) +
                                (info.decimals == 1 ? "\" is not a number with one decimal at most"
