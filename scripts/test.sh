@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the suite, the core's and kelvaro-cli's for Windows under
 # Wine, the Debian package (Release) installed, used and removed, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the poll fuzzer for a minute.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the poll and recording fuzzers for a minute
+# each.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_seconds=${KELVARO_FUZZ_SECONDS:-60}
@@ -35,10 +36,19 @@ cmake --build "$root/build-sanitize"
 
 echo "== fuzz the poll pipeline for ${fuzz_seconds} s"
 corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
+recordings=$(mktemp -d)
+trap 'rm -rf "$corpus" "$recordings"' EXIT
 cp "$root"/fuzz/corpus/* "$corpus"/
 "$root/build-sanitize/bin/poll_fuzz" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
     -artifact_prefix="$root/build-sanitize/" "$corpus" 2>&1 | tail -n 12
+
+# Inputs up to 200 kB reach the line cap and a journal's search past a damaged record; memory
+# stays under 1 GB with the sanitizers' own.
+echo "== fuzz the recording readers for ${fuzz_seconds} s"
+cp "$root"/fuzz/recording-corpus/* "$recordings"/
+"$root/build-sanitize/bin/recording_fuzz" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    -max_len=200000 -rss_limit_mb=1024 -artifact_prefix="$root/build-sanitize/" \
+    "$recordings" 2>&1 | tail -n 12
 
 echo "== test under the sanitizers"
 (cd "$root/build-sanitize" && ctest --output-on-failure -j2)

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "acquisition/trace.h"
+#include "acquisition/trace_journal.h"
 #include "text/iso_time.h"
 
 namespace kelvaro::cli {
@@ -121,6 +123,39 @@ TEST(Decode, ReadsARecordingOfTheToolByItsReadings) {
         EXPECT_TRUE(refused.out.empty());
         EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
     }
+    std::remove(file.c_str());
+}
+
+// A journal whose magic has a flipped bit is still a journal: read through its checksums as a
+// recording, never polled as captured reads of a port.
+TEST(Decode, ReadsAJournalWithADamagedMagicThroughItsChecksums) {
+    const std::string file = testing::TempDir() + "/damaged-magic.ktrace";
+    std::remove(file.c_str());
+    const LocalTime start{2024, 5, 2, 14, 3, 7, 0};
+    std::string frame;
+    {
+        std::ifstream in(samples + "/star-frame.txt", std::ios::binary);
+        frame.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    {
+        TraceJournal journal(file, start);
+        for (int i = 0; i < 40; ++i) {
+            journal.append(
+                tracedLines({reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()}),
+                laterBy(start, i));
+        }
+    }
+    {
+        std::fstream damage(file, std::ios::binary | std::ios::in | std::ios::out);
+        damage.seekp(3);
+        damage.put('V');  // "KELVARO" with one bit flipped
+    }
+    const Outcome run = decode({file});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["phases"]["lastIndex"], 20);
+    EXPECT_EQ(doc["phases"]["phase1"].back()["voltage"], 230.1);
+    EXPECT_TRUE(doc["errors"].empty());
     std::remove(file.c_str());
 }
 
