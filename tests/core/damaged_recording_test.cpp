@@ -132,11 +132,12 @@ TEST_F(DamagedRecording, OnlySpacesPlusAndZerosPadANumber) {
     for (const auto& c : cases) {
         const std::string frame = withVoltage(c.field);
         const std::string csv = traceOf(test::starFrame, morning()) + traceOf(frame, morning(1));
-        std::vector<Read> reads = {read(std::string(c.name) + ".csv", csv)};
+        // "nul" and the like name devices on Windows: each file is named after its case.
+        const std::string name = std::string("padding-") + c.name;
+        std::vector<Read> reads = {read(name + ".csv", csv)};
         // The trace takes in ASCII only: a byte above 127 never reaches a journal.
         if (c.field.find('\xB2') == std::string::npos) {
-            reads.push_back(
-                read(journal(std::string(c.name) + ".ktrace", {test::starFrame, frame})));
+            reads.push_back(read(journal(name + ".ktrace", {test::starFrame, frame})));
         }
         for (const Read& read : reads) {
             if (c.read) {

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <streambuf>
+#include <string>
+#ifdef _WIN32
+#include <fstream>
+#endif
 
 namespace kelvaro {
 
