@@ -23,11 +23,10 @@ std::optional<LocalTime> parseTraceTimestamp(std::string_view text) {
     iso[10] = 'T';
     iso[13] = ':';
     iso[16] = ':';
-    // The hour that begins at midnight is written 24; 00 is never written.
+    // This tool writes the hour that begins at midnight 24, on the day it begins; other programs
+    // write it 00.
     if (iso.compare(11, 2, "24") == 0) {
         iso.replace(11, 2, "00");
-    } else if (iso.compare(11, 2, "00") == 0) {
-        return std::nullopt;
     }
     const auto moment = parseIsoMoment(iso);
     if (!moment) {

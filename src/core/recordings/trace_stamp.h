@@ -13,8 +13,9 @@ namespace kelvaro {
 
 inline constexpr std::size_t traceStampLength = 19;  // "2026-12-17 09.14.07"
 
-// The time a trace line starts with, "yyyy-MM-dd kk.mm.ss" where the hour after midnight is 24,
-// in the machine's zone; nothing when the text is no such time.
+// The time a trace line starts with, "yyyy-MM-dd kk.mm.ss", its hour after midnight written 24
+// as this tool writes it or 00 as other programs do, in the machine's zone; nothing when the
+// text is no such time.
 std::optional<LocalTime> parseTraceTimestamp(std::string_view text);
 
 // The time of a stamp, the zone asked once an hour: a stamp is the hour's start, as the zone has
