@@ -33,14 +33,11 @@ void readTraceCsv(std::istream& in,
             return;
         }
         try {
-            const std::optional<LocalTime> time = times.at(frame.stamp);
-            if (!time) {
-                throw FormatError("the time \"" + frame.stamp + "\" is no date and time");
-            }
+            const LocalTime time = times.at(frame.stamp);
             decodeFrame(
                 {reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size()},
                 records);
-            take(records, *time, {frame.firstLine - 1, frame.lines});
+            take(records, time, {frame.firstLine - 1, frame.lines});
         } catch (const FormatError& e) {
             unreadable.add(frame.firstLine, frame.lines,
                            lineText(frame.firstLine) + ": " + e.what());
