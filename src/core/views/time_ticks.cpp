@@ -111,6 +111,9 @@ void roundClockMoments(std::int64_t from, std::int64_t to, const TimeTickStep& s
     const bool dates = step.seconds == 0 || step.seconds >= day;
     for (std::int64_t at = clocks.atOrBefore(lowest); clocks.wallAt(at) <= highest;
          at += clocks.stride()) {
+        if (clocks.wallAt(at) < lowest) {
+            continue;  // no moment of the span shows it; for a long step, no int holds its year
+        }
         const LocalTime clock = clockOf(clocks.wallAt(at));
         const ZoneMoments moments = zoneMomentsOf(clock);
         if (moments.count == 0 && dates && moments.change >= from && moments.change < to) {
