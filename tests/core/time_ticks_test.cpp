@@ -1,5 +1,5 @@
-// The time axis: the step chosen from the ladder, every round local time of the step and no
-// other, across midnights and the daylight-saving changes of two zones.
+// The time axis: the step chosen from the ladder, from seconds to millennia, every round local
+// time of the step and no other, across midnights and the daylight-saving changes of three zones.
 #include <gtest/gtest.h>
 
 #include <ctime>
