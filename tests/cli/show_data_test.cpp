@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "temporary_folder.h"
+#include "time_zone.h"
 
 namespace kelvaro::cli {
 namespace {
@@ -96,6 +97,65 @@ TEST_F(ShowData, AFileWithoutAReadingIsAnError) {
         const Shown shown = show(args);
         EXPECT_EQ(shown.code, 2);
         EXPECT_NE(shown.err.find(c.says), std::string::npos) << shown.err;
+    }
+}
+
+// A trace CSV across the autumn change in Paris: the hour from 02:00 twice, told apart by the
+// file's order. A local time in it names two moments, one the spring change skipped none: said,
+// and the offset chooses.
+TEST_F(ShowData, ALocalTimeAboutAChangeIsSaidAndTheOffsetChooses) {
+    KELVARO_IN_TIME_ZONE("Europe/Paris");
+    std::string csv;
+    const struct {
+        const char* stamp;
+        const char* voltage;
+    } frames[] = {{"2026-10-25 02.30.00", "4000"},
+                  {"2026-10-25 02.59.59", "4010"},
+                  {"2026-10-25 02.00.00", "4020"},
+                  {"2026-10-25 02.30.00", "4030"}};
+    for (const auto& frame : frames) {
+        for (const char* line : {"A", "B", "C", "ABC"}) {
+            csv += std::string(frame.stamp) + ", " + line + ",D," + frame.voltage +
+                   ",52,20,1150,-300,1140,-310,987,-78,10\n";
+        }
+    }
+    const std::string recording = file("kelvaroData.csv", csv);
+    const struct {
+        std::vector<std::string> at;
+        const char* time;  // of the reading shown, or nothing when refused with said
+        double lineVoltage;
+        const char* said;
+    } cases[] = {
+        {{}, "2026-10-25T02:30:00+01:00", 403.0, ""},
+        {{"--at", "2026-10-25T02:30:00+02:00"}, "2026-10-25T02:30:00+02:00", 400.0, ""},
+        {{"--at", "2026-10-25T02:15:00+01:00"}, "2026-10-25T02:00:00+01:00", 402.0, ""},
+        {{"--at", "2026-10-25T03:00:00"}, "2026-10-25T02:30:00+01:00", 403.0, ""},
+        {{"--at", "2026-10-25T02:30:00"},
+         nullptr,
+         0,
+         "kelvaro-cli show data: --at 2026-10-25T02:30:00 is two moments in this machine's time "
+         "zone, 2026-10-25T02:30:00+02:00 and 2026-10-25T02:30:00+01:00 (its clock went back "
+         "between them): give the one meant with its offset\n"},
+        {{"--at", "2027-03-28T02:30:00"},
+         nullptr,
+         0,
+         "kelvaro-cli show data: --at 2027-03-28T02:30:00 does not exist in this machine's time "
+         "zone: its clock went from 02:00 to 03:00 that day; give a time before or after the "
+         "change, or one with its offset (2027-03-28T02:30:00+01:00)\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.at;
+        args.push_back(recording);
+        SCOPED_TRACE(args.front());
+        const Shown shown = show(args);
+        if (!c.time) {
+            EXPECT_EQ(shown.code, 2);
+            EXPECT_EQ(shown.err, c.said + std::string(showDataUsage));
+            continue;
+        }
+        ASSERT_EQ(shown.code, 0) << shown.err;
+        EXPECT_EQ(shown.document["time"], c.time);
+        EXPECT_EQ(shown.document["phase1"]["line_voltage_V"], c.lineVoltage);
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "temporary_folder.h"
 #include "text/iso_time.h"
+#include "text/timestamp.h"
+#include "time_zone.h"
 #include "views/readings_csv.h"
 
 namespace kelvaro::cli {
@@ -150,6 +152,55 @@ TEST_F(ShowTrends, AnEmptyColumnIsNullAndTheTicksCoverTheSpan) {
     ASSERT_EQ(ticks.size(), 5u);
     EXPECT_EQ(parseIsoMoment(ticks[1]["time"].get<std::string>()),
               parseIsoMoment("2026-12-17T14:02:00+01:00"));
+}
+
+// The readings of the night of the autumn change in Paris, one every ten seconds from 02:40 in
+// summer time to 03:20 in winter time: as a trace CSV, whose times carry no offset, the same
+// counts in each ten minutes as the readings CSV, whose times do; none piled up, no hour empty.
+TEST_F(ShowTrends, ATraceAcrossTheAutumnChangeCountsAsItsReadings) {
+    KELVARO_IN_TIME_ZONE("Europe/Paris");
+    const std::int64_t from = *parseIsoMoment("2026-10-25T02:40:00+02:00");
+    const std::int64_t to = *parseIsoMoment("2026-10-25T03:20:00+01:00");
+    std::string trace;
+    std::string readings;
+    for (std::int64_t moment = from; moment < to; moment += 10) {
+        const LocalTime time = localTimeOf(static_cast<std::time_t>(moment));
+        const std::string stamp = traceTimestamp(time) + ", ";
+        trace += stamp + "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\n" + stamp +
+                 "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10\n" + stamp +
+                 "C,S,2305,50,-18,1100,-350,1090,-355,970,-79,10\n" + stamp +
+                 "ABC,S,2301,150,-18,3300,-1030,3275,-1050,2907,-237,10\n";
+        readings += frame(isoLocalTime(time), "230.1", "1000");
+    }
+    std::vector<nlohmann::json> counts;
+    for (const std::string& path : {rawFile(trace), file(readings)}) {
+        const Shown run =
+            showTrends({"--width", "10", "--columns", "voltage_V", "--from",
+                        "2026-10-25T02:40:00+02:00", "--to", "2026-10-25T03:20:00+01:00", path});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        nlohmann::json columns = nlohmann::json::array();
+        for (const auto& column : run.document["series"][0]["columns"]) {
+            columns.push_back(column.is_null() ? nlohmann::json() : column["count"]);
+        }
+        counts.push_back(columns);
+    }
+    EXPECT_EQ(counts[0], nlohmann::json::parse("[60, 60, 60, 60, 60, 60, 60, 60, 60, 60]"));
+    EXPECT_EQ(counts[1], counts[0]);
+}
+
+// Ticks over the span of a damaged year (6027 for 2027): a tick every 500 years.
+TEST_F(ShowTrends, ADamagedYearLeavesAFewTicks) {
+    const std::string path = file(frame("2027-01-04T10:00:00+01:00", "230.1", "1000") +
+                                  frame("6027-01-04T10:00:00+01:00", "230.3", "1000"));
+    const Shown run = showTrends({"--width", "1280", "--columns", "voltage_V", path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> labels;
+    for (const auto& tick : run.document["timeTicks"]) {
+        labels.push_back(tick["label"]);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"2500", "3000", "3500", "4000", "4500", "5000",
+                                                "5500", "6000"}));
 }
 
 // Every refusal is said with the reason and ends with exit 2.

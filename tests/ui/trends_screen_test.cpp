@@ -146,6 +146,30 @@ class TrendsScreenTest : public QObject {
         }
     }
 
+    // A damaged year leaves two readings 8,000 years apart: the whole run, from 2026 to 9999,
+    // has a tick every thousand years, its labels whole and apart.
+    void aSpanOfMillenniaHasAFewTicks() {
+        TrendsRun run;
+        run.add(10);
+        run.pause(unixSeconds({9999, 6, 1, 10, 0, 0, 0}) - run.timeAt(run.seconds));
+        run.add(1);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        TrendsView& view = *body.view();
+        view.span().showWholeRun();
+        view.spanChanged();
+        painted(view);
+        QStringList labels;
+        for (const auto& label : view.timeLabels()) {
+            labels << label.text;
+            QVERIFY2(view.rect().contains(label.rect), qPrintable(label.text));
+        }
+        QCOMPARE(labels, QStringList({"3000", "4000", "5000", "6000", "7000", "8000", "9000"}));
+        QVERIFY(!overlaps(view.timeLabels()));
+    }
+
     // Readings before and after ten minutes without a frame: nothing of the voltage's colour is
     // painted in the middle of the gap, and a legend entry hides its curve.
     void aGapIsNeverBridged() {

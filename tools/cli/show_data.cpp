@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "recordings/recording_readings.h"
-#include "text/iso_time.h"
 #include "text/option_words.h"
 #include "text/utf8_path.h"
+#include "time_option.h"
 #include "views/reading_json.h"
 #include "views/readings_csv.h"
 
@@ -32,11 +32,8 @@ DataOptions parseOptions(const std::vector<std::string>& args) {
         const std::string& word = words.take();
         if (word == "--at") {
             const std::string& value = words.valueOf(word);
-            options.at = parseIsoMoment(value);
+            options.at = momentOption(word, value);
             options.atText = value;
-            if (!options.at) {
-                throw std::invalid_argument("--at takes an ISO 8601 time, not \"" + value + "\"");
-            }
         } else if (word.size() > 1 && word.starts_with("--")) {
             throw std::invalid_argument("unknown option " + word);
         } else if (!options.file.empty()) {

@@ -14,6 +14,7 @@
 #include "text/option_words.h"
 #include "text/utf8_path.h"
 #include "text/whole_number.h"
+#include "time_option.h"
 #include "views/limit_events.h"
 #include "views/time_ticks.h"
 
@@ -44,15 +45,6 @@ void limitOption(const std::string& value, QuantityLimits& limits) {
     }
 }
 
-std::int64_t timeOption(const std::string& option, const std::string& value) {
-    const auto moment = parseIsoMoment(value);
-    if (!moment) {
-        throw std::invalid_argument(option + " takes an ISO 8601 time (2026-12-17T14:05:00, " +
-                                    "with or without an offset), not \"" + value + "\"");
-    }
-    return *moment;
-}
-
 std::vector<std::size_t> columnsOption(const std::string& list) {
     std::vector<std::size_t> columns;
     for (std::size_t start = 0; start <= list.size();) {
@@ -78,9 +70,9 @@ TrendsOptions parseTrendsOptions(const std::vector<std::string>& args) {
         if (word == "--width") {
             options.width = optionNumber<std::size_t>(word, words.valueOf(word), 1, 100'000);
         } else if (word == "--from") {
-            options.from = timeOption(word, words.valueOf(word));
+            options.from = momentOption(word, words.valueOf(word));
         } else if (word == "--to") {
-            options.to = timeOption(word, words.valueOf(word));
+            options.to = momentOption(word, words.valueOf(word));
         } else if (word == "--limit") {
             limitOption(words.valueOf(word), options.limits);
         } else if (word == "--columns") {

@@ -1,7 +1,7 @@
 #include "recordings/recording_kind.h"
 
 #include "acquisition/journal_format.h"
-#include "recordings/trace_csv_reader.h"
+#include "recordings/trace_stamp.h"
 #include "views/readings_csv.h"
 
 namespace kelvaro {

@@ -4,51 +4,13 @@
 
 #include "errors.h"
 #include "recordings/recording_lines.h"
-#include "text/iso_time.h"
+#include "recordings/trace_stamp.h"
 
 namespace kelvaro {
 
 namespace {
 
 constexpr std::size_t stampLength = 19;  // "2026-12-17 09.14.07"
-
-// The time of a stamp, the zone asked once an hour: a stamp is the hour's start, as the zone has
-// it, and its minutes and seconds, within which no zone changes its offset.
-class StampTimes {
-  public:
-    std::optional<LocalTime> at(std::string_view stamp) {
-        if (stamp.size() != stampLength || stamp[13] != '.' || stamp[16] != '.') {
-            return std::nullopt;
-        }
-        const std::string_view hour = stamp.substr(0, 13);
-        if (hour != hour_) {
-            hour_ = hour;
-            std::string start(hour);
-            start += ".00.00";
-            start_ = parseTraceTimestamp(start);
-        }
-        const auto minute = twoDigits(stamp.substr(14, 2));
-        const auto second = twoDigits(stamp.substr(17, 2));
-        if (!start_ || !minute || !second || *minute > 59 || *second > 59) {
-            return std::nullopt;
-        }
-        LocalTime time = *start_;
-        time.minute = *minute;
-        time.second = *second;
-        return time;
-    }
-
-  private:
-    static std::optional<int> twoDigits(std::string_view text) {
-        if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') {
-            return std::nullopt;
-        }
-        return (text[0] - '0') * 10 + (text[1] - '0');
-    }
-
-    std::string hour_;
-    std::optional<LocalTime> start_;
-};
 
 // The lines of one poll, gathered until its sum line.
 struct FrameLines {
@@ -59,27 +21,6 @@ struct FrameLines {
 };
 
 }  // namespace
-
-std::optional<LocalTime> parseTraceTimestamp(std::string_view text) {
-    if (text.size() != stampLength || text[10] != ' ' || text[13] != '.' || text[16] != '.') {
-        return std::nullopt;
-    }
-    std::string iso(text);
-    iso[10] = 'T';
-    iso[13] = ':';
-    iso[16] = ':';
-    // The hour that begins at midnight is written 24; 00 is never written.
-    if (iso.compare(11, 2, "24") == 0) {
-        iso.replace(11, 2, "00");
-    } else if (iso.compare(11, 2, "00") == 0) {
-        return std::nullopt;
-    }
-    const auto moment = parseIsoMoment(iso);
-    if (!moment) {
-        return std::nullopt;
-    }
-    return localTimeOf(static_cast<std::time_t>(*moment));
-}
 
 void readTraceCsv(std::streambuf& in,
                   const std::function<void(const FrameRecords&, const LocalTime&, FileLines)>& take,
@@ -93,14 +34,9 @@ void readTraceCsv(std::streambuf& in,
         }
         const std::uint64_t lines = frame.lines;
         frame.lines = 0;
-        const std::optional<LocalTime> time = times.at(frame.stamp);
-        if (!time) {
-            unreadable.add(frame.firstLine, lines,
-                           lineText(frame.firstLine) + ": the time \"" + frame.stamp +
-                               "\" is no date and time");
-            return;
-        }
+        LocalTime time;
         try {
+            time = times.at(frame.stamp);
             decodeFrame(
                 {reinterpret_cast<const std::uint8_t*>(frame.bytes.data()), frame.bytes.size()},
                 records);
@@ -108,7 +44,7 @@ void readTraceCsv(std::streambuf& in,
             unreadable.add(frame.firstLine, lines, fileLineReason(e, frame.firstLine));
             return;
         }
-        take(records, *time, {frame.firstLine - 1, lines});
+        take(records, time, {frame.firstLine - 1, lines});
     };
     RecordingLines lines(in);
     while (lines.next()) {

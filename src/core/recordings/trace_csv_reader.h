@@ -17,10 +17,6 @@
 
 namespace kelvaro {
 
-// The time a trace line starts with, "yyyy-MM-dd kk.mm.ss" where the hour after midnight is 24,
-// in the machine's zone; nothing when the text is no such time.
-std::optional<LocalTime> parseTraceTimestamp(std::string_view text);
-
 // Hands each frame that decodes to take, with the time of its poll and its lines, in file order;
 // counts the others' lines in unreadable, and any line that is no trace line, naming the line
 // where the fault is. Lines longer than a frame can be are unreadable without being kept in

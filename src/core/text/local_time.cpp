@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "text/civil_date.h"
+
 namespace kelvaro {
 
 std::tm localParts(std::time_t moment) {
@@ -66,20 +68,6 @@ LocalTime laterBy(const LocalTime& time, std::int64_t seconds) {
     parts.tm_isdst = -1;  // as the zone has it on that day
     return localTimeOf(std::mktime(&parts) + static_cast<std::time_t>(seconds));
 }
-
-namespace {
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's rule).
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-}  // namespace
 
 std::int64_t unixSeconds(const LocalTime& time) {
     return daysFromCivil(time.year, static_cast<unsigned>(time.month),

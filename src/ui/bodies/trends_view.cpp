@@ -254,8 +254,8 @@ void TrendsView::paintEvent(QPaintEvent*) {
             return;
         }
     }
-    const auto ticks =
-        timeTicks(span_.from(), span_.to(), static_cast<std::size_t>(plots_.back().width()));
+    const auto ticks = timeTicks(span_.from(), span_.to(),
+                                 static_cast<std::size_t>(std::max(0, plots_.back().width())));
     for (std::size_t chart = 0; chart < trendsChartCount; ++chart) {
         paintChart(painter, chart, ticks);
     }
