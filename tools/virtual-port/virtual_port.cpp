@@ -3,6 +3,11 @@
 // pseudo-terminal lacks. The ports listed are the paths named in KELVARO_VIRTUAL_PORTS
 // (separated by colons) that exist. Failures return SP_ERR_ARG or SP_ERR_FAIL with errno set,
 // so that sp_last_error_code and sp_last_error_message tell why, as libserialport does on Unix.
+//
+// As with libserialport, an open takes no hold on the port: a program that wants it alone
+// claims the descriptor of sp_get_port_handle. A pseudo-terminal put in exclusive mode
+// (TIOCEXCL) then refuses the open of a program not run as root as a real line does:
+// SP_ERR_FAIL, with EBUSY and its message.
 #include <libserialport.h>
 
 #include <fcntl.h>

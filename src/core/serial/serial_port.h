@@ -19,6 +19,8 @@ class SerialPort : public Port {
     ~SerialPort() override;
 
     std::string name() const override;
+    // Opens and claims the port for this program alone; another holder is refused with the
+    // system's "busy", as the library refuses a line held in exclusive mode.
     void open() override;
 
     SerialPortError failureOf(int result) const override;
@@ -33,6 +35,7 @@ class SerialPort : public Port {
     std::shared_ptr<const SerialLibrary> library_;
     sp_port* port_ = nullptr;
     bool open_ = false;
+    bool exclusive_ = false;  // the line's exclusive mode is ours to let go
 };
 
 }  // namespace kelvaro
