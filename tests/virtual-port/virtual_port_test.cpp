@@ -258,6 +258,19 @@ TEST_F(VirtualPort, ALineInExclusiveModeIsRefusedAsLibserialportRefusesIt) {
                         " Device or resource busy, then opened");
 }
 
+// The test hook stands for the sysfs entry of a USB adapter: read when the port is looked up,
+// NULL for a port it does not name, as libserialport answers for a port not on USB.
+TEST_F(VirtualPort, GivesTheUsbSerialNumberTheEnvironmentNames) {
+    setenv("KELVARO_VIRTUAL_USB_SERIALS",
+           ("/nonexistent/tty=ZZ9:" + slavePath_ + "=K-0042").c_str(), 1);
+    SerialPort onUsb(library_, slavePath_);
+    unsetenv("KELVARO_VIRTUAL_USB_SERIALS");
+    SerialPort native(library_, slavePath_);
+    EXPECT_EQ(onUsb.usbSerialNumber(), std::optional<std::string>("K-0042"));
+    EXPECT_EQ(native.usbSerialNumber(), std::nullopt);
+    ASSERT_NE(library_->api().getPortUsbSerial, nullptr);
+}
+
 TEST_F(VirtualPort, RefusesASpeedItCannotSet) {
     SerialPort port(library_, slavePath_);
     port.open();

@@ -117,6 +117,15 @@ std::optional<int> SerialPort::readableDescriptor() const {
 #endif
 }
 
+std::optional<std::string> SerialPort::usbSerialNumber() const {
+    const sp::GetPortUsbSerial getSerial = library_->api().getPortUsbSerial;
+    const char* serial = getSerial ? getSerial(port_) : nullptr;
+    if (serial == nullptr || *serial == '\0') {
+        return std::nullopt;
+    }
+    return std::string(serial);
+}
+
 SerialPortError SerialPort::failureOf(int result) const {
     return library_->failure(result, "the serial-port library");
 }

@@ -30,6 +30,7 @@ class SerialPort : public Port {
     int inputWaiting() override;
     std::size_t nonblockingRead(std::span<std::uint8_t> into) override;
     std::optional<int> readableDescriptor() const override;
+    std::optional<std::string> usbSerialNumber() const override;
 
   private:
     std::shared_ptr<const SerialLibrary> library_;
