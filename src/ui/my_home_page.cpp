@@ -261,6 +261,7 @@ void MyHomePage::showStatus() {
     if (runLimits_.any()) {
         text = withEvents(std::move(text), runLimits_.total());
     }
+    publishing_.dropDrained();
     text += publishing_.statusWords();
     if (const std::string sinks = publishing_.statusDetail(); !sinks.empty()) {
         detail.append("\n").append(
@@ -377,8 +378,10 @@ void MyHomePage::stopRecording() {
 }
 
 PublishDialog* MyHomePage::askWhereToPublish() {
+    PublishSettings unnamed = publishing_.settings();
+    unnamed.device.clear();
     auto* dialog = new PublishDialog(
-        publishing_.settings(), secrets_,
+        publishing_.settings(), secrets_, meterNameText(meterFor(unnamed)),
         [this](const PublishSettings& settings, const PublishSecrets& secrets) {
             const QString problem = publishTo(settings, secrets);
             if (problem.isEmpty()) {
@@ -391,10 +394,31 @@ PublishDialog* MyHomePage::askWhereToPublish() {
     return dialog;
 }
 
+// The port connected last names a meter that the user did not name; the one open is asked first,
+// having been read when it was chosen.
+MeterName MyHomePage::meterFor(const PublishSettings& settings) const {
+    const SerialportSelected& selected = environment_.selected;
+    const std::string port = selected.rememberedPortName.value_or("");
+    std::optional<std::string> serial;
+    if (settings.device.empty() && !port.empty()) {
+        serial = selected.port && selected.port->name() == port
+                     ? selected.port->usbSerialNumber()
+                     : usbSerialNumberOf(environment_.backend, port);
+    }
+    return meterName(settings.device, port, serial);
+}
+
+void MyHomePage::followMeter() {
+    if (!environment_.selected.isConnected) {
+        return;
+    }
+    publishing_.follow(meterFor(publishing_.settings()), secrets_);
+    showStatus();
+}
+
 QString MyHomePage::publishTo(const PublishSettings& settings, const PublishSecrets& secrets) {
-    const std::string port = environment_.selected.rememberedPortName.value_or("");
     try {
-        publishing_.apply(settings, secrets, port);
+        publishing_.apply(settings, secrets, meterFor(settings));
     } catch (const std::exception& e) {  // settings that cannot serve, a queue not opened
         showStatus();
         return QString::fromUtf8(e.what());
@@ -462,6 +486,7 @@ Body* MyHomePage::makeBody(BodyKind kind) {
             auto* connection = new Connection(environment_, bodyFrame_);
             connect(connection, &Connection::periodChanged, this, &MyHomePage::applyNewPeriod);
             connect(connection, &Connection::portChanged, this, &MyHomePage::followPort);
+            connect(connection, &Connection::portChanged, this, &MyHomePage::followMeter);
             return connection;
         }
         case BodyKind::data:

@@ -91,6 +91,8 @@ class MyHomePage : public QMainWindow {
     void publishAsBefore(const PublishSettings& settings);
     // Publishes as the settings say. Returns why they cannot serve, or nothing.
     QString publishTo(const PublishSettings& settings, const PublishSecrets& secrets);
+    // The name the settings publish under with the port connected last.
+    MeterName meterFor(const PublishSettings& settings) const;
 
   signals:
     // The page was built (at its start, once the configuration is read, after each poll) and
@@ -114,6 +116,8 @@ class MyHomePage : public QMainWindow {
     void onDrainTick();
     // Waits on the port as it now is: after a drain, a connect, a disconnect.
     void followPort();
+    // A connect to another port renames a meter published under its port's name.
+    void followMeter();
     void showStatus();
     void readJson();
     Body* makeBody(BodyKind kind);

@@ -28,7 +28,7 @@ std::string textOf(const QLineEdit* line) {
 }  // namespace
 
 PublishDialog::PublishDialog(const PublishSettings& settings, const PublishSecrets& secrets,
-                             Apply apply, QWidget* parent)
+                             const std::string& defaultMeterName, Apply apply, QWidget* parent)
     : QDialog(parent),
       apply_(std::move(apply)),
       mqttUrl_(field(settings.mqttUrl, "mqtt://HOST[:PORT] or mqtts://HOST[:PORT]", this)),
@@ -36,7 +36,7 @@ PublishDialog::PublishDialog(const PublishSettings& settings, const PublishSecre
       mqttPassword_(field(secrets.mqttPassword, "kept in the desktop's keyring", this)),
       mqttCa_(field(settings.mqttCaFile, "the system's authorities", this)),
       mqttPrefix_(field(settings.mqttPrefix, "kelvaro", this)),
-      device_(field(settings.device, "the port's name", this)),
+      device_(field(settings.device, qtext(defaultMeterName), this)),
       discovery_(new QCheckBox("Announce the meter to Home Assistant", this)),
       version5_(new QCheckBox("Speak MQTT 5 (3.1.1 otherwise)", this)),
       influxUrl_(field(settings.influxUrl, "http://HOST:8086/write?db=NAME", this)),

@@ -20,8 +20,10 @@ class PublishDialog : public QDialog {
     // apply takes the settings chosen and returns why they cannot serve, or nothing.
     using Apply = std::function<QString(const PublishSettings&, const PublishSecrets&)>;
 
-    PublishDialog(const PublishSettings& settings, const PublishSecrets& secrets, Apply apply,
-                  QWidget* parent = nullptr);
+    // defaultMeterName is what an empty "Meter's name" publishes as ("usb-A10K3Z9Q, the serial
+    // number of the USB adapter of /dev/ttyUSB0"), shown in the empty field.
+    PublishDialog(const PublishSettings& settings, const PublishSecrets& secrets,
+                  const std::string& defaultMeterName, Apply apply, QWidget* parent = nullptr);
 
     PublishSettings settings() const;
     PublishSecrets secrets() const;
@@ -29,6 +31,7 @@ class PublishDialog : public QDialog {
     QLineEdit* mqttUrlField() const { return mqttUrl_; }
     QLineEdit* mqttPasswordField() const { return mqttPassword_; }
     QLineEdit* influxUrlField() const { return influxUrl_; }
+    QLineEdit* meterNameField() const { return device_; }
     QLabel* problemLine() const { return problem_; }
     // Applies the settings; closes when they serve.
     void tryToApply();

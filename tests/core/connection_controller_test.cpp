@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"busy",
                     {"Access is denied.", 5},
                     ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program"},
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program. "
+                    "Close the other program, or choose another port"},
         FailureCase{"notASerialPort",
                     {"Incorrect function.", 1},
                     ConnectStep::configure,
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"busy",
                     {"Device or resource busy", EBUSY},
                     ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program"},
+                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program. "
+                    "Close the other program, or choose another port"},
         FailureCase{"speedRefused",
                     {"Invalid argument", EINVAL},
                     ConnectStep::configure,

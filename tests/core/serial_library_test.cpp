@@ -116,6 +116,18 @@ TEST(SerialLibrary, TheRealLibraryGivesThePortsDescriptor) {
     library->api().freePort(port);
 }
 
+// A meter's default name asks for its USB adapter's serial number: the real library has the
+// function, and answers NULL for a port not on USB, which leaves the port's path to name it.
+TEST(SerialLibrary, TheRealLibraryAnswersNoUsbSerialNumberForAPortNotOnUsb) {
+    const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
+    ASSERT_NE(library->api().getPortUsbSerial, nullptr);
+    for (const std::string& name : listPortNames(*library)) {
+        if (name.starts_with("/dev/ttyS")) {
+            EXPECT_EQ(SerialPort(library, name).usbSerialNumber(), std::nullopt) << name;
+        }
+    }
+}
+
 TEST(SerialLibrary, CheckPassesResultsThatAreNotFailures) {
     const auto library = SerialLibrary::locate(KELVARO_REAL_LIBSERIALPORT);
     EXPECT_EQ(library->check(0), 0);

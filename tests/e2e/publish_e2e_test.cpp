@@ -171,6 +171,129 @@ TEST_F(PublishEndToEnd, ARestartSendsWhatTheQueueStillHolds) {
         << "the last reading of the first run did not arrive";
 }
 
+// Two meters named by default, on ports of one last name in two folders ("a/ttyUSB0" and
+// "b/ttyUSB0"), or on USB adapters that give serial numbers: each publishes to a series of its
+// own, topic and tag, which keeps every reading it sent; each recorder says its name at the start.
+class TwoMeters : public PublishEndToEnd, public testing::WithParamInterface<bool> {
+  protected:
+    struct Meter {
+        std::string port;
+        std::string name;
+        std::string said;
+        std::unique_ptr<ChildProcess> sim;
+        std::unique_ptr<ChildProcess> recorder;
+    };
+
+    std::vector<nlohmann::json> logOf(const std::string& folder) const {
+        return jsonLines(readFile(path(folder + "/sim.log")));
+    }
+};
+
+TEST_P(TwoMeters, PublishToASeriesEachAndKeepEveryReading) {
+    const bool usb = GetParam();
+    MosquittoBroker broker(dir_ / "broker");
+    InfluxServer influx(dir_ / "influx");
+    MqttSubscriber subscriber(broker.port(), {"kelvaro/#"});
+    std::vector<Meter> meters;
+    for (const char* folder : {"a", "b"}) {
+        std::filesystem::create_directories(dir_ / folder);
+        Meter meter;
+        meter.port = path(std::string(folder) + "/ttyUSB0");
+        if (usb) {
+            meter.name = std::string("usb-K-000") + (folder[0] == 'a' ? "1" : "2");
+            meter.said = meter.name + ", the serial number of the USB adapter of " + meter.port;
+        } else {
+            meter.name =
+                std::regex_replace(meter.port.substr(1), std::regex("[^A-Za-z0-9_-]"), "_");
+            meter.said = meter.name + ", made from the port's path " + meter.port;
+        }
+        meters.push_back(std::move(meter));
+    }
+    setenv("KELVARO_VIRTUAL_PORTS", (meters[0].port + ":" + meters[1].port).c_str(), 1);
+    if (usb) {
+        setenv("KELVARO_VIRTUAL_USB_SERIALS",
+               (meters[0].port + "=K-0001:" + meters[1].port + "=K-0002").c_str(), 1);
+    } else {
+        unsetenv("KELVARO_VIRTUAL_USB_SERIALS");
+    }
+    int seed = 31;
+    for (Meter& meter : meters) {
+        const std::string folder = std::filesystem::path(meter.port).parent_path().string();
+        meter.sim = std::make_unique<ChildProcess>(
+            "kelvaro-sim",
+            std::vector<std::string>{"--period-ms", "500", "--count", "8", "--seed",
+                                     std::to_string(seed++), "--pty", "--link", meter.port, "--log",
+                                     folder + "/sim.log"},
+            folder + "/sim.out", folder + "/sim.err");
+        ASSERT_TRUE(waitForPath(meter.port, childWaitSeconds)) << readFile(folder + "/sim.err");
+        meter.recorder = std::make_unique<ChildProcess>(
+            "kelvaro-cli",
+            std::vector<std::string>{"record", "--port", meter.port, "--queue-dir", path("queue"),
+                                     "--mqtt", broker.url(), "--influx", influx.writeUrl()},
+            folder + "/record.out", folder + "/record.err");
+    }
+    const auto readingsOf = [](const std::vector<ReceivedMessage>& all, const std::string& name) {
+        std::vector<ReceivedMessage> mine;
+        std::copy_if(
+            all.begin(), all.end(), std::back_inserter(mine),
+            [&](const ReceivedMessage& m) { return m.topic.starts_with("kelvaro/" + name + "/"); });
+        return mine;
+    };
+    for (Meter& meter : meters) {
+        EXPECT_EQ(meter.sim->waitFor(childWaitSeconds), 0);
+    }
+    for (const Meter& meter : meters) {
+        const std::string folder = std::filesystem::path(meter.port).parent_path().string();
+        const std::size_t frames = logOf(folder).size();
+        EXPECT_TRUE(subscriber.waitUntil(
+            [&](const auto& m) { return readingsIn(readingsOf(m, meter.name)) + 1 >= frames; },
+            childWaitSeconds))
+            << readFile(folder + "/record.err");
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(childWaitSeconds);
+        while (pointsPerPhase(influx, meter.name)["sum"].size() + 1 < frames &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    const auto messages = subscriber.messages();
+    for (Meter& meter : meters) {
+        const std::string folder = std::filesystem::path(meter.port).parent_path().string();
+        EXPECT_EQ(meter.recorder->stop(), 0) << readFile(folder + "/record.err");
+        const std::string said = readFile(folder + "/record.err");
+        EXPECT_EQ(said.rfind("kelvaro-cli record: publishing as " + meter.said +
+                                 " (--device NAME names the meter otherwise)\n",
+                             0),
+                  0u)
+            << said;
+        const auto log = logOf(folder);
+        const auto received = rowsPerPhase(readingsOf(messages, meter.name));
+        ASSERT_TRUE(received.contains("phase1")) << said;
+        const auto sent = rowsSent(log, received.at("phase1").front());
+        EXPECT_LE(log.size() - sent.at("phase1").size(), 1u);
+        const auto points = pointsPerPhase(influx, meter.name);
+        ASSERT_TRUE(points.contains("phase1")) << said;
+        const auto sentPoints = rowsSentFrom(log, points.at("phase1").front());
+        EXPECT_LE(log.size() - sentPoints.at("phase1").size(), 1u);
+        for (const char* line : readingLinesSent) {
+            EXPECT_EQ(received.at(line), sent.at(line)) << meter.name << " " << line;
+            EXPECT_EQ(points.at(line), sentPoints.at(line)) << meter.name << " " << line;
+        }
+    }
+    // No reading went anywhere but to the two meters' own topics.
+    for (const ReceivedMessage& message : messages) {
+        EXPECT_TRUE(message.topic.starts_with("kelvaro/" + meters[0].name + "/") ||
+                    message.topic.starts_with("kelvaro/" + meters[1].name + "/"))
+            << message.topic;
+    }
+    unsetenv("KELVARO_VIRTUAL_USB_SERIALS");
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultNames, TwoMeters, testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "UsbSerialNumbers" : "PortPaths";
+                         });
+
 // InfluxDB keeps every reading once, with its values: two that came in one second both.
 TEST_F(PublishEndToEnd, InfluxDbGetsEveryReadingOnce) {
     InfluxServer influx(dir_ / "influx");

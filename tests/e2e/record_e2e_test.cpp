@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -303,6 +304,64 @@ TEST_F(RecordEndToEnd, APortThatCannotBeOpenedIsAClearError) {
     EXPECT_NE(errors.find("cannot open " + path("no-such-port") + ": No such file or directory"),
               std::string::npos)
         << errors;
+}
+
+// A second recorder on the port of a running one is refused with what to do, and reads nothing
+// from it: the first keeps every frame the device sends, in order, to the last.
+TEST_F(RecordEndToEnd, ASecondRecorderIsRefusedThePortAndTheFirstKeepsEveryFrame) {
+    auto sim = startSimulator({"--period-ms", "100", "--seed", "3"});
+    auto first = startRecorder("0");
+    ASSERT_TRUE(waitForText(path("records.jsonl"), "\"line\"", childWaitSeconds))
+        << readFile(path("record.err"));
+    ChildProcess second("kelvaro-cli", {"record", "--port", path("port"), "--jsonl"},
+                        path("second.jsonl"), path("second.err"));
+    EXPECT_EQ(second.waitFor(childWaitSeconds), 2);
+    EXPECT_EQ(readFile(path("second.err")),
+              "kelvaro-cli record: cannot open " + path("port") + ": " + path("port") +
+                  " is in use by another program. Close the other program, or choose another "
+                  "port (error " +
+                  std::to_string(EBUSY) + ")\n");
+    EXPECT_EQ(readFile(path("second.jsonl")), "");
+    // Ten frames more read by the first after the refusal, before the device stops.
+    const std::size_t recordsAtRefusal = jsonLines(readFile(path("records.jsonl"))).size();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(childWaitSeconds);
+    while (jsonLines(readFile(path("records.jsonl"))).size() < recordsAtRefusal + 40 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(sim->stop(), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(first->stop(), 0) << readFile(path("record.err"));
+
+    // A stop may cut the last frame short, or close the terminal before it passes it on: the
+    // recorder cannot have had that one.
+    std::vector<std::vector<nlohmann::json>> sent;
+    for (const auto& frame : loggedFrames()) {
+        try {
+            sent.push_back(recordsOf(latin1Bytes(frame["text"])));
+        } catch (const FormatError&) {
+            sent.emplace_back();
+        }
+    }
+    std::vector<nlohmann::json> decoded;
+    for (const auto& line : jsonLines(readFile(path("records.jsonl")))) {
+        decoded.push_back(line["record"]);
+    }
+    ASSERT_GE(decoded.size(), 4u);
+    const auto firstRead =
+        std::find(sent.begin(), sent.end(),
+                  std::vector<nlohmann::json>(decoded.begin(), decoded.begin() + 4));
+    ASSERT_NE(firstRead, sent.end()) << "the first frame recorded was not sent";
+    std::vector<nlohmann::json> expected;
+    for (auto frame = firstRead; frame + 1 < sent.end(); ++frame) {
+        ASSERT_EQ(frame->size(), 4u);
+        expected.insert(expected.end(), frame->begin(), frame->end());
+    }
+    if (decoded != expected) {
+        expected.insert(expected.end(), sent.back().begin(), sent.back().end());
+    }
+    EXPECT_EQ(decoded, expected);
+    EXPECT_GE(decoded.size(), recordsAtRefusal + 40);
 }
 
 TEST_F(RecordEndToEnd, TheRecorderResumesWhenTheDeviceComesBack) {

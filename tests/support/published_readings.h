@@ -53,12 +53,14 @@ inline Row rowOfCsv(const std::string& csv) {
     return row;
 }
 
-// Each phase's points, in time order.
-inline std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer& influx) {
+// Each phase's points, in time order; of one meter's series when a device is named.
+inline std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer& influx,
+                                                              const std::string& device = {}) {
     std::map<std::string, std::vector<Row>> rows;
+    const std::string ofDevice = device.empty() ? "" : " AND device='" + device + "'";
     for (const char* line : readingLinesSent) {
-        for (const auto& series :
-             influx.query(std::string("SELECT * FROM kelvaro WHERE phase='") + line + "'")) {
+        for (const auto& series : influx.query(std::string("SELECT * FROM kelvaro WHERE phase='") +
+                                               line + "'" + ofDevice)) {
             const auto& columns = series["columns"];
             const auto at = [&](std::string_view name) {
                 return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -

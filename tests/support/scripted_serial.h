@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct PortLog {
     bool unplugged = false;          // inputWaiting fails, as with a device pulled out
     std::vector<std::string> gone;   // names whose ports cannot be opened any more
     std::vector<int> refusedSpeeds;  // speeds that configure refuses, as a driver does
+    std::map<std::string, std::string> usbSerials;  // the serial numbers of USB adapters, by port
 };
 
 class ScriptedPort : public Port {
@@ -60,6 +62,10 @@ class ScriptedPort : public Port {
     }
     SerialPortError failureOf(int result) const override {
         return SerialPortError("Input/output error", -result);
+    }
+    std::optional<std::string> usbSerialNumber() const override {
+        const auto serial = log_->usbSerials.find(name_);
+        return serial == log_->usbSerials.end() ? std::nullopt : std::optional(serial->second);
     }
     int inputWaiting() override {
         ++log_->polls;

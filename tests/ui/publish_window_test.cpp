@@ -1,13 +1,21 @@
 // "Publish…" in the window, against Debian's Mosquitto on a loopback port: settings that serve
 // send every reading stored and say so in the status; settings that cannot serve keep the
 // dialog open with why; the secrets stay out of the settings file.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "acquisition/frame_parser.h"
 #include "app_bar.h"
+#include "bodies/connection.h"
 #include "elided_label.h"
 #include "frames_text.h"
 #include "mqtt_broker.h"
@@ -72,6 +80,78 @@ class PublishWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             page.appBar()->statusLine()->toolTip().contains(" \u00B7 MQTT \u2713"),
             test::eventTimeoutMs);
+    }
+
+    // A meter the user does not name publishes under its USB adapter's serial number, said in
+    // the dialog and the status; connected to another port, under that port's name. A name the
+    // user gave stays whatever the port.
+    void theMetersNameIsTheAdaptersAndFollowsThePortUnlessGiven_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("afterTheSwitch");
+        QTest::newRow("by default") << ""
+                                    << "usb-K-0042"
+                                    << "ttyUSB1";
+        QTest::newRow("given") << "bench3"
+                               << "bench3"
+                               << "bench3";
+    }
+
+    void theMetersNameIsTheAdaptersAndFollowsThePortUnlessGiven() {
+        QFETCH(QString, given);
+        QFETCH(QString, first);
+        QFETCH(QString, afterTheSwitch);
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        window.env.backend.log->usbSerials["/dev/ttyUSB0"] = "K-0042";
+        QSignalSpy built(&page, &MyHomePage::built);
+        QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), test::eventTimeoutMs);
+        auto* screen = qobject_cast<Connection*>(page.currentBody());
+        QVERIFY(screen);
+        screen->connectButton()->click();
+        QVERIFY(window.env.selected.isConnected);
+
+        test::MosquittoBroker broker(
+            std::filesystem::path(window.folder.filePath("broker").toStdString()));
+        test::MqttSubscriber subscriber(broker.port(), {"kelvaro/+/phase1"});
+        PublishDialog* dialog = page.askWhereToPublish();
+        QCOMPARE(dialog->meterNameField()->placeholderText(),
+                 QString("usb-K-0042, the serial number of the USB adapter of /dev/ttyUSB0"));
+        dialog->mqttUrlField()->setText(QString::fromStdString(broker.url()));
+        dialog->meterNameField()->setText(given);
+        dialog->tryToApply();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        const QString said = given.isEmpty()
+                                 ? "Publishing as usb-K-0042, the serial number of the USB "
+                                   "adapter of /dev/ttyUSB0"
+                                 : "Publishing as bench3, as given";
+        QVERIFY2(page.appBar()->statusLine()->toolTip().contains(said),
+                 qPrintable(page.appBar()->statusLine()->toolTip()));
+        page.publishing().frameStored(decoded(test::starFrameText), {2024, 5, 2, 14, 3, 7, 120});
+
+        QComboBox* list = screen->portList();
+        list->setCurrentIndex(list->findText("/dev/ttyUSB1"));
+        emit list->activated(list->currentIndex());
+        screen->connectButton()->click();
+        QVERIFY(window.env.selected.isConnected);
+        page.publishing().frameStored(decoded(test::deltaFrameText), {2024, 5, 2, 14, 3, 8, 120});
+        QVERIFY(subscriber.waitUntil([](const auto& m) { return m.size() >= 2; },
+                                     test::childWaitSeconds));
+        // Each reading under the name of its port, the first one from the queue of the name
+        // before: two clients, in either order.
+        std::map<QString, QString> topicAt;
+        for (const auto& message : subscriber.messages()) {
+            const auto payload = nlohmann::json::parse(message.payload);
+            topicAt[QString::fromStdString(payload["time"].get<std::string>().substr(11, 8))] =
+                QString::fromStdString(message.topic);
+        }
+        QCOMPARE(topicAt["14:03:07"], "kelvaro/" + first + "/phase1");
+        QCOMPARE(topicAt["14:03:08"], "kelvaro/" + afterTheSwitch + "/phase1");
+        if (given.isEmpty()) {
+            QVERIFY2(page.appBar()->statusLine()->toolTip().contains(
+                         "Publishing as ttyUSB1, made from the port's path /dev/ttyUSB1"),
+                     qPrintable(page.appBar()->statusLine()->toolTip()));
+        }
     }
 
     void settingsThatCannotServeKeepTheDialogOpenWithWhy() {

@@ -26,9 +26,10 @@
 #include "child_process.h"
 #include "errors.h"
 #ifdef KELVARO_PUBLISHING_TESTS
-#include "json_lines.h"
 #include "published_readings.h"
 #endif
+#include "json_lines.h"
+#include "logged_frames.h"
 #include "my_home_page.h"
 #include "painted_screen.h"
 #include "qt_text.h"
@@ -37,6 +38,7 @@
 #include "ui_test_environment.h"
 #include "views/connection_controller.h"
 #include "views/data_phase.h"
+#include "views/readings_csv.h"
 
 namespace kelvaro::ui {
 
@@ -518,6 +520,98 @@ class WindowEndToEndTest : public QObject {
             unplugAndReplug();
         }
         QCOMPARE(openPortDescriptors(), reading);
+    }
+
+    // Two windows on one port, or a window and a recorder: the second is refused with what to
+    // do, and the first keeps every frame the device sends, in order, to the last. It reconnects
+    // after an unplug as before, holding the port again; once it lets the port go, the second
+    // connects at once.
+    void aSecondConnectionIsRefusedAndTheFirstKeepsEveryFrame() {
+        auto sim = startSimulator({"--period-ms", "100", "--seed", "7"});
+        RealTimeEnvironment firstEnv;
+        MyHomePage first(firstEnv.environment);
+        QTemporaryDir folder;
+        QVERIFY(first.startRecording(folder.filePath("kelvaroReadings-first.csv")));
+        connectOnceConfigured(first, firstEnv.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(first.acquisition().framesStored() > 0, test::eventTimeoutMs);
+
+        RealTimeEnvironment secondEnv;
+        MyHomePage second(secondEnv.environment);
+        second.resize(1280, 720);
+        second.show();
+        waitForTheConfiguration(second);
+        auto* screen = qobject_cast<Connection*>(second.currentBody());
+        QCOMPARE(screen->portList()->currentText(), QString::fromStdString(link_));
+        const QString inUse = QString::fromStdString(
+            link_ +
+            " is in use by another program. Close the other program, or choose another port");
+        const auto refusedInTheWindow = [&] {
+            screen->connectButton()->click();
+            QVERIFY(!secondEnv.selected.isConnected);
+            QVERIFY(screen->errorLine()->isVisible());
+            QCOMPARE(screen->errorLine()->text(),
+                     "Cannot connect to " + qtext(link_) + ": " + inUse);
+        };
+        refusedInTheWindow();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        test::ChildProcess recorder("kelvaro-cli", {"record", "--port", link_, "--jsonl"},
+                                    childOutput("second.jsonl"), childOutput("second.err"));
+        QCOMPARE(recorder.waitFor(test::childWaitSeconds), std::optional<int>(2));
+        QCOMPARE(QString::fromStdString(test::readFile(childOutput("second.err"))),
+                 "kelvaro-cli record: cannot open " + qtext(link_) + ": " + inUse +
+                     QString(" (error %1)\n").arg(EBUSY));
+
+        // Ten frames more after the refusals, then the device stops: the first had each one.
+        const std::uint64_t atRefusal = first.acquisition().framesStored();
+        QTRY_VERIFY_WITH_TIMEOUT(first.acquisition().framesStored() >= atRefusal + 10,
+                                 test::eventTimeoutMs);
+        sim->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(first.status().readFailure.has_value(), test::eventTimeoutMs);
+        first.stopRecording();
+        // A stop may cut the last frame short, or close the terminal before it passes it on.
+        std::vector<std::string> sent;
+        for (const auto& entry : test::jsonLines(test::readFile(logPath()))) {
+            try {
+                sent.push_back(
+                    test::withoutTimes(test::readingsOf(test::latin1Bytes(entry["text"]))));
+            } catch (const FormatError&) {
+                sent.emplace_back();
+            }
+        }
+        const std::string rows = test::withoutTimes(
+            test::readFile(folder.filePath("kelvaroReadings-first.csv").toStdString())
+                .substr(readingsHeader.size()));
+        const auto firstRead = std::find_if(sent.begin(), sent.end(), [&](const std::string& f) {
+            return !f.empty() && rows.starts_with(f);
+        });
+        QVERIFY2(firstRead != sent.end(), "the first frame kept was not sent");
+        std::string expected;
+        for (auto frame = firstRead; frame + 1 < sent.end(); ++frame) {
+            expected += *frame;
+        }
+        if (rows != expected) {
+            expected += sent.back();
+        }
+        QCOMPARE(QString::fromStdString(rows), QString::fromStdString(expected));
+        QCOMPARE(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')),
+                 4 * first.acquisition().framesStored());
+
+        sim = startSimulator({"--period-ms", "100"});
+        const std::uint64_t beforeReplug = first.acquisition().framesStored();
+        QTRY_VERIFY_WITH_TIMEOUT(first.acquisition().framesStored() > beforeReplug,
+                                 test::eventTimeoutMs);
+        refusedInTheWindow();
+        qobject_cast<Connection*>(first.currentBody())->disconnectButton()->click();
+        QVERIFY(!firstEnv.selected.isConnected);
+        screen->connectButton()->click();
+        QVERIFY2(secondEnv.selected.isConnected, qPrintable(screen->errorLine()->text()));
+        QTRY_VERIFY_WITH_TIMEOUT(second.acquisition().framesStored() > 0, test::eventTimeoutMs);
+        sim->stop();
     }
 
 #ifdef KELVARO_PUBLISHING_TESTS

@@ -1,6 +1,9 @@
 // The virtual port library, driven through the same serial-port layer as the tool.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,7 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "serial/port_enumeration.h"
@@ -160,6 +165,110 @@ TEST_F(VirtualPort, CallsOnAPortThatIsNotOpenFail) {
     port.open();
     EXPECT_THROW(port.open(), SerialPortError) << "already open";
     EXPECT_TRUE(port.close());
+}
+
+// Two windows, or a window and a recorder, on one port: the second is refused as busy, the
+// first reads on with every byte, and once it closes the port opens again at once.
+TEST_F(VirtualPort, AHeldPortIsRefusedToASecondOpenUntilItIsClosed) {
+    auto first = openedPort();
+    SerialPort second(library_, slavePath_);
+    const std::size_t before = openDescriptors();
+    try {
+        second.open();
+        FAIL() << "a second open was let through";
+    } catch (const SerialPortError& e) {
+        EXPECT_EQ(e.code(), EBUSY);
+        EXPECT_STREQ(e.what(), "Device or resource busy");
+    }
+    EXPECT_EQ(openDescriptors(), before) << "the refused open left its descriptor open";
+    EXPECT_EQ(second.readableDescriptor(), std::nullopt);
+
+    send(*first, "A,S,1\r\n");
+    std::vector<std::uint8_t> buffer(16, 0);
+    ASSERT_EQ(first->nonblockingRead(buffer), 7u);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 7), "A,S,1\r\n");
+
+    EXPECT_TRUE(first->close());
+    EXPECT_NO_THROW(second.open()) << "closed, the port was still held";
+    EXPECT_TRUE(second.close());
+    EXPECT_NO_THROW(first->open()) << "a port closed did not open again at once";
+    first.reset();  // its destructor closes it
+    EXPECT_NO_THROW(second.open()) << "a port object gone still held the port";
+}
+
+// What a child process said of a second open, as "RESULT CODE MESSAGE".
+std::string runUnprivileged(const std::string& path, const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string said = "could not leave root";
+        if (geteuid() != 0 ||
+            (chmod(path.c_str(), 0666) == 0 && setgid(65534) == 0 && setuid(65534) == 0)) {
+            said = body();
+        }
+        const ssize_t written = write(channel[1], said.data(), said.size());
+        _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return said;
+}
+
+// On a real line the tool sets the kernel's exclusive mode, and libserialport's own open is then
+// refused for any program not run as root: through the virtual library a pseudo-terminal in
+// that mode is refused the same way, with the same result, code and message.
+TEST_F(VirtualPort, ALineInExclusiveModeIsRefusedAsLibserialportRefusesIt) {
+    const sp::Api& api = library_->api();
+    const std::string said = runUnprivileged(slavePath_, [&]() -> std::string {
+        const int holder = open(slavePath_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (holder < 0 || ioctl(holder, TIOCEXCL) != 0) {
+            return std::string("cannot hold the line: ") + std::strerror(errno);
+        }
+        sp_port* port = nullptr;
+        if (api.getPortByName(slavePath_.c_str(), &port) != SP_OK) {
+            return "no port";
+        }
+        const int result = api.open(port, SP_MODE_READ);
+        const int code = api.lastErrorCode();
+        char* message = api.lastErrorMessage();
+        std::string text = std::to_string(result) + " " + std::to_string(code) + " " + message;
+        api.freeErrorMessage(message);
+        ioctl(holder, TIOCNXCL);
+        text += api.open(port, SP_MODE_READ) == SP_OK ? ", then opened" : ", then refused again";
+        api.close(port);
+        api.freePort(port);
+        close(holder);
+        return text;
+    });
+    if (said == "could not leave root") {
+        GTEST_SKIP() << "no unprivileged user to open the line as";
+    }
+    EXPECT_EQ(said, std::to_string(SP_ERR_FAIL) + " " + std::to_string(EBUSY) +
+                        " Device or resource busy, then opened");
+}
+
+// The test hook stands for the sysfs entry of a USB adapter: read when the port is looked up,
+// NULL for a port it does not name, as libserialport answers for a port not on USB.
+TEST_F(VirtualPort, GivesTheUsbSerialNumberTheEnvironmentNames) {
+    setenv("KELVARO_VIRTUAL_USB_SERIALS",
+           ("/nonexistent/tty=ZZ9:" + slavePath_ + "=K-0042").c_str(), 1);
+    SerialPort onUsb(library_, slavePath_);
+    unsetenv("KELVARO_VIRTUAL_USB_SERIALS");
+    SerialPort native(library_, slavePath_);
+    EXPECT_EQ(onUsb.usbSerialNumber(), std::optional<std::string>("K-0042"));
+    EXPECT_EQ(native.usbSerialNumber(), std::nullopt);
+    ASSERT_NE(library_->api().getPortUsbSerial, nullptr);
 }
 
 TEST_F(VirtualPort, RefusesASpeedItCannotSet) {

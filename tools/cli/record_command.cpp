@@ -24,6 +24,21 @@ void sleepUntil(SteadyClock::time_point due, const std::atomic<bool>& stop) {
     }
 }
 
+// The port is only looked up, not opened: its USB adapter's serial number is read then.
+MeterName meterOf(const RecordOptions& options, SerialBackend& backend) {
+    const bool named = !options.publish.device.empty() || !options.publish.any();
+    return meterName(options.publish.device, options.port,
+                     named ? std::nullopt : usbSerialNumberOf(backend, options.port));
+}
+
+std::string meterSaid(const MeterName& meter) {
+    std::string said = "publishing as " + meterNameText(meter);
+    if (meter.origin != MeterName::Origin::given) {
+        said += " (--device NAME names the meter otherwise)";
+    }
+    return said;
+}
+
 }  // namespace
 
 int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -35,14 +50,18 @@ int runRecord(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "kelvaro-cli record: " << e.what() << "\n" << recordUsage;
         return 2;
     }
+    LibSerialBackend backend;
     std::vector<std::unique_ptr<ReadingSink>> sinks;
     try {
-        sinks = makeSinks(options);
+        const MeterName meter = meterOf(options, backend);
+        sinks = makeSinks(options, meter);
+        if (!sinks.empty()) {
+            err << "kelvaro-cli record: " << meterSaid(meter) << std::endl;
+        }
     } catch (const std::exception& e) {  // bad settings, or a queue that cannot be opened
         err << "kelvaro-cli record: " << e.what() << "\n";
         return 2;
     }
-    LibSerialBackend backend;
     const SystemClock clock;
     try {
         const int baud =

@@ -46,14 +46,15 @@ std::filesystem::path queuesOf(const RecordOptions& options) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<ReadingSink>> makeSinks(const RecordOptions& options) {
+std::vector<std::unique_ptr<ReadingSink>> makeSinks(const RecordOptions& options,
+                                                    const MeterName& meter) {
     if (!options.publish.any()) {
         return {};
     }
     const PublishSecrets secrets{
         options.publish.mqttUrl.empty() ? std::string() : passwordOf(options),
         environmentVariable("KELVARO_INFLUX_TOKEN").value_or("")};
-    return makeReadingSinks(options.publish, secrets, options.port, queuesOf(options));
+    return makeReadingSinks(options.publish, secrets, meter, queuesOf(options));
 }
 
 }  // namespace kelvaro::cli

@@ -7,6 +7,7 @@
 #include "serial/serial_port_error.h"
 #include "text/iso_time.h"
 #include "text/utf8_path.h"
+#include "views/connect_failure.h"
 
 namespace kelvaro::cli {
 
@@ -14,8 +15,11 @@ namespace {
 
 constexpr const char* lineNames[] = {"phase1", "phase2", "phase3", "sum"};
 
-std::string describe(const SerialPortError& e) {
-    return std::string(e.what()) + " (error " + std::to_string(e.code()) + ")";
+// A port another program holds is said with what to do about it; other reasons are the
+// library's own.
+std::string describe(const std::string& port, const SerialPortError& e) {
+    const std::string reason = portInUse(e) ? portInUseText(port) : e.what();
+    return reason + " (error " + std::to_string(e.code()) + ")";
 }
 
 }  // namespace
@@ -43,7 +47,8 @@ void Recorder::start() {
     try {
         selected_.port = openConfiguredPort(backend_, options_.port, settings);
     } catch (const SerialPortError& e) {
-        throw std::runtime_error("cannot open " + options_.port + ": " + describe(e));
+        throw std::runtime_error("cannot open " + options_.port + ": " +
+                                 describe(options_.port, e));
     }
     selected_.lineSettings = settings;
     selected_.isConnected = true;

@@ -25,7 +25,8 @@ class Recorder : public FrameListener {
              std::ostream& out, std::ostream& err);
 
     // Opens the output files and the port; throws WriteError, or std::runtime_error
-    // "cannot open NAME: REASON (error N)".
+    // "cannot open NAME: REASON (error N)", REASON saying what to do when another program holds
+    // the port.
     void start();
 
     // One poll, or one attempt to reopen a port that stopped reading. Says on err when the port

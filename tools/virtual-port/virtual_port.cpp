@@ -3,6 +3,17 @@
 // pseudo-terminal lacks. The ports listed are the paths named in KELVARO_VIRTUAL_PORTS
 // (separated by colons) that exist. Failures return SP_ERR_ARG or SP_ERR_FAIL with errno set,
 // so that sp_last_error_code and sp_last_error_message tell why, as libserialport does on Unix.
+//
+// As with libserialport, an open takes no hold on the port: a program that wants it alone
+// claims the descriptor of sp_get_port_handle. A pseudo-terminal put in exclusive mode
+// (TIOCEXCL) then refuses the open of a program not run as root as a real line does:
+// SP_ERR_FAIL, with EBUSY and its message.
+//
+// A port is on USB when KELVARO_VIRTUAL_USB_SERIALS gives its adapter a serial number, as
+// PATH=SERIAL entries separated by colons (the PATH as the port is named, the SERIAL up to the
+// entry's end): sp_get_port_transport then answers SP_TRANSPORT_USB and sp_get_port_usb_serial
+// that number, read when the port is looked up, as libserialport reads it from sysfs. Any other
+// port is SP_TRANSPORT_NATIVE, with no serial number (NULL).
 #include <libserialport.h>
 
 #include <fcntl.h>
@@ -12,6 +23,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +34,7 @@
 
 struct sp_port {
     std::string name;
+    std::string usbSerial;  // empty: not on USB
     int fd = -1;
     // The modem lines of a pseudo-terminal drive nothing; they are only recorded.
     int rts = -1;
@@ -75,6 +88,27 @@ std::vector<std::string> namedPorts() {
         start = colon + 1;
     }
     return names;
+}
+
+// The serial number KELVARO_VIRTUAL_USB_SERIALS gives the port of that name; empty when none.
+std::string usbSerialOf(const std::string& name) {
+    const char* list = std::getenv("KELVARO_VIRTUAL_USB_SERIALS");
+    const std::string entries = list ? list : "";
+    std::size_t start = 0;
+    while (start < entries.size()) {
+        const std::size_t colon = std::min(entries.find(':', start), entries.size());
+        const std::string entry = entries.substr(start, colon - start);
+        const std::size_t equals = entry.rfind('=');
+        if (equals != std::string::npos && entry.substr(0, equals) == name) {
+            return entry.substr(equals + 1);
+        }
+        start = colon + 1;
+    }
+    return "";
+}
+
+sp_port* newPort(const std::string& name) {
+    return new sp_port{name, usbSerialOf(name)};
 }
 
 speed_t speedFor(int baudrate) {
@@ -187,7 +221,7 @@ EXPORT sp_return sp_list_ports(sp_port*** list) {
         return fail(ENOMEM, SP_ERR_MEM);
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        ports[i] = new sp_port{names[i]};
+        ports[i] = newPort(names[i]);
     }
     *list = ports;
     return SP_OK;
@@ -218,8 +252,23 @@ EXPORT sp_return sp_get_port_by_name(const char* name, sp_port** port) {
     if (!isCharacterDevice(name)) {
         return fail(errno, SP_ERR_ARG);
     }
-    *port = new sp_port{name};
+    *port = newPort(name);
     return SP_OK;
+}
+
+EXPORT sp_transport sp_get_port_transport(const sp_port* port) {
+    if (port == nullptr) {
+        return static_cast<sp_transport>(fail(EINVAL, SP_ERR_ARG));
+    }
+    return port->usbSerial.empty() ? SP_TRANSPORT_NATIVE : SP_TRANSPORT_USB;
+}
+
+// As in libserialport: NULL for a port not on USB; the text lives as long as the port.
+EXPORT char* sp_get_port_usb_serial(const sp_port* port) {
+    if (port == nullptr || port->usbSerial.empty()) {
+        return nullptr;
+    }
+    return const_cast<char*>(port->usbSerial.c_str());
 }
 
 // Like libserialport, freeing does not close: a port freed while open leaks its descriptor,

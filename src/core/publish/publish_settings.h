@@ -12,7 +12,7 @@ struct PublishSettings {
     std::string mqttUser;
     std::string mqttCaFile;
     std::string mqttPrefix = "kelvaro";
-    std::string device;  // empty: the port's name made topic-safe
+    std::string device;  // empty: a name of the port's own (meterName)
     bool discovery = true;
     bool mqtt5 = false;     // MQTT 5; 3.1.1 otherwise
     std::string influxUrl;  // empty: no InfluxDB

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "publish/mqtt_messages.h"
 #include "text/utf8_path.h"
 #ifdef KELVARO_MQTT
 #include "publish/mqtt_sink.h"
@@ -17,9 +16,9 @@ namespace kelvaro {
 // then serve nothing.
 std::vector<std::unique_ptr<ReadingSink>> makeReadingSinks(
     const PublishSettings& settings, [[maybe_unused]] const PublishSecrets& secrets,
-    const std::string& portName, [[maybe_unused]] const std::filesystem::path& queues) {
+    const MeterName& meter, [[maybe_unused]] const std::filesystem::path& queues) {
     checkPublishSettings(settings);
-    const std::string device = settings.device.empty() ? topicSafe(portName) : settings.device;
+    [[maybe_unused]] const std::string& device = meter.name;
     std::vector<std::unique_ptr<ReadingSink>> sinks;
     if (!settings.mqttUrl.empty()) {
 #ifdef KELVARO_MQTT

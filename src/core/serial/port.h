@@ -40,6 +40,11 @@ class Port : public PollPort {
     // of bytes waiting is how it reports an unplugged device).
     virtual SerialPortError failureOf(int result) const = 0;
 
+    // The serial number of the port's USB adapter, as the library read it when the port was
+    // chosen: none for a port that is not on USB, an adapter that has none, or a library that
+    // cannot say.
+    virtual std::optional<std::string> usbSerialNumber() const { return std::nullopt; }
+
     // The descriptor that becomes readable when bytes arrive, for a program to wait on instead
     // of polling: none while closed, on Windows, or when the library cannot say.
     virtual std::optional<int> readableDescriptor() const { return std::nullopt; }

@@ -18,6 +18,14 @@ std::unique_ptr<Port> openConfiguredPort(SerialBackend& backend, const std::stri
     return port;
 }
 
+std::optional<std::string> usbSerialNumberOf(SerialBackend& backend, const std::string& name) {
+    try {
+        return backend.portNamed(name)->usbSerialNumber();
+    } catch (const std::exception&) {
+        return std::nullopt;  // its open says why, when something opens it
+    }
+}
+
 std::vector<std::string> LibSerialBackend::portNames() {
     return listPortNames(*SerialLibrary::shared());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class SerialBackend {
 // throws SerialPortError (or SerialLibraryError).
 std::unique_ptr<Port> openConfiguredPort(SerialBackend& backend, const std::string& name,
                                          const LineSettings& settings);
+
+// The serial number of the USB adapter of the port of that name; none when the port is not there
+// or the library cannot say. Never throws.
+std::optional<std::string> usbSerialNumberOf(SerialBackend& backend, const std::string& name);
 
 // The ports of libserialport, loaded at the first use.
 class LibSerialBackend : public SerialBackend {

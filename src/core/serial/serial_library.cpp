@@ -109,6 +109,10 @@ SerialLibrary::SerialLibrary(void* handle, std::string path)
     resolve(handle_, path_, api_.lastErrorCode, "sp_last_error_code");
     // Only waking on input needs it; without it the port is drained on a timer.
     api_.getPortHandle = reinterpret_cast<sp::GetPortHandle>(symbol(handle_, "sp_get_port_handle"));
+    // Only the default name of a meter that publishes needs it; without it the port's path names
+    // the meter.
+    api_.getPortUsbSerial =
+        reinterpret_cast<sp::GetPortUsbSerial>(symbol(handle_, "sp_get_port_usb_serial"));
 }
 
 SerialLibrary::~SerialLibrary() {

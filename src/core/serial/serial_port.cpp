@@ -1,5 +1,7 @@
 #include "serial/serial_port.h"
 
+#include "serial/port_claim.h"
+
 namespace kelvaro {
 
 namespace {
@@ -50,12 +52,29 @@ std::string SerialPort::name() const {
     return text ? text : "";
 }
 
+// Two readers of one port would each take part of every frame, both seeming connected.
 void SerialPort::open() {
     library_->require(library_->api().open(port_, SP_MODE_READ), "sp_open");
     open_ = true;
+    const std::optional<int> descriptor = readableDescriptor();
+    if (!descriptor) {
+        return;  // a library that does not give it: the port is opened as it always was
+    }
+    try {
+        exclusive_ = claimForThisProgram(*descriptor);
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 bool SerialPort::close() {
+    if (exclusive_) {
+        if (const std::optional<int> descriptor = readableDescriptor()) {
+            releaseClaim(*descriptor);
+        }
+        exclusive_ = false;
+    }
     open_ = false;
     return library_->api().close(port_) == SP_OK;
 }
@@ -96,6 +115,15 @@ std::optional<int> SerialPort::readableDescriptor() const {
     }
     return descriptor;
 #endif
+}
+
+std::optional<std::string> SerialPort::usbSerialNumber() const {
+    const sp::GetPortUsbSerial getSerial = library_->api().getPortUsbSerial;
+    const char* serial = getSerial ? getSerial(port_) : nullptr;
+    if (serial == nullptr || *serial == '\0') {
+        return std::nullopt;
+    }
+    return std::string(serial);
 }
 
 SerialPortError SerialPort::failureOf(int result) const {

@@ -19,6 +19,8 @@ class SerialPort : public Port {
     ~SerialPort() override;
 
     std::string name() const override;
+    // Opens and claims the port for this program alone; another holder is refused with the
+    // system's "busy", as the library refuses a line held in exclusive mode.
     void open() override;
 
     SerialPortError failureOf(int result) const override;
@@ -28,11 +30,13 @@ class SerialPort : public Port {
     int inputWaiting() override;
     std::size_t nonblockingRead(std::span<std::uint8_t> into) override;
     std::optional<int> readableDescriptor() const override;
+    std::optional<std::string> usbSerialNumber() const override;
 
   private:
     std::shared_ptr<const SerialLibrary> library_;
     sp_port* port_ = nullptr;
     bool open_ = false;
+    bool exclusive_ = false;  // the line's exclusive mode is ours to let go
 };
 
 }  // namespace kelvaro

@@ -51,6 +51,7 @@ using LastErrorMessage = char* (*)();
 using FreeErrorMessage = void (*)(char* message);
 using LastErrorCode = int (*)();
 using GetPortHandle = sp_return (*)(const sp_port* port, void* resultPointer);
+using GetPortUsbSerial = char* (*)(const sp_port* port);
 
 struct Api {
     ListPorts listPorts;
@@ -77,6 +78,7 @@ struct Api {
     LastErrorCode lastErrorCode;
     // Absent from some builds of the library: null then.
     GetPortHandle getPortHandle;
+    GetPortUsbSerial getPortUsbSerial;
 };
 
 }  // namespace kelvaro::sp

@@ -26,10 +26,18 @@ constexpr int badArgument = EINVAL;
 
 }  // namespace
 
+bool portInUse(const SerialPortError& error) {
+    return error.code() == busy;
+}
+
+std::string portInUseText(const std::string& name) {
+    return name + " is in use by another program. Close the other program, or choose another port";
+}
+
 std::string connectFailureReason(const std::string& name, const SerialPortError& error,
                                  ConnectStep step, int baudRate) {
-    if (error.code() == busy) {
-        return name + " is in use by another program";
+    if (portInUse(error)) {
+        return portInUseText(name);
     }
     if (error.code() == accessDenied) {
 #ifdef __linux__

@@ -17,4 +17,9 @@ std::string connectFailureText(const std::string& portName, const SerialPortErro
 std::string connectFailureReason(const std::string& portName, const SerialPortError& error,
                                  ConnectStep step, int baudRate);
 
+// Whether the library refused the port because another program (or window) holds it.
+bool portInUse(const SerialPortError& error);
+// "NAME is in use by another program. Close the other program, or choose another port"
+std::string portInUseText(const std::string& portName);
+
 }  // namespace kelvaro
