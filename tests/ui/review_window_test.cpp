@@ -201,6 +201,7 @@ class ReviewWindowTest : public QObject {
         MyHomePage& page = reviewed.page;
         QVERIFY(reviewed.opened);
         page.chooseEntry(BodyKind::trends);
+        test::settleLayout(page);
         auto* trends = qobject_cast<TrendsBody*>(page.currentBody());
         TrendsView& view = *trends->view();
         view.span().show(unixSeconds(start) - 1, unixSeconds(start) + 4);
