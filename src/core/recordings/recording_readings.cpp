@@ -25,10 +25,10 @@ namespace {
 // A journal's frames: one that does not decode was traced but never stored, as live; it is
 // counted by its place among the frames, a journal having no lines.
 // Its lines are those of its trace with the poll times, every frame's, as the Debug screen
-// showed them live.
-void readJournal(const std::filesystem::path& file, RecordingContent& content,
-                 const std::function<void(const StoredReading&, FileLines)>& take,
-                 RecordingTrace* trace) {
+// showed them live. Returns where the records read end: a run still writing adds more after.
+std::uint64_t readJournal(const std::filesystem::path& file, RecordingContent& content,
+                          const std::function<void(const StoredReading&, FileLines)>& take,
+                          RecordingTrace* trace) {
     try {
         JournalReader reader(file);
         JournalRecord record;
@@ -39,7 +39,7 @@ void readJournal(const std::filesystem::path& file, RecordingContent& content,
         for (std::uint64_t frame = 1;; ++frame) {
             const std::uint64_t offset = reader.offset();
             if (!reader.next(record)) {
-                break;
+                return reader.offset();
             }
             text.clear();
             appendTraceLines(text, record.lines, stamp.at(record.pollTime));
@@ -188,6 +188,7 @@ RecordingContent readRecording(const std::filesystem::path& file,
         indexed.emplace(*fileIn.rdbuf(), *trace);
     }
     std::istream in(indexed ? static_cast<std::streambuf*>(&*indexed) : fileIn.rdbuf());
+    std::uint64_t journalEnd = 0;
     // Every reading is kept in file order; one whose time goes back from the one before is
     // flagged.
     std::optional<std::int64_t> before;
@@ -206,7 +207,7 @@ RecordingContent readRecording(const std::filesystem::path& file,
                                FileLines lines) { keep(storedReadingOf(records, time), lines); };
     switch (content.kind) {
         case RecordingKind::journal:
-            readJournal(file, content, keep, trace);
+            journalEnd = readJournal(file, content, keep, trace);
             break;
         case RecordingKind::readingsCsv:
             readReadings(in, content, keep);
@@ -222,7 +223,7 @@ RecordingContent readRecording(const std::filesystem::path& file,
         throw RecordingError(std::string("cannot read ") + utf8Of(file) + " to its end");
     }
     if (trace != nullptr) {
-        trace->finish(indexed ? indexed->bytes() : 0);
+        trace->finish(indexed ? indexed->bytes() : journalEnd);
     }
     return content;
 }
