@@ -40,7 +40,6 @@ class RecordingTrace : public TraceLines {
     void finish(std::uint64_t end);
 
     const std::filesystem::path& file() const { return file_; }
-    bool journal() const { return journal_; }
     // What was read of the file: its lines are those before, whatever was written since.
     std::uint64_t end() const { return end_; }
 
