@@ -330,10 +330,14 @@ QAction* MyHomePage::screenAction(BodyKind kind) const {
     return screenActions_[drawerIndexOf(kind)];
 }
 
-// The save of the Debug screen, from any screen: the outcome is said there.
+// The save of the Debug screen, from any screen: the outcome is said there. The Debug entry shows
+// the device's trace or, while a recording is reviewed, the recording's: the save is that of the
+// one shown.
 void MyHomePage::saveTrace() {
     chooseEntry(BodyKind::debug);
-    qobject_cast<DebugBody*>(currentBody_)->saveCSVFile();
+    if (auto* screen = qobject_cast<TraceScreen*>(currentBody_)) {
+        screen->saveTrace();
+    }
 }
 
 void MyHomePage::toggleRecording() {
@@ -507,7 +511,8 @@ Body* MyHomePage::makeBody(BodyKind kind) {
         }
         case BodyKind::debug:
             if (review_->review().active()) {
-                return new RecordingTraceBody(*review_->review().recording(), bodyFrame_);
+                return new RecordingTraceBody(*review_->review().recording(), environment_.clock,
+                                              bodyFrame_);
             }
             break;
     }

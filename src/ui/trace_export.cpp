@@ -3,6 +3,7 @@
 #include "acquisition/journal_export.h"
 #include "files/whole_save.h"
 #include "qt_text.h"
+#include "recordings/recording_trace_export.h"
 #include "text/utf8_path.h"
 #include "views/csv_export.h"
 
@@ -35,6 +36,17 @@ TraceContent journalContent(std::filesystem::path journal, std::uint64_t end,
             return std::nullopt;
         }
         return exported.lines;
+    };
+}
+
+TraceContent recordingTraceContent(std::filesystem::path file, RecordingKind kind,
+                                   std::uint64_t end, std::atomic<std::uint64_t>* done,
+                                   const std::atomic<bool>* cancel) {
+    return [=](const std::function<void(std::string_view)>& write) {
+        return writeRecordingTrace(file, kind, end, write, [&](std::uint64_t read) {
+            done->store(read);
+            return !cancel->load();
+        });
     };
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordings/recording_kind.h"
 #include "text/local_time.h"
 
 namespace kelvaro::ui {
@@ -37,6 +38,12 @@ TraceContent textContent(std::string text);
 // journal read so far; cancel stops the save.
 TraceContent journalContent(std::filesystem::path journal, std::uint64_t end,
                             std::atomic<std::uint64_t>* done, const std::atomic<bool>* cancel);
+
+// The trace CSV of an opened recording of that kind, as far as it was read when opened (see
+// writeRecordingTrace); done and cancel as for a journal.
+TraceContent recordingTraceContent(std::filesystem::path file, RecordingKind kind,
+                                   std::uint64_t end, std::atomic<std::uint64_t>* done,
+                                   const std::atomic<bool>* cancel);
 
 // Writes the content, UTF-8 without a byte-order mark, to documentsKelvaro/kelvaroData-<time>.csv
 // of the Downloads folder, or "kelvaroData-<time> (2).csv" and so on when that name is taken,

@@ -19,13 +19,22 @@ TraceSaveJob::~TraceSaveJob() {
 
 bool TraceSaveJob::start(const QString& downloads, const LocalTime& time,
                          std::filesystem::path journal, std::uint64_t end) {
+    return start(downloads, time, end,
+                 [journal = std::move(journal), end](std::atomic<std::uint64_t>* done,
+                                                     const std::atomic<bool>* cancel) {
+                     return journalContent(journal, end, done, cancel);
+                 });
+}
+
+bool TraceSaveJob::start(const QString& downloads, const LocalTime& time, std::uint64_t total,
+                         const ContentMaker& make) {
     if (running()) {
         return false;
     }
     done_ = 0;
-    total_ = end;
+    total_ = total;
     cancel_ = false;
-    TraceContent content = journalContent(std::move(journal), end, &done_, &cancel_);
+    TraceContent content = make(&done_, &cancel_);
     watcher_.setFuture(QtConcurrent::run(&pool_, [downloads, time, content = std::move(content)] {
         return exportTrace(downloads, time, content);
     }));

@@ -1,6 +1,6 @@
-// One save of a run's journal as a trace CSV, written on a thread of its own so that the
-// window goes on: how far it has come, a Cancel, and its outcome. The Debug screen's save and
-// the save offered for a journal left by an earlier run both use it.
+// One save of a trace CSV, written on a thread of its own so that the window goes on: how far it
+// has come, a Cancel, and its outcome. The Debug screen's save, live or of an opened recording,
+// and the save offered for a journal left by an earlier run all use it.
 #pragma once
 
 #include <QFutureWatcher>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "text/local_time.h"
 #include "trace_export.h"
@@ -24,14 +25,21 @@ class TraceSaveJob : public QObject {
     // A job that goes cancels its save and waits for it: the quit is not held up long.
     ~TraceSaveJob() override;
 
-    // Writes the journal's records up to end into the Downloads folder under the time's name
-    // (see exportTrace). Refused, answering false, while a save runs.
+    // Makes what a save writes, with the job's count of the bytes read so far and its Cancel.
+    using ContentMaker = std::function<TraceContent(std::atomic<std::uint64_t>* done,
+                                                    const std::atomic<bool>* cancel)>;
+
+    // Writes what make makes into the Downloads folder under the time's name (see exportTrace);
+    // total is the bytes it reads in all. Refused, answering false, while a save runs.
+    bool start(const QString& downloads, const LocalTime& time, std::uint64_t total,
+               const ContentMaker& make);
+    // The journal's records up to end.
     bool start(const QString& downloads, const LocalTime& time, std::filesystem::path journal,
                std::uint64_t end);
     bool running() const { return watcher_.isRunning(); }
     // The earlier file of that name stays as it was.
     void cancel() { cancel_ = true; }
-    // The share of the journal written so far, from 0 to 1.
+    // The share of what it reads written so far, from 0 to 1.
     double share() const;
     // The outcome of the save that ended last.
     ExportOutcome outcome() const { return watcher_.result(); }

@@ -31,5 +31,18 @@ TEST(CsvExport, TheOutcomeSaysHowManyLinesAndWhere) {
               "Could not save /d/k.csv: No space left on device");
 }
 
+// An opened recording that keeps no line of the device has no trace to save: the screen says
+// which file, and what it keeps instead.
+TEST(CsvExport, ARecordingWithoutTheDevicesLinesSaysWhyNothingIsSaved) {
+    EXPECT_EQ(noDeviceLinesText(RecordingKind::readingsCsv, "kelvaroReadings-2026-12-17 09.14.csv"),
+              "Could not save the trace: kelvaroReadings-2026-12-17 09.14.csv (a readings CSV) "
+              "keeps the readings, not the lines the device sent");
+    EXPECT_EQ(noDeviceLinesText(RecordingKind::jsonLines, "run.jsonl"),
+              "Could not save the trace: run.jsonl (JSON lines) keeps the readings, not the lines "
+              "the device sent");
+    EXPECT_TRUE(keepsDeviceLines(RecordingKind::traceCsv));
+    EXPECT_TRUE(keepsDeviceLines(RecordingKind::journal));
+}
+
 }  // namespace
 }  // namespace kelvaro

@@ -15,9 +15,11 @@
 #include "recordings/opened_recording.h"
 #include "recordings/reading_phases.h"
 #include "recordings/recording_readings.h"
+#include "recordings/recording_trace_export.h"
 #include "temporary_folder.h"
 #include "text/iso_time.h"
 #include "text/timestamp.h"
+#include "views/csv_export.h"
 #include "views/readings_csv.h"
 
 namespace kelvaro {
@@ -494,6 +496,116 @@ TEST(RecordingTrace, AJournalIsReadFromAnyLineAsItsRunShowedIt) {
 
 // A line far longer than a frame's is shown only as far as a frame's line can be, without being
 // read whole; the lines after it come as written.
+// What a recording's trace CSV holds, written as the save writes it; nothing when it was stopped.
+std::optional<std::string> savedTrace(const OpenedRecording& opened, std::uint64_t* lines,
+                                      bool goOn = true) {
+    std::string text;
+    const std::optional<std::uint64_t> written = writeRecordingTrace(
+        opened.file(), opened.content().kind, opened.trace().end(),
+        [&text](std::string_view piece) { text += piece; }, [goOn](std::uint64_t) { return goOn; });
+    if (!written) {
+        return std::nullopt;
+    }
+    *lines = *written;
+    return text;
+}
+
+// An opened trace CSV saves as it is, as far as it was read: what a recorder writes after the
+// opening, shown by a reload only, is left out; a carriage return stays, a last line without its
+// line feed is a line.
+TEST(RecordingTrace, ATraceCsvSavesItsBytesAsFarAsItWasRead) {
+    test::TemporaryFolder folder;
+    const std::string star = traceOf(test::starFrame, morning());
+    const std::string delta = traceOf(test::deltaFrame, laterBy(morning(), 1));
+    std::string crlf;
+    for (const auto& line : linesOf(star + delta)) {
+        crlf += line + "\r\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        std::uint64_t lines;
+    } cases[] = {
+        {"trace.csv", star + "noise\n" + delta, 9},
+        {"crlf.csv", crlf, 8},
+        {"cut.csv", (star + delta).substr(0, star.size() + delta.size() - 1), 8},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder / c.name, std::ios::binary) << c.text;
+        OpeningProgress progress;
+        const OpenedRecording opened(folder / c.name, progress);
+        std::ofstream(folder / c.name, std::ios::binary | std::ios::app) << star;
+        std::uint64_t lines = 0;
+        EXPECT_EQ(savedTrace(opened, &lines), c.text) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(savedTrace(opened, &lines, false), std::nullopt) << c.name;
+    }
+
+    // Cut short since it was opened: said, never saved shorter.
+    std::ofstream(folder / "shrunk.csv", std::ios::binary) << star << delta;
+    OpeningProgress progress;
+    const OpenedRecording shrunk(folder / "shrunk.csv", progress);
+    std::filesystem::resize_file(folder / "shrunk.csv", star.size());
+    std::uint64_t lines = 0;
+    try {
+        savedTrace(shrunk, &lines);
+        ADD_FAILURE() << "a file cut short was saved";
+    } catch (const RecordingError& e) {
+        EXPECT_NE(std::string(e.what()).find("shrunk.csv is shorter than when it was opened"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// A journal saves as its run's live save would have saved it then: every frame's lines with the
+// poll times, the frame that did not decode too, and none of the records written since.
+TEST(RecordingTrace, AJournalSavesAsItsRunWouldHave) {
+    test::TemporaryFolder folder;
+    const LocalTime second = laterBy(morning(), 1);
+    std::string cut = test::deltaFrame;
+    cut.erase(cut.rfind('T'));
+    TraceJournal journal(folder / "run.ktrace", morning());
+    journal.append(tracedLines(test::bytesOf(test::starFrame)), morning());
+    journal.append(tracedLines(test::bytesOf(cut)), morning());
+    journal.append(tracedLines(test::bytesOf(test::deltaFrame)), second);
+    OpeningProgress progress;
+    const OpenedRecording run(folder / "run.ktrace", progress);
+    journal.append(tracedLines(test::bytesOf(test::starFrame)), laterBy(morning(), 2));
+    std::uint64_t lines = 0;
+    EXPECT_EQ(savedTrace(run, &lines), traceOf(test::starFrame, morning()) +
+                                           traceOf(cut, morning()) +
+                                           traceOf(test::deltaFrame, second));
+    EXPECT_EQ(lines, 11u);
+    EXPECT_EQ(savedTrace(run, &lines, false), std::nullopt);
+}
+
+// A readings CSV and JSON lines keep decoded values: no trace is made up from them.
+TEST(RecordingTrace, ReadingsAndJsonLinesHaveNoTraceToSave) {
+    test::TemporaryFolder folder;
+    const struct {
+        const char* name;
+        std::string text;
+        RecordingKind kind;
+    } cases[] = {
+        {"readings.csv",
+         std::string(readingsHeader) + readingsRows(decoded(test::starFrame), morning()),
+         RecordingKind::readingsCsv},
+        {"run.jsonl", jsonLinesOf(test::starFrame, morning()), RecordingKind::jsonLines},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder / c.name, std::ios::binary) << c.text;
+        OpeningProgress progress;
+        const OpenedRecording opened(folder / c.name, progress);
+        std::uint64_t lines = 0;
+        try {
+            savedTrace(opened, &lines);
+            ADD_FAILURE() << c.name << " was saved as a trace";
+        } catch (const RecordingError& e) {
+            EXPECT_EQ(e.what(), noDeviceLinesText(c.kind, c.name)) << c.name;
+        }
+    }
+}
+
 TEST(RecordingTrace, ALineOfTenMegabytesIsShownCut) {
     test::TemporaryFolder folder;
     const std::string star = traceOf(test::starFrame, morning());

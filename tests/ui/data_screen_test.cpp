@@ -209,6 +209,7 @@ class DataScreenTest : public QObject {
         screen.resize(size);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        test::settleLayout(screen);
         const auto* scroll = screen.findChild<QScrollArea*>();
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         QVERIFY(!scroll->verticalScrollBar()->isVisible());

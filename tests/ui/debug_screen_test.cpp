@@ -202,6 +202,7 @@ class DebugScreenTest : public QObject {
         view.resize(300, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        test::settleLayout(view);
         view.viewport()->repaint();
         const int rows = view.linesInView();
         const std::size_t screen = rows + 1u;  // and the row cut at the bottom
@@ -444,7 +445,7 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(30));
         f.screen.tick();
-        QApplication::processEvents();
+        test::settleLayout(f.screen);
         auto* animation = f.screen.findChild<LineMotion*>();
         TraceView& view = *f.screen.traceView();
         for (int second = 0; second < 3; ++second) {
@@ -466,13 +467,17 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(30));
         f.screen.tick();
+        // The view shown at its first line takes its room from the layout's next pass: measured
+        // before, the room below the last line was that of a passing height.
+        test::settleLayout(f.screen);
         TraceView& view = *f.screen.traceView();
         const int lineHeight = view.fontMetrics().lineSpacing();
-        // Room for half a line or so below the last whole one.
+        // Room for half a line or so below the last whole one: more than the blank top of a
+        // line (a font's ink starts a few pixels into it), so that a slice would show.
         for (int taller = 0; view.viewport()->height() % lineHeight < lineHeight / 3; ++taller) {
             QVERIFY(taller < 2 * lineHeight);
             f.screen.resize(800, f.screen.height() + 1);
-            QApplication::processEvents();
+            test::settleLayout(f.screen);
         }
         const auto bottomSliceIsBare = [&] {
             view.viewport()->repaint();
@@ -505,6 +510,7 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
+        test::settleLayout(f.screen);
         f.screen.tick();
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
         QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
@@ -528,7 +534,7 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
-        QApplication::processEvents();  // laid out with the trace shown, at its end
+        test::settleLayout(f.screen);  // laid out with the trace shown, at its end
         f.frameArrives();
         f.screen.tick();  // the new lines are taken in
         f.screen.tick();  // the animation to the new end starts
@@ -549,6 +555,7 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(40));
         f.screen.tick();
+        test::settleLayout(f.screen);
         QScrollBar* bar = f.screen.traceView()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         f.screen.tick();  // the animation to the end
@@ -585,6 +592,7 @@ class DebugScreenTest : public QObject {
         DebugFixture f;
         QVERIFY(f.shownWithFrames(100));  // 400 lines
         f.screen.tick();
+        test::settleLayout(f.screen);
         TraceView* view = f.screen.traceView();
         QVERIFY(view->linesInView() < 100);
         const QStringList all = linesOf(f.trace.timestampedText());

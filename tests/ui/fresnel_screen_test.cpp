@@ -166,7 +166,7 @@ class FresnelScreenTest : public QObject {
         int previous = 0;
         for (QSize size : {QSize(1024, 544), QSize(1280, 664), QSize(1920, 1024)}) {
             screen.resize(size);
-            QApplication::processEvents();
+            test::settleLayout(screen);
             const FresnelDiagram& diagram = *screen.diagram();
             QVERIFY2(diagram.side() > previous, qPrintable(QString::number(size.width())));
             previous = diagram.side();

@@ -50,6 +50,7 @@ QRadioButton* radio(Graphbody& screen, Graphbody::Chart which, const QString& te
 // Charts side by side are drawn the same height, so that their axes line up: the current chart,
 // with no choice under it, and the voltage chart, with its choice row hidden in star wiring.
 void chartsSideBySideLineUp(Graphbody& screen) {
+    test::settleLayout(screen);
     for (const auto& [left, right] : {std::pair{Graphbody::voltage, Graphbody::current},
                                       std::pair{Graphbody::angle, Graphbody::power}}) {
         const QRect a(screen.chart(left)->mapTo(&screen, QPoint()), screen.chart(left)->size());
@@ -212,6 +213,7 @@ class GraphScreenTest : public QObject {
         Graphbody screen(history);
         screen.resize(1280, 664);
         screen.show();
+        test::settleLayout(screen);
         GraphWidget& graph = *screen.chart(Graphbody::voltage);
         QImage image = graph.grab().toImage();
         const QRgb background = graph.backgroundBrush().color().rgb();
@@ -252,6 +254,7 @@ class GraphScreenTest : public QObject {
         screen.resize(1280, 664);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        test::settleLayout(screen);
         GraphWidget& graph = *screen.chart(Graphbody::voltage);
         QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 1) + QPoint(3, 0));
         QCOMPARE(graph.selected(), std::optional<std::size_t>(1));
@@ -302,6 +305,7 @@ class GraphScreenTest : public QObject {
                 graph.resize(size);
                 graph.plot(records, "voltage", low, high);
                 graph.show();
+                test::settleLayout(graph);
                 const QString context = QString("%1..%2 at %3 by %4")
                                             .arg(low)
                                             .arg(high)
@@ -385,6 +389,7 @@ class GraphScreenTest : public QObject {
         Graphbody screen(history);
         screen.resize(1280, 664);
         screen.show();
+        test::settleLayout(screen);
         screen.showNewestReading(LocalTime{2026, 12, 17, 14, 3, 7});
         QCOMPARE(screen.chartImageName(Graphbody::voltage),
                  QString("Kelvaro Phase 1 Voltage V1 2026-12-17 14.03.07.png"));

@@ -307,6 +307,7 @@ class HomePageTest : public QObject {
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
             page.drawer()->open(BodyKind::connection);
+            test::settleLayout(page);
             const auto buttons = page.drawer()->findChildren<QPushButton*>();
             QVERIFY(buttons.size() >= 11);
             for (const QPushButton* button : buttons) {
@@ -702,7 +703,7 @@ class HomePageTest : public QObject {
                 tickTheScreen(*page.currentBody());
                 for (QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1920, 1080)}) {
                     page.resize(size);
-                    QApplication::processEvents();
+                    test::settleLayout(page);
                     const QString where = QString("%1 in %2 wiring at %3 by %4")
                                               .arg(page.bodyName(), wiring)
                                               .arg(size.width())

@@ -11,15 +11,14 @@
 #include "bodies/data_body.h"
 #include "bodies/fresnel_body.h"
 #include "bodies/graph_body.h"
+#include "ui_test_environment.h"
 
 namespace kelvaro::test {
 
 // Once the screen has fitted itself to its room, as it does when shown (a layout may ask for
 // another as it settles).
 inline QImage painted(QWidget& widget) {
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-    }
+    settleLayout(widget);
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 

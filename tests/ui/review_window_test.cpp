@@ -3,8 +3,11 @@
 // back to the device; a file that does not open is said and changes nothing.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,6 +16,7 @@
 #include <fstream>
 
 #include "acquisition/trace.h"
+#include "acquisition/trace_journal.h"
 #include "app_bar.h"
 #include "bodies/data_body.h"
 #include "bodies/debug_body.h"
@@ -26,11 +30,13 @@
 #include "my_home_page.h"
 #include "painted_screen.h"
 #include "qt_text.h"
+#include "text/iso_time.h"
 #include "text/timestamp.h"
 #include "timeline_bar.h"
 #include "timeline_track.h"
 #include "ui_test_environment.h"
 #include "views/drawer_entries.h"
+#include "views/readings_csv.h"
 
 namespace kelvaro::ui {
 
@@ -51,14 +57,67 @@ FrameRecords decoded(const std::string& frame) {
     return records;
 }
 
-void writeTrace(const QString& path, const std::string& after = "") {
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The three frames' trace CSV, as the Debug screen saved it live.
+std::string traceText() {
     std::string text;
     std::int64_t second = 0;
     for (const std::string& frame : frames()) {
-        appendTraceLines(text, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()},
-                         traceTimestamp(laterBy(start, second++)) + ", ");
+        appendTraceLines(text, bytesOf(frame), traceTimestamp(laterBy(start, second++)) + ", ");
     }
-    std::ofstream(pathOf(path), std::ios::binary) << text << after;
+    return text;
+}
+
+void writeTrace(const QString& path, const std::string& after = "") {
+    std::ofstream(pathOf(path), std::ios::binary) << traceText() << after;
+}
+
+// The three frames as a recording of that kind, written as the tool writes it.
+void writeRecording(RecordingKind kind, const QString& path) {
+    std::int64_t second = 0;
+    if (kind == RecordingKind::journal) {
+        TraceJournal journal(pathOf(path), start);
+        for (const std::string& frame : frames()) {
+            journal.append(tracedLines(bytesOf(frame)), laterBy(start, second++));
+        }
+        return;
+    }
+    std::ofstream out(pathOf(path), std::ios::binary);
+    switch (kind) {
+        case RecordingKind::traceCsv:
+            out << traceText();
+            break;
+        case RecordingKind::readingsCsv:
+            out << readingsHeader;
+            for (const std::string& frame : frames()) {
+                out << readingsRows(decoded(frame), laterBy(start, second++));
+            }
+            break;
+        case RecordingKind::jsonLines:
+            for (const std::string& frame : frames()) {
+                const FrameRecords records = decoded(frame);
+                const char* lines[] = {"phase1", "phase2", "phase3", "sum"};
+                for (std::size_t line = 0; line < records.size(); ++line) {
+                    out << nlohmann::ordered_json{{"time", isoLocalTime(laterBy(start, second))},
+                                                  {"line", lines[line]},
+                                                  {"record", records[line].toJson()}}
+                               .dump()
+                        << '\n';
+                }
+                ++second;
+            }
+            break;
+        case RecordingKind::journal:
+            break;  // above
+    }
+}
+
+QByteArray bytesIn(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The history the screens had live once the first count frames had come.
@@ -201,6 +260,7 @@ class ReviewWindowTest : public QObject {
         MyHomePage& page = reviewed.page;
         QVERIFY(reviewed.opened);
         page.chooseEntry(BodyKind::trends);
+        test::settleLayout(page);
         auto* trends = qobject_cast<TrendsBody*>(page.currentBody());
         TrendsView& view = *trends->view();
         view.span().show(unixSeconds(start) - 1, unixSeconds(start) + 4);
@@ -289,6 +349,89 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(markedRows(), (QList<int>{0, 1, 2, 3}));
         QTest::keyClick(&page, Qt::Key_Escape);
         QVERIFY(qobject_cast<DebugBody*>(page.currentBody()) != nullptr);
+    }
+
+    // Ctrl+S while a recording is reviewed, from any screen, saves the recording's trace into the
+    // folder of the live save under a free name, as the live save writes it: a trace CSV as it
+    // is, a journal's records with their poll times. A readings CSV and JSON lines keep no line
+    // of the device: the Debug screen says so and nothing is written. Back to live, Ctrl+S
+    // saves the device's trace again.
+    void ctrlSSavesTheTraceOfTheRecordingReviewed_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("trace CSV") << int(RecordingKind::traceCsv) << "trace.csv" << true << "";
+        QTest::newRow("journal") << int(RecordingKind::journal) << "trace-run.ktrace" << true << "";
+        QTest::newRow("readings CSV")
+            << int(RecordingKind::readingsCsv) << "readings.csv" << false
+            << "Could not save the trace: readings.csv (a readings CSV) keeps the readings, not "
+               "the lines the device sent";
+        QTest::newRow("JSON lines")
+            << int(RecordingKind::jsonLines) << "run.jsonl" << false
+            << "Could not save the trace: run.jsonl (JSON lines) keeps the readings, not the "
+               "lines the device sent";
+    }
+    void ctrlSSavesTheTraceOfTheRecordingReviewed() {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, saves);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(name);
+        writeRecording(static_cast<RecordingKind>(kind), file);
+        test::TestDownloadsFolder downloads;
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.resize(1024, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(opens(page, file));
+        page.chooseEntry(BodyKind::data);
+        const QString saved = downloads.path() + "/documentsKelvaro/kelvaroData-2024-05-02 14.03";
+
+        const auto ctrlS = [&page] {
+            QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);
+            return qobject_cast<RecordingTraceBody*>(page.currentBody());
+        };
+        RecordingTraceBody* screen = ctrlS();
+        QVERIFY(screen != nullptr);
+        test::settleLayout(page);  // the screen shown
+        if (!saves) {
+            QCOMPARE(screen->outcomeLine()->text(), refusal);
+            QVERIFY(screen->outcomeLine()->isVisible());
+            QVERIFY(screen->openFolderButton()->isHidden());
+            QVERIFY(!QDir(downloads.path() + "/documentsKelvaro").exists());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(screen->outcomeLine()->text(),
+                                  "Saved 12 lines to " + saved + ".csv", test::eventTimeoutMs);
+        QCOMPARE(bytesIn(saved + ".csv"), QByteArray::fromStdString(traceText()));
+        QVERIFY(screen->openFolderButton()->isVisible());
+        test::saveScreenshot(page, QString("review-debug-saved-%1").arg(QTest::currentDataTag()),
+                             QSize(1024, 600));
+        // The same minute again: the next free name, the first file as it was.
+        QCOMPARE(ctrlS(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->outcomeLine()->text(),
+                                  "Saved 12 lines to " + saved + " (2).csv", test::eventTimeoutMs);
+        QCOMPARE(bytesIn(saved + " (2).csv"), QByteArray::fromStdString(traceText()));
+        QCOMPARE(bytesIn(saved + ".csv"), QByteArray::fromStdString(traceText()));
+
+        // Live again: the device's trace, which holds a frame of its own.
+        env.connectPort();
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(!page.phases().phase1.empty(), test::eventTimeoutMs);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(!page.review().review().active());
+        QTest::keyClick(&page, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);
+        auto* live = qobject_cast<DebugBody*>(page.currentBody());
+        QVERIFY(live != nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(live->outcomeLine()->text().left(6), QString("Saved "),
+                                  test::eventTimeoutMs);
+        const QByteArray liveTrace = bytesIn(saved + " (3).csv");
+        QVERIFY(!liveTrace.isEmpty());
+        QCOMPARE(liveTrace, QByteArray::fromStdString(TempoData::instance().timestampedText()));
     }
 
     // A file dropped on the window opens; two files at once are not taken.
@@ -395,5 +538,7 @@ class ReviewWindowTest : public QObject {
 
 }  // namespace kelvaro::ui
 
-QTEST_MAIN(kelvaro::ui::ReviewWindowTest)
+int main(int argc, char** argv) {
+    return kelvaro::test::runScreenTest<kelvaro::ui::ReviewWindowTest>(argc, argv);
+}
 #include "review_window_test.moc"

@@ -60,7 +60,7 @@ struct TrendsRun {
 
 void refresh(TrendsBody& body) {
     body.setPaused(false);  // a resume refreshes at once
-    QApplication::processEvents();
+    test::settleLayout(body);
 }
 
 // The screen at the window's default size, over a run of so many seconds.

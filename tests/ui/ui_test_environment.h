@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +42,28 @@ struct UiTestEnvironment {
         ++selected.connections;
     }
 };
+
+// Lets the widget's layouts settle, as they do once shown, before a test measures them: a widget
+// shown or hidden (the trace view at its first line, a scroll bar that comes) asks its layout for
+// another pass later, and a size read before it is only passing. Done when a pass moves nothing;
+// no clock is involved, so a slow machine only takes longer.
+inline void settleLayout(QWidget& widget) {
+    const auto geometries = [&widget] {
+        QList<QRect> all{widget.geometry()};
+        for (const QWidget* child : widget.findChildren<QWidget*>()) {
+            all << child->geometry();
+        }
+        return all;
+    };
+    for (int pass = 0; pass < 100; ++pass) {
+        const QList<QRect> before = geometries();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        if (geometries() == before) {
+            return;
+        }
+    }
+}
 
 // The user's Downloads folder, as the desktop names it: a folder of the test's, named in the
 // user-dirs file of a configuration home of the test's.

@@ -65,4 +65,8 @@ std::string_view recordingKindName(RecordingKind kind) {
     return "a recording";
 }
 
+bool keepsDeviceLines(RecordingKind kind) {
+    return kind == RecordingKind::traceCsv || kind == RecordingKind::journal;
+}
+
 }  // namespace kelvaro

@@ -29,4 +29,9 @@ RecordingKind recordingKindOf(std::string_view head, const std::string& name);
 // "a trace CSV", "a readings CSV", ...
 std::string_view recordingKindName(RecordingKind kind);
 
+// Whether the kind keeps the lines the device sent (a trace CSV, a journal), of which a trace CSV
+// is made. A readings CSV and JSON lines keep the decoded values alone: their frames' text, its
+// padding and what the device sent where a reading stays empty, cannot be made again.
+bool keepsDeviceLines(RecordingKind kind);
+
 }  // namespace kelvaro

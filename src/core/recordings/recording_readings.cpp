@@ -26,10 +26,10 @@ namespace {
 // A journal's frames: one that does not decode was traced but never stored, as live; it is
 // counted by its place among the frames, a journal having no lines.
 // Its lines are those of its trace with the poll times, every frame's, as the Debug screen
-// showed them live.
-void readJournal(std::streambuf& bytes, RecordingContent& content,
-                 const std::function<void(const StoredReading&, FileLines)>& take,
-                 RecordingTrace* trace) {
+// showed them live. Returns where the records read end: a run still writing adds more after.
+std::uint64_t readJournal(std::streambuf& bytes, RecordingContent& content,
+                          const std::function<void(const StoredReading&, FileLines)>& take,
+                          RecordingTrace* trace) {
     try {
         JournalReader reader(bytes);
         JournalRecord record;
@@ -40,7 +40,7 @@ void readJournal(std::streambuf& bytes, RecordingContent& content,
         for (std::uint64_t frame = 1;; ++frame) {
             const std::uint64_t offset = reader.offset();
             if (!reader.next(record)) {
-                break;
+                return reader.offset();
             }
             text.clear();
             appendTraceLines(text, record.lines, stamp.at(record.pollTime));
@@ -208,6 +208,7 @@ RecordingContent readFrom(std::streambuf& in, const std::string& name,
         indexed.emplace(bytes, *trace);
     }
     std::streambuf& text = indexed ? static_cast<std::streambuf&>(*indexed) : bytes;
+    std::uint64_t journalEnd = 0;
     // Every reading is kept in file order; one whose time goes back from the one before is
     // flagged.
     std::optional<std::int64_t> before;
@@ -226,7 +227,7 @@ RecordingContent readFrom(std::streambuf& in, const std::string& name,
                                FileLines lines) { keep(storedReadingOf(records, time), lines); };
     switch (content.kind) {
         case RecordingKind::journal:
-            readJournal(bytes, content, keep, trace);
+            journalEnd = readJournal(bytes, content, keep, trace);
             break;
         case RecordingKind::readingsCsv:
             readReadings(text, content, keep);
@@ -239,7 +240,7 @@ RecordingContent readFrom(std::streambuf& in, const std::string& name,
             break;
     }
     if (trace != nullptr) {
-        trace->finish(indexed ? indexed->bytes() : 0);
+        trace->finish(indexed ? indexed->bytes() : journalEnd);
     }
     return content;
 }

@@ -35,8 +35,13 @@ class RecordingTrace : public TraceLines {
     void lineStarts(std::span<const std::uint64_t> starts);
     void addRecord(std::uint64_t offset, std::string_view text);
     void addReading(FileLines lines);
-    // Once it is read, with the bytes of the file it read. Throws FileError.
+    // Once it is read, with the bytes of the file it read (a journal's: where its records read
+    // end). Throws FileError.
     void finish(std::uint64_t end);
+
+    const std::filesystem::path& file() const { return file_; }
+    // What was read of the file: its lines are those before, whatever was written since.
+    std::uint64_t end() const { return end_; }
 
     std::uint64_t lineCount() const override { return lines_; }
     // The lines as written, a line longer than a frame's line cut there; the form is the

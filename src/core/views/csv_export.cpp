@@ -44,6 +44,14 @@ std::string traceNotKeptText(const std::string& reason) {
     return "Could not save the trace: it was not kept (" + reason + ")";
 }
 
+std::string noDeviceLinesText(RecordingKind kind, std::string_view fileName) {
+    return std::string("Could not save the trace: ")
+        .append(fileName)
+        .append(" (")
+        .append(recordingKindName(kind))
+        .append(") keeps the readings, not the lines the device sent");
+}
+
 std::string copyCutText(std::uint64_t copied, std::uint64_t selected) {
     return "Copied the first " + groupedCount(copied) + " of the " + groupedCount(selected) +
            " selected lines; the CSV file holds the whole trace";

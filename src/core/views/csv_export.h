@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordings/recording_kind.h"
 #include "text/grouped_count.h"
 #include "text/local_time.h"
 
@@ -43,6 +44,11 @@ std::string copyCutText(std::uint64_t copied, std::uint64_t selected);
 // Said when the trace was not kept at all, so there is nothing to save: "Could not save the
 // trace: it was not kept (REASON)".
 std::string traceNotKeptText(const std::string& reason);
+
+// Said when the trace of an opened recording is to be saved and the file keeps no line of the
+// device (see keepsDeviceLines): "Could not save the trace: kelvaroReadings-2026-12-17 09.14.csv
+// (a readings CSV) keeps the readings, not the lines the device sent".
+std::string noDeviceLinesText(RecordingKind kind, std::string_view fileName);
 
 // Said when the platform knows of no Downloads folder: nothing is written.
 inline constexpr std::string_view noDownloadsText =

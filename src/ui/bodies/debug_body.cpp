@@ -1,22 +1,12 @@
 #include "bodies/debug_body.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
-#include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTextCursor>
-#include <QTimer>
-#include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "bodies/body_parts.h"
@@ -32,45 +22,18 @@ namespace {
 // The newest bytes that made no frame take this many lines at most; more scroll.
 constexpr int rejectedLines = 4;
 
-// A white arrow down into a tray: the sign of saving into Downloads.
-QIcon saveIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(24, 8), QPointF(24, 30));
-    const QPointF head[] = {{15, 21}, {24, 30}, {33, 21}};
-    painter.drawPolyline(head, 3);
-    const QPointF tray[] = {{10, 30}, {10, 39}, {38, 39}, {38, 30}};
-    painter.drawPolyline(tray, 4);
-    return QIcon(pixmap);
-}
-
-QString downloadsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-}
-
 }  // namespace
 
 DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent)
-    : Body(parent),
+    : TraceScreen(clock, parent),
       trace_(trace),
-      clock_(clock),
       choices_(new QButtonGroup(this)),
       view_(new TraceView(trace, this)),
       emptyNote_(emptyNoteLabel(this)),
       following_(new EndFollowing(*view_, followMs, this)),
       followButton_(new QPushButton("Follow", this)),
-      saveButton_(new QToolButton(this)),
-      outcome_(new QLabel(this)),
       rejectedLine_(new QPlainTextEdit(this)),
-      rejectedToggle_(new QPushButton(this)),
-      openFolder_(new QPushButton("Open folder", this)),
-      progress_(new QProgressBar(this)),
-      cancelSaveButton_(new QPushButton("Cancel", this)),
-      progressTimer_(new QTimer(this)),
-      saveJob_(new TraceSaveJob(this)) {
+      rejectedToggle_(new QPushButton(this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
     // "Yes" shows each line with the time of its poll, "No" as the device sent it.
@@ -105,38 +68,6 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
         view_->setFocus();
     });
 
-    saveButton_->setIcon(saveIcon());
-    saveButton_->setIconSize(QSize(28, 28));
-    saveButton_->setFixedSize(56, 56);
-    // Where the file goes, looked up as the tooltip shows: the folder may move meanwhile.
-    saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));
-    saveButton_->installEventFilter(this);
-    saveButton_->setStyleSheet(
-        "QToolButton { background: #FF8801; border: none; border-radius: 28px; }"
-        "QToolButton:hover { background: #F57C00; }");
-    connect(saveButton_, &QToolButton::clicked, this, &DebugBody::saveCSVFile);
-    outcome_->setTextFormat(Qt::PlainText);
-    outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    outcome_->setWordWrap(true);
-    outcome_->hide();
-    openFolder_->hide();
-    connect(openFolder_, &QPushButton::clicked, this, [this] {
-        const QString path = openFolder_->property("folder").toString();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    });
-    connect(saveJob_, &TraceSaveJob::finished, this, [this](const ExportOutcome& outcome) {
-        progressTimer_->stop();
-        progress_->hide();
-        cancelSaveButton_->hide();
-        showOutcome(outcome);
-    });
-    progress_->setRange(0, 1000);
-    progress_->hide();
-    cancelSaveButton_->hide();
-    connect(cancelSaveButton_, &QPushButton::clicked, this, &DebugBody::cancelSave);
-    progressTimer_->setInterval(100);
-    connect(progressTimer_, &QTimer::timeout, this, &DebugBody::showSaveProgress);
-
     // Escaped noise has no spaces to break at: it wraps anywhere, in a few lines of its own, so
     // that it never widens the window.
     rejectedLine_->setReadOnly(true);
@@ -160,14 +91,8 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     });
 
     auto* bottom = new QHBoxLayout;
-    // The content is left-aligned: the button first, so that the outcome shown after a save
-    // never moves it.
-    bottom->addWidget(saveButton_);
-    bottom->addWidget(progress_, 1);
-    bottom->addWidget(cancelSaveButton_);
-    bottom->addWidget(outcome_, 1);
-    bottom->addWidget(openFolder_);
-    bottom->addStretch(0);  // takes the room while the outcome is hidden
+    addSaveControls(*bottom);  // left-aligned
+    bottom->addStretch(0);     // takes the room while the outcome is hidden
     bottom->addWidget(followButton_);
 
     auto* layout = new QVBoxLayout(this);
@@ -189,7 +114,6 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
 DebugBody::~DebugBody() {
     disposed_ = true;
     following_->stop();
-    delete saveJob_;  // cancels a long save rather than holding up the quit, and waits for it
 }
 
 void DebugBody::refresh() {
@@ -234,7 +158,7 @@ void DebugBody::showRejected() {
     rejectedLine_->setPlainText(qtext(rejectedBytesText(*rejected_)));
     rejectedLine_->show();
     rejectedToggle_->hide();
-    rejectedSeenMs_ = clock_.steadyMs();
+    rejectedSeenMs_ = clock().steadyMs();
     linesAtRejected_ = trace_.lineCount();
     rejectedFoldable_ = true;
 }
@@ -242,7 +166,7 @@ void DebugBody::showRejected() {
 // A line that was bad and is good again need not keep its old noise in view: once frames have
 // come for a minute since the last bytes that made no frame, the panel folds to a button.
 void DebugBody::foldRejectedOnceTheLineIsGood() {
-    if (!rejectedFoldable_ || clock_.steadyMs() - rejectedSeenMs_ < foldRejectedAfterMs ||
+    if (!rejectedFoldable_ || clock().steadyMs() - rejectedSeenMs_ < foldRejectedAfterMs ||
         trace_.lineCount() <= linesAtRejected_) {
         return;
     }
@@ -256,13 +180,6 @@ void DebugBody::foldRejectedOnceTheLineIsGood() {
 
 void DebugBody::emptyNoteChanged() {
     emptyNote_->setText(emptyNote());
-}
-
-bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == saveButton_ && event->type() == QEvent::ToolTip) {
-        saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));
-    }
-    return Body::eventFilter(watched, event);
 }
 
 // Both forms have the same lines: a view that followed follows on, one scrolled away keeps
@@ -283,49 +200,20 @@ void DebugBody::showForm(TraceForm form) {
 // The file is written from the journal as it stands when the save starts, off the
 // user-interface thread; acquisition goes on meanwhile.
 void DebugBody::saveCSVFile() {
-    if (saveJob_->running()) {
+    if (saving()) {
         return;  // one save at a time: the next press saves again with the newer trace
     }
-    // Looked up at each save: the folder may be made or moved while the screen is open.
-    const QString downloads = downloadsFolder();
-    const LocalTime now = clock_.now();
     const TraceJournal* journal = trace_.journal();
     if (journal == nullptr) {
         // An empty file would pass for the trace of a silent device.
-        showOutcome({false, {}, qtext(traceNotKeptText(trace_.notKept().value_or("")))});
+        refuseSave(qtext(traceNotKeptText(trace_.notKept().value_or(""))));
         return;
     }
-    saveJob_->start(downloads, now, journal->path(), journal->end());
-    saveStartedMs_ = clock_.steadyMs();
-    progressTimer_->start();
-}
-
-// Shown once a save has taken a second: a short one flashes nothing.
-void DebugBody::showSaveProgress() {
-    if (clock_.steadyMs() - saveStartedMs_ < progressAfterMs && progress_->isHidden()) {
-        return;
-    }
-    outcome_->hide();
-    openFolder_->hide();
-    progress_->show();
-    cancelSaveButton_->show();
-    progress_->setValue(static_cast<int>(1000 * saveJob_->share()));
-}
-
-void DebugBody::showMessage(const QString& message, bool good) {
-    outcome_->setText(message);
-    outcome_->show();
-    QPalette colors = outcome_->palette();
-    colors.setColor(QPalette::WindowText, good ? QColor(Qt::black) : QColor(0xC6, 0x28, 0x28));
-    outcome_->setPalette(colors);
-    openFolder_->hide();
-}
-
-void DebugBody::showOutcome(const ExportOutcome& outcome) {
-    showMessage(outcome.message, outcome.saved);
-    openFolder_->setProperty("folder", QFileInfo(outcome.path).absolutePath());
-    openFolder_->setVisible(outcome.saved);
-    emit saved(outcome);
+    startSave(journal->end(),
+              [path = journal->path(), end = journal->end()](std::atomic<std::uint64_t>* done,
+                                                             const std::atomic<bool>* cancel) {
+                  return journalContent(path, end, done, cancel);
+              });
 }
 
 }  // namespace kelvaro::ui
