@@ -1,5 +1,6 @@
 #include "publish/influx_lines.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +11,8 @@
 namespace kelvaro {
 
 namespace {
+
+constexpr std::int64_t nanosInASecond = 1'000'000'000;
 
 [[noreturn]] void refuse(std::string_view url, const std::string& why) {
     throw std::invalid_argument("--influx \"" + std::string(url) + "\": " + why);
@@ -32,11 +35,12 @@ std::optional<std::string_view> parameter(std::string_view query, std::string_vi
 }  // namespace
 
 std::string influxLines(const StoredReading& reading, std::string_view device,
-                        std::uint32_t placeInSecond) {
+                        std::uint64_t nanosAfter) {
     const std::string header(readingsHeader.substr(0, readingsHeader.size() - 1));
     const std::vector<std::string_view> names = commaFields(header);
     const std::string rows = readingsRows(reading);
-    const std::string time = std::to_string(reading.time * 1'000'000'000 + placeInSecond);
+    const std::string time =
+        std::to_string(reading.time * nanosInASecond + static_cast<std::int64_t>(nanosAfter));
     std::string lines;
     for (std::size_t start = 0; start < rows.size();) {
         const std::size_t end = rows.find('\n', start);
@@ -59,6 +63,14 @@ std::string influxLines(const StoredReading& reading, std::string_view device,
         lines.append(" ").append(time).append("\n");
     }
     return lines;
+}
+
+std::int64_t influxPointTime(std::int64_t readingSecond, std::int64_t nowNanos,
+                             std::optional<std::int64_t> pointBefore) {
+    const std::int64_t second = readingSecond * nanosInASecond;
+    // The reading's second was taken a moment before now, which may have passed into the next.
+    const std::int64_t time = std::clamp(nowNanos, second, second + nanosInASecond - 1);
+    return pointBefore && *pointBefore >= time ? *pointBefore + 1 : time;
 }
 
 void checkInfluxUrl(std::string_view url) {
