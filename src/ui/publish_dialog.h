@@ -28,6 +28,7 @@ class PublishDialog : public QDialog {
 
     QLineEdit* mqttUrlField() const { return mqttUrl_; }
     QLineEdit* mqttPasswordField() const { return mqttPassword_; }
+    QLineEdit* mqttPrefixField() const { return mqttPrefix_; }
     QLineEdit* influxUrlField() const { return influxUrl_; }
     QLabel* problemLine() const { return problem_; }
     // Applies the settings; closes when they serve.

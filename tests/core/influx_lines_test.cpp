@@ -78,7 +78,7 @@ TEST(InfluxLines, TakesOnlyWriteUrls) {
         {"http://influx.lab/api/v2/write?org=lab", "names its organisation and bucket"},
         {"http://influx.lab/write?db=lab&precision=s", "in nanoseconds"},
         {"http://admin:secret@influx.lab/write?db=lab", "KELVARO_INFLUX_TOKEN"},
-        {"http://influx.lab/write?db=lab&u=admin&p=secret", "a password has no place in the URL"},
+        {"http://influx.lab/write?db=lab&u=admin&p=secret", "a password or a token has no place"},
     };
     for (const auto& [url, says] : bad) {
         try {

@@ -455,7 +455,8 @@ TEST_F(PublishEndToEnd, TheLabsBrokerConfigurationServesItsBenches) {
 }
 
 // Settings that cannot serve end the command with a clear message before the port is opened
-// (the port named here does not exist: it would be said otherwise).
+// (the port named here does not exist: it would be said otherwise), and a secret typed where
+// it has no place is never said back.
 TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
     std::ofstream(path("not-a-ca.pem")) << "-----BEGIN CERTIFICATE-----\nnonsense\n";
     const struct {
@@ -473,6 +474,14 @@ TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
          "--mqtt-ca goes with an mqtts:// broker"},
         {{"--mqtt", "mqtt://h", "--mqtt-prefix", "lab/#"}, "--mqtt-prefix \"lab/#\""},
         {{"--mqtt-user", "u", "--csv", path("x.csv")}, "--mqtt-user goes with --mqtt URL"},
+        {{"--mqtt", "mqtt://bench3:S3cret@127.0.0.1"},
+         "--mqtt \"mqtt://…@127.0.0.1\": the URL takes no login"},
+        {{"--influx", "http://127.0.0.1:8086/write?db=lab&p=S3cret"},
+         "p=…\": a password or a token has no place in the URL"},
+        {{"--mqtt", "mqtt://h", "--mqtt-prefix", "$SYS"},
+         "--mqtt-prefix \"$SYS\": a prefix may not begin with $"},
+        {{"--mqtt", "mqtt://h", "--mqtt-user", "bench3", "S3cret"},
+         "a word that follows no option"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"record", "--port", path("no-port"), "--queue-dir",
@@ -483,6 +492,7 @@ TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
         const std::string said = readFile(path("err"));
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
+        EXPECT_EQ(said.find("S3cret"), std::string::npos) << said;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "publish/url_without_secrets.h"
 #include "text/comma_fields.h"
 #include "views/readings_csv.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::int64_t nanosInASecond = 1'000'000'000;
 
 [[noreturn]] void refuse(std::string_view url, const std::string& why) {
-    throw std::invalid_argument("--influx \"" + std::string(url) + "\": " + why);
+    throw std::invalid_argument("--influx \"" + urlWithoutSecrets(url) + "\": " + why);
 }
 
 // The value of a query parameter, or nothing when absent.
@@ -109,11 +110,11 @@ void checkInfluxUrl(std::string_view url) {
         refuse(url, "the path is neither /write (InfluxDB 1.x) nor /api/v2/write (2.x)");
     }
     // A password in the URL would stand in the command line, where any user of the machine
-    // reads it.
-    if (parameter(query, "p")) {
+    // reads it, and in the window's settings file.
+    if (parameter(query, "p") || parameter(query, "password") || parameter(query, "token")) {
         refuse(url,
-               "a password has no place in the URL: the token goes in KELVARO_INFLUX_TOKEN "
-               "(for InfluxDB 1.8 and later, USER:PASSWORD)");
+               "a password or a token has no place in the URL: the token goes in "
+               "KELVARO_INFLUX_TOKEN (for InfluxDB 1.8 and later, USER:PASSWORD)");
     }
     if (const auto precision = parameter(query, "precision"); precision && *precision != "ns") {
         refuse(url, "the readings' times are in nanoseconds: leave precision out, or give ns");

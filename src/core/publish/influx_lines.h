@@ -23,7 +23,8 @@ std::string influxLines(const StoredReading& reading, std::string_view device,
 std::int64_t influxPointTime(std::int64_t readingSecond, std::int64_t nowNanos,
                              std::optional<std::int64_t> pointBefore);
 
-// Throws std::invalid_argument for a URL that is no InfluxDB write URL, naming what is wrong.
+// Throws std::invalid_argument for a URL that is no InfluxDB write URL, naming what is wrong
+// and showing the URL without its secrets.
 void checkInfluxUrl(std::string_view url);
 
 // "127.0.0.1:8086": the server as the sink names it.
