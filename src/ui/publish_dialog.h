@@ -30,6 +30,7 @@ class PublishDialog : public QDialog {
 
     QLineEdit* mqttUrlField() const { return mqttUrl_; }
     QLineEdit* mqttPasswordField() const { return mqttPassword_; }
+    QLineEdit* mqttPrefixField() const { return mqttPrefix_; }
     QLineEdit* influxUrlField() const { return influxUrl_; }
     QLineEdit* meterNameField() const { return device_; }
     QLabel* problemLine() const { return problem_; }

@@ -36,6 +36,19 @@ TEST(RecordOptions, RefusesWhatItDoesNotTake) {
     }
 }
 
+// A word astray is not said back: it may be a password that follows no option.
+TEST(RecordOptions, AWordAstrayIsNotSaidBack) {
+    try {
+        parseRecordOptions(
+            {"--port", "COM3", "--mqtt", "mqtt://lab", "--mqtt-user", "bench3", "S3cret"});
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(),
+                     "a word that follows no option: each value goes right after its "
+                     "option");
+    }
+}
+
 // A period past the timer's range would overflow the wait and spin a core.
 TEST(RecordOptions, SaysHowLongAPeriodMayBe) {
     EXPECT_EQ(

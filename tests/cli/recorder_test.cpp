@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/file_error.h"
 #include "frames_text.h"
 #include "json_lines.h"
 #include "scripted_serial.h"
@@ -148,6 +149,35 @@ TEST_F(RecorderTest, GivesEveryReadingToItsSinksAndSaysTheirChanges) {
                               "MQTT: connected; queue empty",
                               "MQTT: broker 127.0.0.1:1883 unreachable (Connection refused); 3 "
                               "readings waiting"}));
+}
+
+// A reading in any output is in the queues first: one that a queue cannot keep ends the record
+// before the reading reaches the JSON lines or the readings CSV.
+TEST_F(RecorderTest, AReadingReachesTheOutputsOnlyOnceQueued) {
+    struct FullSink : SeenSink {
+        using SeenSink::SeenSink;
+        void publish(const StoredReading& reading) override {
+            if (!published->empty()) {
+                throw FileError("No space left on device");
+            }
+            SeenSink::publish(reading);
+        }
+    };
+    const auto readingsPath = std::filesystem::path(csvPath).replace_extension(".readings.csv");
+    std::filesystem::remove(readingsPath);
+    options.readingsPath = readingsPath.string();
+    std::vector<StoredReading> published;
+    SinkStatus status;
+    recorder.addSink(std::make_unique<FullSink>(published, status));
+    recorder.start();
+    backend.log->incoming = starFrame + starFrame;
+    EXPECT_THROW(recorder.tick(), FileError);
+    recorder.finish();
+    EXPECT_EQ(published.size(), 1u);
+    EXPECT_EQ(jsonLines(out.str()).size(), 4u);
+    const std::string rows = fileText(readingsPath);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 4) << rows;
+    std::filesystem::remove(readingsPath);
 }
 
 TEST_F(RecorderTest, SaysWhatIsWrongWithAMalformedFrameAndGoesOn) {

@@ -1,6 +1,7 @@
 // What the InfluxDB sink writes, and the write URLs it takes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "frames.h"
@@ -10,7 +11,7 @@ namespace kelvaro {
 namespace {
 
 // One line a phase with a value, its values as the readings CSV writes them, none for what the
-// device does not measure; a later reading of the same second a nanosecond on.
+// device does not measure; the point's time so many nanoseconds after the reading's second.
 TEST(InfluxLines, AReadingIsALineAPhase) {
     FrameRecords records{};
     decodeFrame(test::bytesOf(test::deltaFrame), records);
@@ -36,6 +37,31 @@ TEST(InfluxLines, AReadingIsALineAPhase) {
         influxLines(reading, "bench1", 2).ends_with(std::to_string(reading.time) + "000000002\n"));
 }
 
+// A point's time is the moment of the read within the reading's second, after the point
+// before whatever the clock did: no two of a meter share a time, across restarts too.
+TEST(InfluxLines, APointsTimeIsItsOwn) {
+    constexpr std::int64_t second = 1'766'000'000;
+    constexpr std::int64_t at = second * 1'000'000'000;
+    const struct {
+        const char* what;
+        std::int64_t now;
+        std::optional<std::int64_t> before;
+        std::int64_t time;
+    } cases[] = {
+        {"the moment read", at + 123'456'789, std::nullopt, at + 123'456'789},
+        {"after the point before, in an earlier run", at + 200'000'000, at + 100'000'000,
+         at + 200'000'000},
+        {"the same moment as the point before", at + 100'000'000, at + 100'000'000,
+         at + 100'000'001},
+        {"a clock set back", at + 5, at + 900'000'000, at + 900'000'001},
+        {"read a moment into the next second", at + 1'000'000'100, std::nullopt, at + 999'999'999},
+        {"a clock behind the reading's", at - 7, std::nullopt, at},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(influxPointTime(second, c.now, c.before), c.time) << c.what;
+    }
+}
+
 TEST(InfluxLines, TakesOnlyWriteUrls) {
     for (const char* url :
          {"http://127.0.0.1:8086/write?db=lab", "https://influx.lab/write?db=lab&rp=week",
@@ -52,7 +78,7 @@ TEST(InfluxLines, TakesOnlyWriteUrls) {
         {"http://influx.lab/api/v2/write?org=lab", "names its organisation and bucket"},
         {"http://influx.lab/write?db=lab&precision=s", "in nanoseconds"},
         {"http://admin:secret@influx.lab/write?db=lab", "KELVARO_INFLUX_TOKEN"},
-        {"http://influx.lab/write?db=lab&u=admin&p=secret", "a password has no place in the URL"},
+        {"http://influx.lab/write?db=lab&u=admin&p=secret", "a password or a token has no place"},
     };
     for (const auto& [url, says] : bad) {
         try {

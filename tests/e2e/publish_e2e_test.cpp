@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "logged_frames.h"
 #include "mqtt_broker.h"
 #include "published_readings.h"
+#include "recordings/recording_readings.h"
 #include "simulated_run.h"
 
 namespace kelvaro::test {
@@ -23,16 +25,18 @@ namespace {
 
 class PublishEndToEnd : public SimulatedRun {
   protected:
+    // Its standard output in NAME.out, its standard error in NAME.err.
     std::unique_ptr<ChildProcess> startRecorder(const std::string& broker,
-                                                std::vector<std::string> more = {}) {
+                                                std::vector<std::string> more = {},
+                                                const std::string& name = "record") {
         std::vector<std::string> args{"record", "--port",      path("port"), "--device",
                                       "bench1", "--queue-dir", path("queue")};
         if (!broker.empty()) {
             args.insert(args.end(), {"--mqtt", broker});
         }
         args.insert(args.end(), more.begin(), more.end());
-        return std::make_unique<ChildProcess>("kelvaro-cli", args, path("record.out"),
-                                              path("record.err"));
+        return std::make_unique<ChildProcess>("kelvaro-cli", args, path(name + ".out"),
+                                              path(name + ".err"));
     }
 
     void expectEveryPointSent(const InfluxServer& influx) {
@@ -305,6 +309,119 @@ TEST_F(PublishEndToEnd, InfluxDbGetsEveryReadingOnce) {
     expectEveryPointSent(influx);
 }
 
+// The readings of the recording files, each once, by its time and its rows.
+std::map<std::string, StoredReading> recordedReadings(const std::vector<std::string>& files) {
+    std::map<std::string, StoredReading> readings;
+    for (const std::string& file : files) {
+        if (!std::filesystem::exists(file) || std::filesystem::file_size(file) == 0) {
+            continue;  // killed before it wrote
+        }
+        readRecording(file, [&](const StoredReading& reading) {
+            readings[std::to_string(reading.time) + " " + withoutTimes(readingsRows(reading))] =
+                reading;
+        });
+    }
+    return readings;
+}
+
+// Waits until the file holds so many lines.
+bool waitForLines(const std::string& file, std::size_t lines, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const std::string text = readFile(file);
+        if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The recorder killed (SIGKILL) and started again 15 times, each start within the second of
+// the last reading before it, at a frame every 100 ms: every reading that any of its outputs
+// holds (its JSON lines, its readings CSV, its trace CSV) is in InfluxDB once, within its
+// second, none replaced by another of the same second, and at the broker.
+TEST_F(PublishEndToEnd, ARecorderKilledAndStartedAgainLosesNoReading) {
+    MosquittoBroker broker(dir_ / "broker");
+    InfluxServer influx(dir_ / "influx");
+    MqttSubscriber subscriber(broker.port(), {"kelvaro/bench1/#"});
+    auto sim = startSimulator({"--period-ms", "100", "--count", "100000", "--seed", "31"});
+    constexpr int kills = 15;
+    std::vector<std::string> outputs;
+    std::unique_ptr<ChildProcess> recorder;
+    for (int run = 0; run <= kills; ++run) {
+        const std::string name = "run" + std::to_string(run);
+        recorder = startRecorder(broker.url(),
+                                 {"--influx", influx.writeUrl(), "--jsonl", "--readings",
+                                  path(name + ".readings.csv"), "--csv", path(name + ".trace.csv")},
+                                 name);
+        outputs.insert(outputs.end(), {path(name + ".out"), path(name + ".readings.csv"),
+                                       path(name + ".trace.csv")});
+        // One to three readings, then the kill, at another moment of a reading each time.
+        ASSERT_TRUE(waitForLines(path(name + ".out"), 4 * (1 + run % 3), childWaitSeconds))
+            << readFile(path(name + ".err"));
+        if (run < kills) {
+            recorder->signal(SIGKILL);
+            EXPECT_EQ(recorder->waitFor(childWaitSeconds), -SIGKILL);
+        }
+    }
+    const auto recorded = recordedReadings(outputs);
+    ASSERT_GE(recorded.size(), 2u * kills);
+
+    // Each reading's points: those of its phase, with its values, within its second.
+    const auto pointsOf = [](const std::map<std::string, std::vector<TimedRow>>& points,
+                             const StoredReading& reading, const std::string& line,
+                             const std::string& row) {
+        const Row values = rowOfCsv(row);
+        return std::count_if(
+            points.at(line).begin(), points.at(line).end(), [&](const TimedRow& point) {
+                return point.row == values && point.time / 1'000'000'000 == reading.time;
+            });
+    };
+    const auto missing = [&] {
+        const auto points = timedPointsPerPhase(influx);
+        std::size_t count = 0;
+        for (const auto& [key, reading] : recorded) {
+            for (const auto& [line, row] : csvRowsOf(reading)) {
+                count += !points.contains(line) || pointsOf(points, reading, line, row) == 0;
+            }
+        }
+        return count;
+    };
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(childWaitSeconds);
+    while (missing() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const auto points = timedPointsPerPhase(influx);
+    for (const auto& [key, reading] : recorded) {
+        for (const auto& [line, row] : csvRowsOf(reading)) {
+            ASSERT_TRUE(points.contains(line)) << line;
+            EXPECT_EQ(pointsOf(points, reading, line, row), 1) << reading.time << " " << row;
+        }
+    }
+    EXPECT_TRUE(subscriber.waitUntil(
+        [&](const auto& messages) {
+            const auto received = rowsPerPhase(messages);
+            return std::all_of(recorded.begin(), recorded.end(), [&](const auto& each) {
+                const auto rows = csvRowsOf(each.second);
+                return std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+                    const auto phase = received.find(row.first);
+                    return phase != received.end() &&
+                           std::find(phase->second.begin(), phase->second.end(), row.second) !=
+                               phase->second.end();
+                });
+            });
+        },
+        childWaitSeconds))
+        << "a reading recorded did not reach the broker";
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("run15.err"));
+    sim->signal(SIGTERM);
+    sim->waitFor(childWaitSeconds);
+}
+
 // A write InfluxDB refuses (no such database) is said once and tried again only every 30 s.
 TEST_F(PublishEndToEnd, ARefusedWriteIsSaidOnceAndNotTriedInAStorm) {
     InfluxServer influx(dir_ / "influx");
@@ -461,7 +578,8 @@ TEST_F(PublishEndToEnd, TheLabsBrokerConfigurationServesItsBenches) {
 }
 
 // Settings that cannot serve end the command with a clear message before the port is opened
-// (the port named here does not exist: it would be said otherwise).
+// (the port named here does not exist: it would be said otherwise), and a secret typed where
+// it has no place is never said back.
 TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
     std::ofstream(path("not-a-ca.pem")) << "-----BEGIN CERTIFICATE-----\nnonsense\n";
     const struct {
@@ -479,6 +597,14 @@ TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
          "--mqtt-ca goes with an mqtts:// broker"},
         {{"--mqtt", "mqtt://h", "--mqtt-prefix", "lab/#"}, "--mqtt-prefix \"lab/#\""},
         {{"--mqtt-user", "u", "--csv", path("x.csv")}, "--mqtt-user goes with --mqtt URL"},
+        {{"--mqtt", "mqtt://bench3:S3cret@127.0.0.1"},
+         "--mqtt \"mqtt://…@127.0.0.1\": the URL takes no login"},
+        {{"--influx", "http://127.0.0.1:8086/write?db=lab&p=S3cret"},
+         "p=…\": a password or a token has no place in the URL"},
+        {{"--mqtt", "mqtt://h", "--mqtt-prefix", "$SYS"},
+         "--mqtt-prefix \"$SYS\": a prefix may not begin with $"},
+        {{"--mqtt", "mqtt://h", "--mqtt-user", "bench3", "S3cret"},
+         "a word that follows no option"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"record", "--port", path("no-port"), "--queue-dir",
@@ -489,6 +615,7 @@ TEST_F(PublishEndToEnd, SettingsThatCannotServeEndTheCommandAtOnce) {
         const std::string said = readFile(path("err"));
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
+        EXPECT_EQ(said.find("S3cret"), std::string::npos) << said;
     }
 }
 

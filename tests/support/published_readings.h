@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -53,10 +54,17 @@ inline Row rowOfCsv(const std::string& csv) {
     return row;
 }
 
-// Each phase's points, in time order; of one meter's series when a device is named.
-inline std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer& influx,
-                                                              const std::string& device = {}) {
-    std::map<std::string, std::vector<Row>> rows;
+// A point InfluxDB keeps: its time in nanoseconds and its values.
+struct TimedRow {
+    std::int64_t time = 0;
+    Row row;
+};
+
+// Each phase's points with their times, in time order; of one meter's series when a device is
+// named.
+inline std::map<std::string, std::vector<TimedRow>> timedPointsPerPhase(
+    const InfluxServer& influx, const std::string& device = {}) {
+    std::map<std::string, std::vector<TimedRow>> rows;
     const std::string ofDevice = device.empty() ? "" : " AND device='" + device + "'";
     for (const char* line : readingLinesSent) {
         for (const auto& series : influx.query(std::string("SELECT * FROM kelvaro WHERE phase='") +
@@ -67,18 +75,43 @@ inline std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer
                                                 columns.begin());
             };
             for (const auto& point : series["values"]) {
-                Row row{point[at("wiring")], {}};
+                TimedRow timed{point[at("time")].get<std::int64_t>(), {point[at("wiring")], {}}};
                 for (const ReadingColumn& column : readingColumnsInfo) {
                     const std::size_t i = at(column.name);
-                    row.values.push_back(i < point.size() && !point[i].is_null()
-                                             ? std::optional(point[i].get<double>())
-                                             : std::nullopt);
+                    timed.row.values.push_back(i < point.size() && !point[i].is_null()
+                                                   ? std::optional(point[i].get<double>())
+                                                   : std::nullopt);
                 }
-                rows[line].push_back(row);
+                rows[line].push_back(timed);
             }
         }
     }
     return rows;
+}
+
+// Each phase's points, in time order; of one meter's series when a device is named.
+inline std::map<std::string, std::vector<Row>> pointsPerPhase(const InfluxServer& influx,
+                                                              const std::string& device = {}) {
+    std::map<std::string, std::vector<Row>> rows;
+    for (const auto& [line, points] : timedPointsPerPhase(influx, device)) {
+        for (const TimedRow& point : points) {
+            rows[line].push_back(point.row);
+        }
+    }
+    return rows;
+}
+
+// A reading's rows of the readings CSV without their time, each phase's alone.
+inline std::map<std::string, std::string> csvRowsOf(const StoredReading& reading) {
+    const std::string rows = withoutTimes(readingsRows(reading));
+    std::map<std::string, std::string> each;
+    for (std::size_t at = 0; at < rows.size();) {
+        const std::size_t end = rows.find('\n', at) + 1;
+        const std::string row = rows.substr(at, end - at);
+        each[row.substr(0, row.find(','))] = row;
+        at = end;
+    }
+    return each;
 }
 
 // The readings rows each phase's messages carry, in the order they came; a message the

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -20,8 +23,10 @@
 #include "frames_text.h"
 #include "mqtt_broker.h"
 #include "my_home_page.h"
+#include "publish/queued_reading.h"
 #include "publish_dialog.h"
 #include "remembered_settings.h"
+#include "store/reading.h"
 #include "ui_test_environment.h"
 
 namespace kelvaro::ui {
@@ -167,6 +172,103 @@ class PublishWindowTest : public QObject {
                  QString("--mqtt \"http://broker.lab\": the scheme is not mqtt:// or mqtts://"));
         QVERIFY(!page.publishing().publishing());
         dialog->close();
+    }
+
+    // A prefix of the broker's own topics is refused at once, not reported unreachable later;
+    // a password typed in a URL is refused without being shown.
+    void refusalsSayWhyWithoutTheSecret_data() {
+        QTest::addColumn<QString>("mqtt");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("influx");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("$SYS") << "mqtt://broker.lab"
+                              << "$SYS"
+                              << ""
+                              << "--mqtt-prefix \"$SYS\": a prefix may not begin with $: topics "
+                                 "that begin with $ are the broker's own, where no client "
+                                 "publishes";
+        QTest::newRow("login") << "mqtt://bench3:S3cret@broker.lab"
+                               << ""
+                               << ""
+                               << "--mqtt \"mqtt://…@broker.lab\": the URL takes no login: a "
+                                  "login goes in --mqtt-user, its password in the file of "
+                                  "--mqtt-password-file or in KELVARO_MQTT_PASSWORD";
+        QTest::newRow("p=") << ""
+                            << ""
+                            << "http://influx.lab:8086/write?db=lab&u=bench3&p=S3cret"
+                            << "--influx \"http://influx.lab:8086/write?db=lab&u=bench3&p=…\": a "
+                               "password or a token has no place in the URL: the token goes in "
+                               "KELVARO_INFLUX_TOKEN (for InfluxDB 1.8 and later, USER:PASSWORD)";
+    }
+    void refusalsSayWhyWithoutTheSecret() {
+        QFETCH(QString, mqtt);
+        QFETCH(QString, prefix);
+        QFETCH(QString, influx);
+        QFETCH(QString, says);
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        PublishDialog* dialog = page.askWhereToPublish();
+        dialog->show();
+        dialog->mqttUrlField()->setText(mqtt);
+        dialog->mqttPrefixField()->setText(prefix);
+        dialog->influxUrlField()->setText(influx);
+        dialog->tryToApply();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->problemLine()->isVisible());
+        QCOMPARE(dialog->problemLine()->text(), says);
+        QVERIFY(!page.publishing().publishing());
+        dialog->close();
+    }
+
+    // A queue left damaged: what follows the damaged reading goes out, and the status says one
+    // was lost.
+    void aDamagedQueueIsSaidInTheStatus() {
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        const auto applied = [&](const std::string& url) {
+            PublishDialog* dialog = page.askWhereToPublish();
+            dialog->mqttUrlField()->setText(QString::fromStdString(url));
+            dialog->tryToApply();
+            return dialog->result() == QDialog::Accepted;
+        };
+        QVERIFY(applied("mqtt://127.0.0.1:" + std::to_string(test::freeLoopbackPort())));
+        const LocalTime times[] = {
+            {2024, 5, 2, 14, 3, 7, 120}, {2024, 5, 2, 14, 3, 8, 120}, {2024, 5, 2, 14, 3, 9, 120}};
+        for (const LocalTime& time : times) {
+            page.publishing().frameStored(decoded(test::starFrameText), time);
+        }
+        QVERIFY(applied(""));  // the queue is let go
+        const std::filesystem::path queue =
+            window.folder.filePath("queues/mqtt-meter").toStdString();
+        std::filesystem::path segment;
+        for (const auto& file : std::filesystem::directory_iterator(queue)) {
+            if (file.path().extension() == ".queue" && file.file_size() > 0) {
+                segment = file.path();
+            }
+        }
+        std::string bytes;
+        {
+            std::ifstream in(segment, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::size_t second = bytes.find(
+            encodeQueuedReading(storedReadingOf(decoded(test::starFrameText), times[1])));
+        QVERIFY(second != std::string::npos);
+        bytes[second + 3] = static_cast<char>(bytes[second + 3] ^ 0x5a);
+        std::ofstream(segment, std::ios::binary | std::ios::trunc) << bytes;
+
+        test::MosquittoBroker broker(
+            std::filesystem::path(window.folder.filePath("broker").toStdString()));
+        test::MqttSubscriber subscriber(broker.port(), {"kelvaro/meter/sum"});
+        QVERIFY(applied(broker.url()));
+        QVERIFY(subscriber.waitUntil([](const auto& messages) { return messages.size() >= 2; },
+                                     test::childWaitSeconds));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.appBar()->statusLine()->toolTip().contains(" \u00B7 MQTT \u2713, 1 lost"),
+            test::eventTimeoutMs);
+        QVERIFY(page.appBar()->statusLine()->toolTip().contains(
+            "MQTT: connected; queue empty; the queue was damaged: 1 reading lost"));
+        QCOMPARE(subscriber.messages().size(), std::size_t{2});
     }
 
     // The password goes to the keyring or nowhere: never to the settings file. A desktop with

@@ -55,7 +55,8 @@ const char* const recordHelp =
     "                named by --mqtt-password-file FILE, or KELVARO_MQTT_PASSWORD\n"
     "  --mqtt-ca FILE  the authority (PEM) that signed a TLS broker's certificate; by default\n"
     "                the system's\n"
-    "  --mqtt-prefix P  the topics' first levels (kelvaro by default)\n"
+    "  --mqtt-prefix P  the topics' first levels (kelvaro by default); not beginning with\n"
+    "                $, the broker's own topics\n"
     "  --device NAME the meter's name, its topic level and InfluxDB tag; by default\n"
     "                usb-SERIAL, the serial number of the port's USB adapter, else the\n"
     "                port's path made a name (ttyACM0 for /dev/ttyACM0, srv_a_ttyUSB0 for\n"
@@ -133,8 +134,12 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& args) {
             options.publish.influxUrl = value();
         } else if (option == "--queue-dir") {
             options.queueFolder = value();
-        } else {
+        } else if (option.starts_with("-")) {
             throw std::invalid_argument("unknown option " + option);
+        } else {
+            // Not said back: a word astray may be a password meant for no option.
+            throw std::invalid_argument(
+                "a word that follows no option: each value goes right after its option");
         }
     }
     if (options.port.empty()) {

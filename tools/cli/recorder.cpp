@@ -80,15 +80,17 @@ void Recorder::addSink(std::unique_ptr<ReadingSink> sink) {
     sinks_.push_back(std::move(sink));
 }
 
+// The queues first: a reading any other output holds is then in them too, whenever the
+// recorder is killed.
 void Recorder::frameStored(const FrameRecords& records, const LocalTime& pollTime) {
-    if (readings_) {
-        readings_->append(records, pollTime);  // a failure ends the record, rows before whole
-    }
     if (!sinks_.empty()) {
         const StoredReading reading = storedReadingOf(records, pollTime);
         for (const auto& sink : sinks_) {
             sink->publish(reading);  // a queue that cannot keep it ends the record
         }
+    }
+    if (readings_) {
+        readings_->append(records, pollTime);  // a failure ends the record, rows before whole
     }
     if (!options_.jsonl) {
         return;

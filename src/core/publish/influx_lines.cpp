@@ -1,9 +1,11 @@
 #include "publish/influx_lines.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "publish/url_without_secrets.h"
 #include "text/comma_fields.h"
 #include "views/readings_csv.h"
 
@@ -11,8 +13,10 @@ namespace kelvaro {
 
 namespace {
 
+constexpr std::int64_t nanosInASecond = 1'000'000'000;
+
 [[noreturn]] void refuse(std::string_view url, const std::string& why) {
-    throw std::invalid_argument("--influx \"" + std::string(url) + "\": " + why);
+    throw std::invalid_argument("--influx \"" + urlWithoutSecrets(url) + "\": " + why);
 }
 
 // The value of a query parameter, or nothing when absent.
@@ -32,11 +36,12 @@ std::optional<std::string_view> parameter(std::string_view query, std::string_vi
 }  // namespace
 
 std::string influxLines(const StoredReading& reading, std::string_view device,
-                        std::uint32_t placeInSecond) {
+                        std::uint64_t nanosAfter) {
     const std::string header(readingsHeader.substr(0, readingsHeader.size() - 1));
     const std::vector<std::string_view> names = commaFields(header);
     const std::string rows = readingsRows(reading);
-    const std::string time = std::to_string(reading.time * 1'000'000'000 + placeInSecond);
+    const std::string time =
+        std::to_string(reading.time * nanosInASecond + static_cast<std::int64_t>(nanosAfter));
     std::string lines;
     for (std::size_t start = 0; start < rows.size();) {
         const std::size_t end = rows.find('\n', start);
@@ -59,6 +64,14 @@ std::string influxLines(const StoredReading& reading, std::string_view device,
         lines.append(" ").append(time).append("\n");
     }
     return lines;
+}
+
+std::int64_t influxPointTime(std::int64_t readingSecond, std::int64_t nowNanos,
+                             std::optional<std::int64_t> pointBefore) {
+    const std::int64_t second = readingSecond * nanosInASecond;
+    // The reading's second was taken a moment before now, which may have passed into the next.
+    const std::int64_t time = std::clamp(nowNanos, second, second + nanosInASecond - 1);
+    return pointBefore && *pointBefore >= time ? *pointBefore + 1 : time;
 }
 
 void checkInfluxUrl(std::string_view url) {
@@ -97,11 +110,11 @@ void checkInfluxUrl(std::string_view url) {
         refuse(url, "the path is neither /write (InfluxDB 1.x) nor /api/v2/write (2.x)");
     }
     // A password in the URL would stand in the command line, where any user of the machine
-    // reads it.
-    if (parameter(query, "p")) {
+    // reads it, and in the window's settings file.
+    if (parameter(query, "p") || parameter(query, "password") || parameter(query, "token")) {
         refuse(url,
-               "a password has no place in the URL: the token goes in KELVARO_INFLUX_TOKEN "
-               "(for InfluxDB 1.8 and later, USER:PASSWORD)");
+               "a password or a token has no place in the URL: the token goes in "
+               "KELVARO_INFLUX_TOKEN (for InfluxDB 1.8 and later, USER:PASSWORD)");
     }
     if (const auto precision = parameter(query, "precision"); precision && *precision != "ns") {
         refuse(url, "the readings' times are in nanoseconds: leave precision out, or give ns");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,12 +13,18 @@ namespace kelvaro {
 
 // "kelvaro,device=bench1,phase=phase1,wiring=Star voltage_V=230.8,current_A=5.2,... T": each
 // value measured a field named as the readings CSV's column, with the CSV's text (a float to
-// InfluxDB); T the reading's time in nanoseconds, plus its place among the readings of that
-// second, so that no reading replaces another and a resend replaces itself alone.
+// InfluxDB); T the reading's second in nanoseconds plus nanosAfter, its point's time.
 std::string influxLines(const StoredReading& reading, std::string_view device,
-                        std::uint32_t placeInSecond);
+                        std::uint64_t nanosAfter);
 
-// Throws std::invalid_argument for a URL that is no InfluxDB write URL, naming what is wrong.
+// The time of a reading's points, in nanoseconds since 1970: the moment it was read (now),
+// within the reading's second, and after the meter's point before, in this run or an earlier
+// one, so that no reading replaces another in InfluxDB, which keeps one point a time.
+std::int64_t influxPointTime(std::int64_t readingSecond, std::int64_t nowNanos,
+                             std::optional<std::int64_t> pointBefore);
+
+// Throws std::invalid_argument for a URL that is no InfluxDB write URL, naming what is wrong
+// and showing the URL without its secrets.
 void checkInfluxUrl(std::string_view url);
 
 // "127.0.0.1:8086": the server as the sink names it.

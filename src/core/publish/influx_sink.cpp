@@ -23,11 +23,38 @@ constexpr long answerTimeoutSeconds = 20;
 // Four lines a reading.
 constexpr std::uint64_t readingsInABatch = InfluxSink::linesInABatch / readingLines;
 
-// A queued entry: the reading's place among those of its second, then the reading.
-std::string entryOf(const StoredReading& reading, std::uint32_t placeInSecond) {
+// A queued entry: its point's time as nanoseconds after the reading's second, then the reading.
+// (An earlier form held the reading's place among those of its second: the same count.)
+std::string entryOf(const StoredReading& reading, std::uint64_t nanosAfter) {
     std::string entry;
-    varint::putUnsigned(entry, placeInSecond);
+    varint::putUnsigned(entry, nanosAfter);
     return entry + encodeQueuedReading(reading);
+}
+
+struct QueuedPoint {
+    StoredReading reading;
+    std::uint64_t nanosAfter = 0;
+};
+
+// Nothing for an entry this program did not write.
+std::optional<QueuedPoint> pointOf(std::string_view entry) {
+    QueuedPoint point;
+    std::size_t at = 0;
+    if (!varint::getUnsigned(entry, at, point.nanosAfter)) {
+        return std::nullopt;
+    }
+    const auto reading = decodeQueuedReading(entry.substr(at));
+    if (!reading) {
+        return std::nullopt;
+    }
+    point.reading = *reading;
+    return point;
+}
+
+std::int64_t nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::size_t keepAnswer(char* bytes, std::size_t size, std::size_t count, void* answer) {
@@ -59,6 +86,13 @@ InfluxSink::InfluxSink(InfluxSettings settings, const std::filesystem::path& que
     : QueuedSink(queueFolder, queueBytes),
       settings_(std::move(settings)),
       server_(influxServerOf(settings_.url)) {
+    // A restart within the second of the last reading goes on after its point.
+    if (const auto newest = queue_.newest()) {
+        if (const auto point = pointOf(*newest)) {
+            lastPoint_ =
+                point->reading.time * 1'000'000'000 + static_cast<std::int64_t>(point->nanosAfter);
+        }
+    }
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     startSending([this] { run(); });
@@ -70,10 +104,9 @@ InfluxSink::~InfluxSink() {
 
 void InfluxSink::publish(const StoredReading& reading) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const std::uint32_t place = reading.time == lastTime_ ? placeInSecond_ + 1 : 0;
-    queue(entryOf(reading, place));
-    placeInSecond_ = place;
-    lastTime_ = reading.time;
+    const std::int64_t time = influxPointTime(reading.time, nowNanos(), lastPoint_);
+    queue(entryOf(reading, static_cast<std::uint64_t>(time - reading.time * 1'000'000'000)));
+    lastPoint_ = time;
     if (queue_.size() - queue_.sent() >= readingsInABatch) {
         wake_.notify_all();
     }
@@ -122,14 +155,9 @@ InfluxSink::Batch InfluxSink::nextBatch() {
                 break;
             }
             ++batch.readings;
-            std::uint64_t place = 0;
-            std::size_t at = 0;
-            if (!varint::getUnsigned(*entry, at, place)) {
-                continue;  // no entry this program wrote: nothing to write of it
-            }
-            if (const auto reading = decodeQueuedReading(std::string_view(*entry).substr(at))) {
-                batch.body +=
-                    influxLines(*reading, settings_.device, static_cast<std::uint32_t>(place));
+            // No entry this program wrote: nothing to write of it.
+            if (const auto point = pointOf(*entry)) {
+                batch.body += influxLines(point->reading, settings_.device, point->nanosAfter);
             }
         }
     } catch (const FileError& e) {

@@ -1,8 +1,9 @@
 // Writes every reading to InfluxDB over HTTP (line protocol, through libcurl), on a thread of
 // its own, from an outgoing queue on disk: in batches of at most a second or 5,000 lines, each
-// taken from the queue once the server answered 204. A resend writes the very points again,
-// which InfluxDB keeps once. A server that cannot be reached is tried again with a wait that
-// doubles up to 30 s; one that refuses (a 4xx answer) waits 30 s between tries.
+// taken from the queue once the server answered 204. Each point's time is kept in the queue
+// with its reading: a resend writes the very points again, which InfluxDB keeps once. A server that
+// cannot be reached is tried again with a wait that doubles up to 30 s; one that refuses (a 4xx
+// answer) waits 30 s between tries.
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -58,8 +60,7 @@ class InfluxSink : public QueuedSink {
 
     InfluxSettings settings_;
     std::string server_;
-    std::int64_t lastTime_ = 0;
-    std::uint32_t placeInSecond_ = 0;
+    std::optional<std::int64_t> lastPoint_;  // the time of the newest point queued
 };
 
 }  // namespace kelvaro

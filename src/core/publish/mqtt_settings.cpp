@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "publish/url_without_secrets.h"
 #include "text/whole_number.h"
 
 namespace kelvaro {
@@ -9,7 +10,7 @@ namespace kelvaro {
 namespace {
 
 [[noreturn]] void refuse(std::string_view url, const std::string& why) {
-    throw std::invalid_argument("--mqtt \"" + std::string(url) + "\": " + why);
+    throw std::invalid_argument("--mqtt \"" + urlWithoutSecrets(url) + "\": " + why);
 }
 
 }  // namespace
@@ -34,6 +35,11 @@ void takeMqttUrl(std::string_view url, MqttSettings& settings) {
     }
     if (!rest.empty() && rest.back() == '/') {
         rest.remove_suffix(1);
+    }
+    if (rest.substr(0, rest.find_first_of("/?#")).find('@') != std::string_view::npos) {
+        refuse(url,
+               "the URL takes no login: a login goes in --mqtt-user, its password in the file "
+               "of --mqtt-password-file or in KELVARO_MQTT_PASSWORD");
     }
     if (rest.find_first_of("/?#@") != std::string_view::npos) {
         refuse(url, "only HOST[:PORT] follows the scheme (a login goes in --mqtt-user)");
@@ -75,6 +81,12 @@ void takeMqttUrl(std::string_view url, MqttSettings& settings) {
 }
 
 void checkTopicPrefix(std::string_view prefix) {
+    // The broker publishes there itself ($SYS/…) and takes nothing a client publishes.
+    if (prefix.starts_with('$')) {
+        throw std::invalid_argument("--mqtt-prefix \"" + std::string(prefix) +
+                                    "\": a prefix may not begin with $: topics that begin with $ "
+                                    "are the broker's own, where no client publishes");
+    }
     if (prefix.empty() || prefix.find_first_of("+#") != std::string_view::npos ||
         prefix.front() == '/' || prefix.back() == '/' ||
         prefix.find('\0') != std::string_view::npos) {

@@ -24,11 +24,12 @@ struct MqttSettings {
 };
 
 // Takes the broker from the URL. Throws std::invalid_argument with a message a user can act
-// on: "--mqtt "http://x": the scheme is not mqtt:// or mqtts://".
+// on, the URL in it without its secrets: "--mqtt "http://x": the scheme is not mqtt:// or
+// mqtts://".
 void takeMqttUrl(std::string_view url, MqttSettings& settings);
 
 // Throws std::invalid_argument for a prefix that would make no topic of its own (empty, with
-// the wildcards + or #, or a / at either end).
+// the wildcards + or #, or a / at either end), or one of the broker's own topics ($SYS).
 void checkTopicPrefix(std::string_view prefix);
 
 }  // namespace kelvaro

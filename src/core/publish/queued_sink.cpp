@@ -48,6 +48,9 @@ SinkStatus QueuedSink::status() const {
     SinkStatus status = status_;
     status.waiting = queue_.size();
     status.dropped = queue_.dropped();
+    status.damaged = queue_.damaged();
+    status.damagedExactly = queue_.damagedExactly();
+    status.headDamaged = queue_.headDamaged();
     return status;
 }
 

@@ -16,20 +16,31 @@ struct SinkStatus {
     std::string reason;
     std::uint64_t waiting = 0;  // readings not yet acknowledged
     std::uint64_t dropped = 0;  // readings dropped from a full queue since the start
+    // Readings not yet acknowledged that the queue found damaged at the start, which no server
+    // will have: exactly so many, or at least so many when their count is not known.
+    std::uint64_t damaged = 0;
+    bool damagedExactly = true;
+    // What the server had acknowledged was not known at the start: all is sent again.
+    bool headDamaged = false;
 
-    // A change worth saying: another link or reason, or more dropped; not a count alone.
+    // A change worth saying: another link or reason, more dropped, damage found; not a count
+    // alone.
     bool saysOtherThan(const SinkStatus& before) const {
-        return link != before.link || reason != before.reason || dropped != before.dropped;
+        return link != before.link || reason != before.reason || dropped != before.dropped ||
+               damaged != before.damaged || damagedExactly != before.damagedExactly ||
+               headDamaged != before.headDamaged;
     }
 };
 
 // "MQTT: broker 127.0.0.1:1883 unreachable (Connection refused); 1,204 readings waiting",
 // "MQTT: connected; queue empty", "MQTT: broker 127.0.0.1:1883 refused the login (not
-// authorised); tried again every 30 s; 3 readings waiting".
+// authorised); tried again every 30 s; 3 readings waiting", then what the queue lost: "; the
+// queue was damaged: at least 2 readings lost".
 std::string sinkStatusText(std::string_view sink, std::string_view server,
                            const SinkStatus& status);
 
-// "· MQTT ✓" or "· MQTT: 1,204 waiting": the status line's short word.
+// "MQTT ✓" or "MQTT: 1,204 waiting", with ", 1 lost" when the queue was found damaged: the
+// status line's short word.
 std::string sinkStatusWord(std::string_view sink, const SinkStatus& status);
 
 }  // namespace kelvaro
