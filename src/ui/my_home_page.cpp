@@ -86,9 +86,11 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     drawer_ = new Drawer(qpath(environment_.asset("images/logoNorbelle.png")), central);
 
     makeActions();
+    // A reading is in the outgoing queues before the recording has it, so that a kill in between
+    // leaves it to be sent rather than recorded and never sent.
+    listeners_.add(publishing_);
     listeners_.add(recording_);
     listeners_.add(runReadings_);
-    listeners_.add(publishing_);
     loop_.setListener(&listeners_);
     if (const TraceJournal* journal = trace_.journal()) {
         runReadings_.keepIn(readingsPathFor(journal->path()));
