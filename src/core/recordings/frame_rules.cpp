@@ -52,7 +52,8 @@ class DeviceLine {
   private:
     void append(std::int64_t value) {
         char digits[24];
-        text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text_ += std::string_view(digits, static_cast<std::size_t>(end - digits));
     }
 
     std::string& text_;
