@@ -49,10 +49,6 @@ constexpr const char* fieldNames[] = {
     "averaging window",
 };
 
-bool isAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // Field text as a user can read it in a message, cut short when it is long.
 std::string asShown(std::string_view raw) {
     constexpr std::size_t longest = 24;
@@ -146,7 +142,7 @@ class FrameDecoder {
     // One ASCII letter, the same on all four lines: a delta frame read as star would show the
     // line voltage as the phase voltage.
     void readWiring(std::string_view raw) {
-        if (raw.size() != 1 || !isAsciiLetter(raw.front())) {
+        if (raw.size() != 1 || !isWiringLetter(raw.front())) {
             throw fieldError(1, raw, "is not one letter");
         }
         if (lineCount_ > 0 && records_[0].mode != raw) {

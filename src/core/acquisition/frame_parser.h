@@ -17,6 +17,11 @@ namespace kelvaro {
 // The four records of a frame, in the order of its lines.
 using FrameRecords = std::array<Phase, 4>;
 
+// A frame's wiring is one ASCII letter, the same on its four lines.
+constexpr bool isWiringLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // Reads the complete lines of the buffer (what follows its last line feed is the start of a
 // next frame and is never read). Throws FormatError, saying in a user's words what is wrong,
 // unless they are exactly four lines A, B, C, T of twelve fields each, with one wiring letter

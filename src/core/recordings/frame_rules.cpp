@@ -17,10 +17,6 @@ constexpr std::string_view lineLetters = "ABCT";
 // Whole tenths beyond 15 digits are beyond what a frame's number holds exactly.
 constexpr double largestTenths = 1e15;
 
-bool isAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // A line of a frame, field by field, appended to the frame's text.
 class DeviceLine {
   public:
@@ -29,9 +25,10 @@ class DeviceLine {
         text_ += ',';
         text_ += wiring;
     }
-    ~DeviceLine() { text_ += '\n'; }
     DeviceLine(const DeviceLine&) = delete;
     DeviceLine& operator=(const DeviceLine&) = delete;
+
+    void end() { text_ += '\n'; }
 
     void add(std::int64_t value) {
         text_ += ',';
@@ -72,7 +69,7 @@ std::string& frameText() {
 }
 
 char wiringLetterOf(const Phase& record, std::size_t line) {
-    if (record.mode.size() != 1 || !isAsciiLetter(record.mode.front())) {
+    if (record.mode.size() != 1 || !isWiringLetter(record.mode.front())) {
         throw FormatError(static_cast<int>(line) + 1,
                           ": the mode \"" + escapedBytes(record.mode) + "\" is not one letter");
     }
@@ -90,6 +87,7 @@ void addRecordLine(std::string& frame, const Phase& p, std::size_t line) {
         out.add(delta && line == 1 ? 0 : value);
     }
     out.add(p.timingSec);
+    out.end();
 }
 
 // The first field, in the record's key order, that the decoder does not give back as it is.
@@ -182,6 +180,7 @@ void addReadingLine(std::string& frame, const StoredReading& reading, std::size_
         }
     }
     addSteps(out, reading, line, 11);
+    out.end();
 }
 
 }  // namespace
@@ -190,7 +189,7 @@ StoredReading checkedReading(const StoredReading& reading,
                              const std::array<char, readingLines>& wiring) {
     std::string& frame = frameText();
     for (std::size_t line = 0; line < readingLines; ++line) {
-        if (!isAsciiLetter(wiring[line])) {
+        if (!isWiringLetter(wiring[line])) {
             throw FormatError(static_cast<int>(line) + 1,
                               ": the wiring \"" + escapedBytes(std::string(1, wiring[line])) +
                                   "\" is not one letter");

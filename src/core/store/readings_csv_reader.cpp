@@ -18,7 +18,9 @@ namespace {
 constexpr std::size_t rowFields = 3 + readingColumns;
 
 // A whole number, or one with a single decimal when the column keeps tenths; nothing otherwise.
-std::optional<std::int64_t> stepsOf(std::string_view text, int decimals) {
+// beyond says that the text is such a number but its steps exceed 64 bits.
+std::optional<std::int64_t> stepsOf(std::string_view text, int decimals, bool& beyond) {
+    beyond = false;
     std::string digits(text);
     if (decimals == 1) {
         const std::size_t point = digits.find('.');
@@ -34,27 +36,14 @@ std::optional<std::int64_t> stepsOf(std::string_view text, int decimals) {
     const char* end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, value);
     const bool signOnly = digits == "-" || digits.empty() || (decimals == 1 && text.front() == '.');
-    if (error != std::errc{} || stop != end || signOnly || text.front() == '+') {
+    if (stop != end || signOnly || text.front() == '+') {
+        return std::nullopt;
+    }
+    beyond = error == std::errc::result_out_of_range;
+    if (error != std::errc{}) {
         return std::nullopt;
     }
     return value;
-}
-
-// Whether the text is a number of the column's form (digits, an optional "-", one decimal where
-// the column keeps tenths): one that stepsOf refuses all the same is beyond 64 bits of steps.
-bool ofTheColumnsForm(std::string_view text, int decimals) {
-    const auto digitsOnly = [](std::string_view digits) {
-        return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (text.starts_with('-')) {
-        text.remove_prefix(1);
-    }
-    const std::size_t point = text.find('.');
-    if (point == std::string_view::npos) {
-        return digitsOnly(text);
-    }
-    return decimals == 1 && point + 2 == text.size() && digitsOnly(text.substr(0, point)) &&
-           digitsOnly(text.substr(point + 1));
 }
 
 std::optional<char> wiringLetter(std::string_view text) {
@@ -68,9 +57,7 @@ std::optional<char> wiringLetter(std::string_view text) {
         return 'M';
     }
     // Any other letter the device sends is written as it is.
-    const bool letter = text.size() == 1 &&
-                        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
-    if (letter && text != "S" && text != "D" && text != "M") {
+    if (text.size() == 1 && isWiringLetter(text[0]) && text != "S" && text != "D" && text != "M") {
         return text[0];
     }
     return std::nullopt;
@@ -137,8 +124,9 @@ Row parseRow(std::string_view text, std::uint64_t number) {
             continue;  // not measured
         }
         const ReadingColumn& info = readingColumnsInfo[column];
-        row.values[column] = stepsOf(field, info.decimals);
-        if (!row.values[column] && ofTheColumnsForm(field, info.decimals)) {
+        bool beyond = false;
+        row.values[column] = stepsOf(field, info.decimals, beyond);
+        if (beyond) {
             refuse(number,
                    std::string(info.name) + " \"" + std::string(field) + "\" is out of range");
         }
@@ -162,13 +150,19 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
 
 namespace {
 
-// The rows of one reading: its time and each line's wiring and values.
-struct ReadingRows {
-    std::int64_t time = 0;
-    int offsetMinutes = 0;
-    std::array<char, readingLines> wiring{};
-    StoredReading reading;
-};
+// The reading of a frame's four rows, and each row's own wiring letter, for the live rules to
+// check.
+StoredReading readingOf(const std::array<Row, readingLines>& rows,
+                        std::array<char, readingLines>& wiring) {
+    StoredReading reading{rows[0].time, rows[0].offsetMinutes, rows[0].wiring, {}};
+    for (std::size_t line = 0; line < readingLines; ++line) {
+        wiring[line] = rows[line].wiring;
+        for (std::size_t column = 0; column < readingColumns; ++column) {
+            reading.values[seriesIndex({line, column})] = rows[line].values[column];
+        }
+    }
+    return reading;
+}
 
 }  // namespace
 
@@ -177,11 +171,8 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
                                    UnreadableLines* unreadable) {
     ReadingsCsvContent content;
     RecordingLines lines(*in.rdbuf());
-    const auto withoutCr = [](std::string line) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        return line;
+    const auto withoutCr = [](std::string_view line) {
+        return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
     };
     const std::string_view header = readingsHeader.substr(0, readingsHeader.size() - 1);
     if (!lines.next() || lines.fault() || withoutCr(lines.text()) != header) {
@@ -199,7 +190,7 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
     while (lines.next()) {
         const std::uint64_t number = lines.number();
         Row row;
-        std::string text;
+        std::string_view text;
         try {
             if (const auto fault = lines.fault()) {
                 throw ReadingsCsvError(*fault);
@@ -211,24 +202,16 @@ ReadingsCsvContent readReadingsCsv(std::istream& in,
             refuseAtFirst();
             continue;
         }
-        const std::string_view time = std::string_view(text).substr(0, text.find(','));
+        const std::string_view time = text.substr(0, text.find(','));
         if (!frame.take(number, row.line, time, row)) {
             refuseAtFirst();
             continue;
         }
-        ReadingRows rows;
-        const Row& first = frame.frame()[0];
-        rows.reading = StoredReading{first.time, first.offsetMinutes, first.wiring, {}};
-        for (std::size_t line = 0; line < readingLines; ++line) {
-            const Row& each = frame.frame()[line];
-            rows.wiring[line] = each.wiring;
-            for (std::size_t column = 0; column < readingColumns; ++column) {
-                rows.reading.values[seriesIndex({line, column})] = each.values[column];
-            }
-        }
+        std::array<char, readingLines> wiring{};
+        const StoredReading gathered = readingOf(frame.frame(), wiring);
         StoredReading reading;
         try {
-            reading = checkedReading(rows.reading, rows.wiring);
+            reading = checkedReading(gathered, wiring);
         } catch (const FormatError& e) {
             frame.lose(fileLineReason(e, frame.firstLine()));
             refuseAtFirst();
