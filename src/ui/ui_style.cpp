@@ -1,6 +1,7 @@
 #include "ui_style.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
@@ -10,6 +11,21 @@
 #include "views/drawer_entries.h"
 
 namespace kelvaro::ui {
+
+namespace {
+
+// Windows' own sans-serif faces, then the one of a machine without them (Wine has none of
+// Windows' fonts, and its default face is a serif one): the window reads as it does on Linux.
+void askForSansSerif() {
+#ifdef Q_OS_WIN
+    QFont font = QApplication::font();
+    font.setFamilies({"Segoe UI", "Tahoma", "Arial", "DejaVu Sans", "Liberation Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+#endif
+}
+
+}  // namespace
 
 void configureMyApp(QApplication& app) {
     QApplication::setApplicationName(QString::fromUtf8(appTitle.data(), appTitle.size()));
@@ -24,6 +40,7 @@ void configureMyApp(QApplication& app) {
     palette.setColor(QPalette::Highlight, orange);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     app.setPalette(palette);
+    askForSansSerif();
 }
 
 void makeOrange(QPushButton& button) {
