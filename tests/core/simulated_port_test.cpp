@@ -122,7 +122,8 @@ TEST_P(SimulatedPortTest, WhatWaitsStopsAtTheBufferAndTheFrameItCutIsNeverStored
     const std::string cut = frames[whole].substr(0, SimulatedPort::bufferBytes - kept.size());
     ASSERT_FALSE(cut.empty()) << "a buffer that ends on a frame's end shows no cut";
 
-    at(std::int64_t{10} * 365 * 24 * 3600 * 1000);  // ten years away
+    constexpr std::int64_t away = std::int64_t{24} * 3600 * 1000;  // a day without a read
+    at(away);
     EXPECT_EQ(port->inputWaiting(), static_cast<int>(SimulatedPort::bufferBytes));
 
     Phases phases;
@@ -133,7 +134,7 @@ TEST_P(SimulatedPortTest, WhatWaitsStopsAtTheBufferAndTheFrameItCutIsNeverStored
     EXPECT_EQ(loop.carry().size(), cut.size()) << "the cut frame's start waits for its end";
 
     // The next frame to come is the one after the cut, whole: the cut frame makes no frame.
-    at(std::int64_t{10} * 365 * 24 * 3600 * 1000 + 1000);
+    at(away + 1000);
     loop.readingDataFromComPort(port.get());
     EXPECT_EQ(loop.framesStored(), whole + 1);
     EXPECT_TRUE(loop.lastPoll().malformed.empty());
