@@ -13,8 +13,8 @@
 #include <string>
 
 #include "acquisition/trace.h"
-#include "frame_generator.h"
 #include "recordings/opened_recording.h"
+#include "simulation/frame_generator.h"
 #include "store/readings_store.h"
 #include "text/help_option.h"
 #include "text/timestamp.h"

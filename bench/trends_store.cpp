@@ -19,7 +19,7 @@
 #include "acquisition/frame_parser.h"
 #include "acquisition/trace.h"
 #include "acquisition/trace_journal.h"
-#include "frame_generator.h"
+#include "simulation/frame_generator.h"
 #include "store/readings_store.h"
 #include "text/help_option.h"
 #include "views/limit_events.h"

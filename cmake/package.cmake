@@ -1,7 +1,8 @@
 # What the Debian package installs, and CPack's settings for it:
 #   cmake -DCMAKE_BUILD_TYPE=Release ... && cmake --build . && cpack -G DEB
 # The tests stay out of it. The virtual port library goes in the program's private folder, where
-# only "kelvaro-tool --simulated" looks for it: the system's libserialport stays the one in use.
+# nothing looks for it unless LIBSERIALPORT_PATH names it (kelvaro-cli reading kelvaro-sim): the
+# system's libserialport stays the one in use.
 include(GNUInstallDirs)
 
 install(TARGETS kelvaro-tool kelvaro-cli kelvaro-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

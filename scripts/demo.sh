@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds, and opens the tool connected to the simulated device (kelvaro-sim on a
-# pseudo-terminal): KELVARO_DEMO_MODE=delta or mono for another wiring. Closing the window stops
-# the simulator too.
+# Sets up, builds, and opens the tool connected to the device it simulates in its own process:
+# KELVARO_DEMO_MODE=delta or mono for another wiring.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"

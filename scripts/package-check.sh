@@ -49,13 +49,12 @@ fi
 kill "$sim" && wait "$sim" 2>/dev/null || true
 sim=
 
-# The window as a new user tries it, on the simulated device in delta wiring, for 5 s with no
+# The window as a new user tries it, on the device it simulates in delta wiring, for 5 s with no
 # display: what it read is in the run's journal, which the end by a signal leaves behind.
-# The signal leaves the simulated port's folder behind: it is made in the check's own.
-mkdir -p "$work/home/tmp"
+mkdir -p "$work/home"
 status=0
 HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
-    TMPDIR="$work/home/tmp" QT_QPA_PLATFORM=offscreen timeout 5 kelvaro-tool --simulated delta 2>"$work/window.err" ||
+    QT_QPA_PLATFORM=offscreen timeout 5 kelvaro-tool --simulated delta 2>"$work/window.err" ||
     status=$?
 frames=$(cat "$work/home/data/"*/traces/*.ktrace 2>/dev/null | grep -ac '^T,D,' || true)
 echo "kelvaro-tool --simulated delta for 5 s: $frames frames in its journal (exit $status)"

@@ -1,25 +1,25 @@
 // The Kelvaro Tool: reads a three-phase Kelvaro over a serial port and shows what it measures.
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 #include "app_environment.h"
-#include "bodies/connection.h"
 #include "config/app_config.h"
 #include "files/new_file.h"
 #include "my_home_page.h"
-#include "simulated_device.h"
+#include "simulated_start.h"
+#include "simulation/simulated_backend.h"
+#include "simulation/wiring_name.h"
 #include "text/help_option.h"
 #include "text/utf8_path.h"
 #include "text/version_option.h"
 #include "ui_style.h"
 #include "window_run.h"
 
-#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,9 +38,9 @@ constexpr const char* help =
     "                 (/usr/share/kelvaro-tool/assets/config.json, or assets/config.json\n"
     "                 beside the program in a build folder and on Windows)\n"
     "  --simulated [star|delta|mono]\n"
-    "                 starts kelvaro-sim in that wiring (star by default) and connects to\n"
-    "                 it, to see the tool working with no device at hand; the settings are\n"
-    "                 left as they were\n"
+    "                 reads a device simulated inside the program, in that wiring (star by\n"
+    "                 default), on its one port \"Simulated Kelvaro (WIRING)\", to see the\n"
+    "                 tool working with no device at hand; the settings are left as they were\n"
     "  RECORDING      a recording to open at once: a trace CSV, a readings CSV, the JSON\n"
     "                 lines of kelvaro-cli record, or a run's journal; the device is read\n"
     "                 on underneath, and Esc goes back to it\n"
@@ -66,7 +66,7 @@ std::optional<std::string> configOption(const std::vector<std::string>& argument
 }
 
 // The wiring of "--simulated [WIRING]" or "--simulated=WIRING"; nothing when it is not given.
-std::optional<std::string> simulatedOption(const std::vector<std::string>& arguments) {
+std::optional<kelvaro::sim::Wiring> simulatedOption(const std::vector<std::string>& arguments) {
     std::optional<std::string> wiring;
     for (std::size_t i = 0; i < arguments.size() && !wiring; ++i) {
         if (arguments[i].starts_with("--simulated=")) {
@@ -76,11 +76,10 @@ std::optional<std::string> simulatedOption(const std::vector<std::string>& argum
             wiring = named ? arguments[i + 1] : "star";
         }
     }
-    const auto& known = kelvaro::ui::SimulatedDevice::wirings;
-    if (wiring && std::find(std::begin(known), std::end(known), *wiring) == std::end(known)) {
-        throw std::invalid_argument("--simulated is star, delta or mono, not \"" + *wiring + "\"");
+    if (!wiring) {
+        return std::nullopt;
     }
-    return wiring;
+    return kelvaro::sim::wiringNamed("--simulated", *wiring);
 }
 
 // The recording named on the command line, once Qt has taken its own options: the one word that
@@ -105,19 +104,16 @@ std::optional<std::string> recordingArgument(const QStringList& arguments) {
     return recording;
 }
 
-// The window opens on the Connection screen, connects to the simulated port, which is the only
-// one listed, and shows the Data screen; a failure to connect stays said on the Connection screen.
-void connectToSimulated(kelvaro::ui::MyHomePage& page) {
-    using kelvaro::BodyKind;
-    page.chooseEntry(BodyKind::connection);
-    auto* connection = qobject_cast<kelvaro::ui::Connection*>(page.currentBody());
-    // After the screen has read the configuration, which it does as its own event.
-    QTimer::singleShot(0, connection, [&page, connection] {
-        connection->connectButton()->click();
-        if (connection->disconnectButton()->isVisibleTo(connection)) {
-            page.chooseEntry(BodyKind::data);
-        }
-    });
+// The window on the serial layer given, with the clock of the machine.
+int runOn(QApplication& app, kelvaro::SerialBackend& backend, const kelvaro::Clock& clock,
+          const std::optional<std::string>& config,
+          const std::function<void(kelvaro::ui::MyHomePage&)>& started,
+          kelvaro::ui::SettingsWritten settingsWritten,
+          const std::optional<std::filesystem::path>& recording) {
+    const kelvaro::ui::AppEnvironment environment{kelvaro::SerialportSelected::instance(), backend,
+                                                  clock, kelvaro::dataDirectory(),
+                                                  kelvaro::configPath(config.value_or(""))};
+    return kelvaro::ui::runWindow(app, environment, started, settingsWritten, recording);
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::optional<std::string> config;
-    std::optional<std::string> simulated;
+    std::optional<kelvaro::sim::Wiring> simulated;
     try {
         config = configOption(arguments);
         simulated = simulatedOption(arguments);
@@ -153,26 +149,12 @@ int main(int argc, char** argv) {
         std::cerr << "kelvaro-tool: " << e.what() << "\n" << usage;
         return 2;
     }
-    std::optional<kelvaro::ui::SimulatedDevice> device;
+    const kelvaro::SystemClock clock;
     if (simulated) {
-        try {
-            device.emplace(*simulated);
-        } catch (const kelvaro::ui::SimulatedDeviceError& e) {
-            const QString text = QString("Cannot start the simulated device: %1").arg(e.what());
-            std::cerr << "kelvaro-tool: " << text.toStdString() << "\n";
-            QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text).exec();
-            return 1;
-        }
+        kelvaro::sim::SimulatedBackend backend(*simulated, clock);
+        return runOn(app, backend, clock, config, kelvaro::ui::connectToSimulated,
+                     kelvaro::ui::SettingsWritten::no, recording);
     }
     kelvaro::LibSerialBackend backend;
-    const kelvaro::SystemClock clock;
-    const kelvaro::ui::AppEnvironment environment{kelvaro::SerialportSelected::instance(), backend,
-                                                  clock, kelvaro::dataDirectory(),
-                                                  kelvaro::configPath(config.value_or(""))};
-    if (device) {
-        return kelvaro::ui::runWindow(app, environment, connectToSimulated,
-                                      kelvaro::ui::SettingsWritten::no, recording);
-    }
-    return kelvaro::ui::runWindow(app, environment, {}, kelvaro::ui::SettingsWritten::yes,
-                                  recording);
+    return runOn(app, backend, clock, config, {}, kelvaro::ui::SettingsWritten::yes, recording);
 }

@@ -1,5 +1,5 @@
-// "kelvaro-tool --simulated" starts the simulator, connects to it and reads it, with no device
-// and no setup: what it read reaches the run's journal.
+// "kelvaro-tool --simulated" connects to the device it simulates and reads it, with no device, no
+// serial-port library and no setup: what it read reaches the run's journal.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,23 +25,22 @@ bool someJournalHolds(const std::filesystem::path& folder, const std::string& te
     return false;
 }
 
-TEST(SimulatedWindow, ConnectsToTheSimulatorAndReadsItsFrames) {
+TEST(SimulatedWindow, ReadsTheSimulatedDeviceWithNoSerialLibrary) {
     const TemporaryFolder home;
-    std::filesystem::create_directory(home / "tmp");
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("TMPDIR", (home / "tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ChildProcess window("kelvaro-tool", {"--simulated", "mono"}, (home / "out").string(),
+    setenv("LIBSERIALPORT_PATH", (home / "no-serial-library").c_str(), 1);
+    ChildProcess window("kelvaro-tool", {"--simulated", "delta"}, (home / "out").string(),
                         (home / "err").string());
     const auto limit =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(childWaitSeconds);
     bool read = false;
     while (!read && std::chrono::steady_clock::now() < limit && !window.waitFor(0)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        read = someJournalHolds(home / "data", "\nT,M,");
+        read = someJournalHolds(home / "data", "\nT,D,");
     }
-    unsetenv("TMPDIR");
+    unsetenv("LIBSERIALPORT_PATH");
     EXPECT_TRUE(read) << readFile((home / "err").string());
     EXPECT_EQ(window.stop(), -SIGTERM);
 }

@@ -6,7 +6,7 @@
 
 #include "acquisition/frame_parser.h"
 #include "errors.h"
-#include "frame_generator.h"
+#include "simulation/frame_generator.h"
 
 namespace kelvaro::sim {
 namespace {

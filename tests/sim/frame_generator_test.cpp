@@ -1,4 +1,4 @@
-#include "frame_generator.h"
+#include "simulation/frame_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,44 @@ TEST(FrameGenerator, EnergiesAccumulateAndASeedRepeatsTheRun) {
     }
     EXPECT_NE(FrameGenerator(Wiring::star, 1000, 1).nextFrame(),
               FrameGenerator(Wiring::star, 1000, 2).nextFrame());
+}
+
+// What kelvaro-sim writes for a seed is what others compare with: a run must stay the same.
+TEST(FrameGenerator, TheFirstFramesOfTheFirstSeedStayAsTheyWere) {
+    const std::pair<Wiring, const char*> runs[] = {
+        {Wiring::star,
+         "A,S,2300,52,25,1088,499,1084,505,7560,3024,60\n"
+         "B,S,2306,48,32,939,577,936,585,7684,3074,60\n"
+         "C,S,2300,50,28,1007,532,1015,540,23110,9244,60\n"
+         "T,S,2302,149,28,3034,1609,3036,1630,38354,15342,60\n"
+         "A,S,2295,52,25,1083,511,1084,505,7561,3024,60\n"
+         "B,S,2308,47,32,923,578,936,585,7684,3074,60\n"
+         "C,S,2298,50,28,1013,537,1015,540,23110,9244,60\n"
+         "T,S,2300,149,28,3018,1627,3035,1630,38355,15342,60\n"},
+        {Wiring::delta,
+         "A,D,3983,52,55,1088,499,1084,505,7560,3024,60\n"
+         "B,D,3994,48,122,0,0,0,0,0,0,60\n"
+         "C,D,3983,50,-2,1007,532,1015,540,23110,9244,60\n"
+         "T,D,3987,149,-2,3034,1609,3036,1630,38354,15342,60\n"
+         "A,D,3976,52,55,1083,511,1084,505,7561,3024,60\n"
+         "B,D,3997,47,122,0,0,0,0,0,0,60\n"
+         "C,D,3980,50,-2,1013,537,1015,540,23110,9244,60\n"
+         "T,D,3984,149,-2,3018,1627,3035,1630,38355,15342,60\n"},
+        {Wiring::mono,
+         "A,M,2299,52,25,1082,506,1084,505,7560,3024,60\n"
+         "B,M,0,0,0,0,0,0,0,0,0,60\n"
+         "C,M,0,0,0,0,0,0,0,0,0,60\n"
+         "T,M,2299,52,25,1082,506,1084,505,7560,3024,60\n"
+         "A,M,2297,53,25,1098,508,1084,506,7561,3024,60\n"
+         "B,M,0,0,0,0,0,0,0,0,0,60\n"
+         "C,M,0,0,0,0,0,0,0,0,0,60\n"
+         "T,M,2297,53,25,1098,508,1084,506,7561,3024,60\n"},
+    };
+    for (const auto& [wiring, expected] : runs) {
+        FrameGenerator generator(wiring, 1000, 1);
+        const std::string first = generator.nextFrame();
+        EXPECT_EQ(first + generator.nextFrame(), expected) << wiringLetter(wiring);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "simulation/wiring_name.h"
 #include "text/option_words.h"
 #include "text/whole_number.h"
 
@@ -17,23 +18,6 @@ const char* const simUsage =
     "  exists, else the one installed with the tools)\n"
     "  faults: garbage, high-byte, bad-number, cr, split, burst (rate per frame, 0 to 1)\n";
 
-namespace {
-
-Wiring wiringNamed(const std::string& name) {
-    if (name == "star") {
-        return Wiring::star;
-    }
-    if (name == "delta") {
-        return Wiring::delta;
-    }
-    if (name == "mono") {
-        return Wiring::mono;
-    }
-    throw std::invalid_argument("--mode is star, delta or mono, not \"" + name + "\"");
-}
-
-}  // namespace
-
 SimOptions parseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
     int outputs = 0;
@@ -42,7 +26,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& args) {
         const std::string& option = words.take();
         const auto value = [&]() -> const std::string& { return words.valueOf(option); };
         if (option == "--mode") {
-            options.wiring = wiringNamed(value());
+            options.wiring = wiringNamed(option, value());
         } else if (option == "--period-ms") {
             options.periodMs = optionNumber<int>(option, value(), 1);
         } else if (option == "--count") {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "faults.h"
-#include "frame_generator.h"
+#include "simulation/frame_generator.h"
 
 namespace kelvaro::sim {
 

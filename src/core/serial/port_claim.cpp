@@ -1,6 +1,8 @@
 #include "serial/port_claim.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -11,8 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-#include "serial/serial_port_error.h"
 #endif
 
 namespace kelvaro {
@@ -42,7 +42,7 @@ bool claimForThisProgram(int descriptor) {
     // The lock also holds against a program run as root, which the exclusive mode lets through.
     // A file system that keeps no locks leaves the exclusive mode alone to guard the port.
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw SerialPortError(std::strerror(EBUSY), EBUSY);
+        throw portHeldElsewhere();
     }
     if (isPseudoTerminal(descriptor)) {
         return false;
@@ -54,6 +54,10 @@ void releaseClaim(int descriptor) {
     ioctl(descriptor, TIOCNXCL);  // a line already gone has no mode left to keep
 }
 
+SerialPortError portHeldElsewhere() {
+    return SerialPortError(std::strerror(EBUSY), EBUSY);
+}
+
 #else
 
 bool claimForThisProgram(int) {
@@ -61,6 +65,10 @@ bool claimForThisProgram(int) {
 }
 
 void releaseClaim(int) {}
+
+SerialPortError portHeldElsewhere() {
+    return SerialPortError("Access is denied.", ERROR_ACCESS_DENIED);
+}
 
 #endif
 

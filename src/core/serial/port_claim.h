@@ -4,6 +4,8 @@
 // opens a COM port for one handle already, so nothing is claimed there.
 #pragma once
 
+#include "serial/serial_port_error.h"
+
 namespace kelvaro {
 
 // Claims the open port's descriptor: a lock that ends with the descriptor, however the process
@@ -18,5 +20,10 @@ bool claimForThisProgram(int descriptor);
 // Lets other programs open the line again once this one has closed it: the mode belongs to the
 // line, not to the descriptor, and would outlive it while anything else holds the line open.
 void releaseClaim(int descriptor);
+
+// The failure of an open that another holder refuses, as the library reports it on this system:
+// the system's "busy", and on Windows "Access is denied", which is how a COM port that another
+// program holds is refused. For ports that are no library's, so that they say it alike.
+SerialPortError portHeldElsewhere();
 
 }  // namespace kelvaro

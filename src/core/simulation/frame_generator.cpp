@@ -1,4 +1,4 @@
-#include "frame_generator.h"
+#include "simulation/frame_generator.h"
 
 #include <cmath>
 #include <numbers>
