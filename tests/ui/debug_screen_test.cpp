@@ -686,6 +686,9 @@ class DebugScreenTest : public QObject {
     // A disk that fills up during the write (a file size limit stands in for it, for root too):
     // the earlier file of that name stays as it was.
     void aFailedSaveSaysWhyAndKeepsTheEarlierFile() {
+#ifdef _WIN32
+        QSKIP("Windows has no file size limit to stand in for a full disk");
+#else
         QTemporaryDir downloads;
         const std::string trace = "2024-05-02 14.03.07, A,S,1\n";
         QVERIFY(exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, textContent(trace)).saved);
@@ -702,6 +705,7 @@ class DebugScreenTest : public QObject {
         QVERIFY2(outcome.message.startsWith("Could not save " + outcome.path + ": "),
                  qPrintable(outcome.message));
         QCOMPARE(readAll(outcome.path), QString::fromStdString(trace));
+#endif
     }
 
     // A link planted where the save goes is neither followed nor replaced: its target stays as

@@ -53,7 +53,7 @@ class SimulatedStartTest : public QObject {
   private slots:
     void initTestCase() {
         // Whatever reached for a serial-port library would fail to find one.
-        setenv("LIBSERIALPORT_PATH", "/nonexistent/no-serial-library", 1);
+        qputenv("LIBSERIALPORT_PATH", "/nonexistent/no-serial-library");
     }
 
     void theDataScreenShowsEachFrameTheMeterWrites_data() {
