@@ -37,6 +37,7 @@ void ConnectionController::replacePort(const std::string& name) {
 
 void ConnectionController::choosePort(const std::string& name) {
     selectedPortName_ = name;
+    selected_.portAwaited.reset();
     // The connected port is closed first: from here on the loop must not read it.
     selected_.isConnected = false;
     replacePort(name);
@@ -80,11 +81,14 @@ void ConnectionController::connectToPortCom() {
     }
     selected_.lineSettings = portConfig_;
     selected_.rememberedPortName = selectedPortName_;
+    selected_.portAwaited.reset();
+    selected_.lastConnect = ConnectMade::byUser;
     selected_.isConnected = true;
     ++selected_.connections;
 }
 
 void ConnectionController::disconnect() {
+    selected_.portAwaited.reset();
     if (selected_.port) {
         selected_.port->close();
     }
@@ -121,6 +125,7 @@ void ConnectionController::chooseBaudRate(int baudRate) {
     selected_.chosenBaudRate = baudRate;
     portConfig_ = wanted;
     selected_.lineSettings = wanted;
+    selected_.lastConnect = ConnectMade::byUser;
     ++selected_.connections;  // what came at the old speed is no frame of the new
 }
 

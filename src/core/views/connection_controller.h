@@ -26,7 +26,8 @@ class ConnectionController {
     // The "config" object of the configuration file, once read.
     void setConfigMap(nlohmann::json config) { configMap_ = std::move(config); }
 
-    // Closes the current port and takes a new handle for the name; not connected afterwards.
+    // Closes the current port and takes a new handle for the name; not connected afterwards, and
+    // the port used last time is no longer watched for.
     void choosePort(const std::string& name);
 
     // Enumerates again and closes the current port; the chosen name and handle stay.
@@ -37,7 +38,8 @@ class ConnectionController {
     // no speed; after a failure the port is closed again.
     void connectToPortCom();
 
-    // Closes the port: not connected, and "Connect" opens the same port again.
+    // Closes the port: not connected, and "Connect" opens the same port again. Nothing is
+    // watched for any more.
     void disconnect();
 
     // The line speed that "Connect" uses from now on. A port connected takes it at once; one
