@@ -124,6 +124,25 @@ TEST_F(ConnectionControllerTest, ThePortConnectedLastIsChosenFirst) {
     EXPECT_EQ(selected.rememberedPortName, "/dev/ttyUSB0");
 }
 
+// Windows lists its COM ports in the registry's order: the screen shows COM2 before COM10, the
+// first of them chosen when nothing is remembered, and COM10 again when it was used last. The
+// name goes to the library as it is listed, which makes the "\\.\COM10" path itself.
+TEST_F(ConnectionControllerTest, PortsAreListedInTheirNaturalOrder) {
+    backend.names = {"COM10", "COM3", "COM2"};
+    EXPECT_EQ(controller().portNames(), (std::vector<std::string>{"COM2", "COM3", "COM10"}));
+    EXPECT_EQ(controller().selectedPortName(), "COM2");
+    selected.rememberedPortName = "COM10";
+    auto screen = controller();
+    EXPECT_EQ(screen.selectedPortName(), "COM10");
+    calls().clear();
+    screen.connectToPortCom();
+    EXPECT_EQ(calls(), (Calls{"open COM10", "configure COM10 115200"}));
+    EXPECT_EQ(selected.rememberedPortName, std::optional<std::string>("COM10"));
+    backend.names = {"COM11", "COM10", "COM9"};
+    screen.rescan();
+    EXPECT_EQ(screen.portNames(), (std::vector<std::string>{"COM9", "COM10", "COM11"}));
+}
+
 TEST_F(ConnectionControllerTest, ChoosingANameClosesTheConnectedPortAndFreesItsHandle) {
     auto screen = controller();
     screen.connectToPortCom();

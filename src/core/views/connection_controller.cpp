@@ -4,6 +4,7 @@
 
 #include "config/app_config.h"
 #include "errors.h"
+#include "text/natural_order.h"
 #include "text/number_text.h"
 #include "text/whole_number.h"
 #include "views/connect_failure.h"
@@ -12,7 +13,7 @@ namespace kelvaro {
 
 ConnectionController::ConnectionController(SerialportSelected& selected, SerialBackend& backend)
     : selected_(selected), backend_(backend) {
-    portNames_ = backend_.portNames();
+    listPorts();
     if (selected_.isConnected && selected_.port) {
         selectedPortName_ = selected_.port->name();
     } else if (!portNames_.empty()) {
@@ -43,8 +44,14 @@ void ConnectionController::choosePort(const std::string& name) {
     replacePort(name);
 }
 
-void ConnectionController::rescan() {
+// Windows lists its COM ports in the registry's order, which is no order a user reads.
+void ConnectionController::listPorts() {
     portNames_ = backend_.portNames();
+    sortNaturally(portNames_);
+}
+
+void ConnectionController::rescan() {
+    listPorts();
     if (selected_.port) {
         selected_.port->close();
     }

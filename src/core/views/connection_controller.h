@@ -18,7 +18,8 @@ namespace kelvaro {
 
 class ConnectionController {
   public:
-    // Enumerates the ports and, unless a port is connected, chooses the first one found. Throws
+    // Enumerates the ports, in their natural order (COM2 before COM10), and, unless a port is
+    // connected, chooses the first one. Throws
     // SerialLibraryError or SerialPortError when the library fails; the state then holds what
     // the steps before the failure made.
     ConnectionController(SerialportSelected& selected, SerialBackend& backend);
@@ -67,6 +68,7 @@ class ConnectionController {
     const std::string& rememberedPortMissing() const { return rememberedPortMissing_; }
 
   private:
+    void listPorts();
     // Puts a new handle in place of the chosen one, which is closed and freed first, so that a
     // port a failed "Connect" left open is not kept busy.
     void replacePort(const std::string& name);
