@@ -14,6 +14,7 @@
 
 #include "config/app_config.h"
 #include "qt_text.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro::ui {
 
@@ -34,14 +35,14 @@ std::filesystem::path virtualPortFolder() {
     }
     throw SimulatedDeviceError(
         "the virtual port library is not installed (looked in " +
-        (program.parent_path() / "lib" / "kelvaro-tool").lexically_normal().string() + ")");
+        utf8Of((program.parent_path() / "lib" / "kelvaro-tool").lexically_normal()) + ")");
 }
 
 std::filesystem::path simulatorProgram() {
     const auto program = programDirectory() / "kelvaro-sim";
     std::error_code error;
     if (!std::filesystem::exists(program, error)) {
-        throw SimulatedDeviceError(program.string() + " is not there");
+        throw SimulatedDeviceError(utf8Of(program) + " is not there");
     }
     return program;
 }
@@ -70,7 +71,7 @@ SimulatedDevice::SimulatedDevice(const std::string& wiring) {
                      {"--pty", "--link", port, "--mode", QString::fromStdString(wiring)});
     QElapsedTimer waited;
     waited.start();
-    while (!std::filesystem::exists(port.toStdString())) {
+    while (!std::filesystem::exists(pathOf(port))) {
         if (simulator_.state() == QProcess::NotRunning || waited.elapsed() > startLimitMs) {
             simulator_.kill();
             simulator_.waitForFinished();
