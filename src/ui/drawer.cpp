@@ -47,8 +47,13 @@ QWidget* Drawer::makeHeader(const QString& logoPath) {
 void Drawer::sizeLogo(int size) {
     logo_->setFixedSize(size, size);
     if (!logoPicture_.isNull()) {
-        logo_->setPixmap(
-            logoPicture_.scaled(logo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // Made at the screen's own pixels: at 150 % a logo of logical pixels would be enlarged,
+        // and blurred, once more.
+        const qreal ratio = logo_->devicePixelRatioF();
+        QPixmap picture = logoPicture_.scaled(QSizeF(logo_->size() * ratio).toSize(),
+                                              Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+        logo_->setPixmap(picture);
     }
 }
 

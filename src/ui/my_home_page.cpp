@@ -50,6 +50,7 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       trace_(TempoData::instance()),
       loop_(phases_, trace_, environment.clock),
       driver_(loop_, environment.selected, environment.backend, environment.clock),
+      startConnection_(environment.selected, environment.backend, environment.clock),
       acquisitionTimer_(new QTimer(this)),
       drainWaker_(new DrainWaker(this)),
       pauseAction_(new QAction("Pause", this)),
@@ -205,6 +206,7 @@ void MyHomePage::applyNewPeriod() {
 void MyHomePage::onAcquisitionTick() {
     acquisitionTimer_->stop();
     buildRequest_->start();
+    followStartConnection();
     try {
         driver_.tick();
     } catch (const std::exception&) {
@@ -220,6 +222,7 @@ void MyHomePage::onAcquisitionTick() {
 // take the newest at the period's poll. A connect shows in the status at once, not at the poll.
 // The faster the line, the more often: the port's buffer fills sooner.
 void MyHomePage::onDrainTick() {
+    followStartConnection();
     const bool connectedBefore = driver_.status().connected;
     try {
         driver_.drain();
@@ -230,6 +233,34 @@ void MyHomePage::onDrainTick() {
     if (driver_.status().connected != connectedBefore) {
         showStatus();
     }
+}
+
+void MyHomePage::connectAtStart() {
+    if (startConnection_.begin(environment_.configFile)) {
+        showConnectionMade();
+    } else {
+        showStatus();
+    }
+}
+
+void MyHomePage::followStartConnection() {
+    if (startConnection_.follow()) {
+        showConnectionMade();
+    }
+}
+
+// The Connection screen made before showed the port it had chosen, with "Connect" enabled.
+void MyHomePage::showConnectionMade() {
+    if (currentBody_ != nullptr && currentBody_->kind() == BodyKind::connection) {
+        showFreshBody(BodyKind::connection);
+    }
+    try {
+        driver_.drain();  // the status says the connect at once, not at the next drain
+    } catch (const std::exception&) {
+        // As for a drain: the status holds what went wrong.
+    }
+    followPort();
+    showStatus();
 }
 
 void MyHomePage::followPort() {
@@ -243,6 +274,10 @@ void MyHomePage::showStatus() {
     statusShownMs_ = now;
     const std::int64_t period = environment_.selected.periodSeconds;
     std::string text = statusText(driver_.status(), now, period);
+    if (const std::string start = startConnection_.notConnectedText();
+        !driver_.status().connected && !start.empty()) {
+        text = start;
+    }
     if (showsNextPoll(driver_.status(), period)) {
         // Between a poll and the arming of the next one, it is a period away.
         const LocalTime nextPoll =

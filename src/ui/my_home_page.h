@@ -18,6 +18,7 @@
 #include "run_limits.h"
 #include "secret_store.h"
 #include "store/run_readings.h"
+#include "views/start_connection.h"
 #include "window_publishing.h"
 #include "window_recording.h"
 #include "window_review.h"
@@ -38,6 +39,10 @@ class MyHomePage : public QMainWindow {
     // Shows the screen of the entry: the same screen, state kept, when its kind is shown
     // already; otherwise a fresh one in place of the old.
     void chooseEntry(BodyKind kind);
+
+    // Connects to the port used last time when it is there, and otherwise watches for it: an
+    // unattended bench PC that restarts reads on without a click.
+    void connectAtStart();
 
     // A display frame, about 1/60 s: the longest wait between a tick and the build it asks for,
     // which comes with the window's next paint when that is sooner (at periods of a second and
@@ -116,6 +121,9 @@ class MyHomePage : public QMainWindow {
     void onDrainTick();
     // Waits on the port as it now is: after a drain, a connect, a disconnect.
     void followPort();
+    // The port used last time, once it comes: the Connection screen shown is made again on it.
+    void followStartConnection();
+    void showConnectionMade();
     // A connect to another port renames a meter published under its port's name.
     void followMeter();
     void showStatus();
@@ -137,6 +145,7 @@ class MyHomePage : public QMainWindow {
     TempoData& trace_;
     AcquisitionLoop loop_;
     AcquisitionDriver driver_;
+    StartConnection startConnection_;
     QTimer* acquisitionTimer_;
     // When the armed acquisition timer fires, as the status says it.
     LocalTime nextPoll_;

@@ -50,6 +50,11 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
                 written = now;
             }
         };
+        // A run on the simulated device, or on a recording to review, does not take up the
+        // device of the run before.
+        if (settingsWritten == SettingsWritten::yes && !recording) {
+            page.connectAtStart();
+        }
         QTimer settingsWatch;
         QObject::connect(&settingsWatch, &QTimer::timeout, writeChanges);
         settingsWatch.start(settingsWatchMs);

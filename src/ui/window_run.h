@@ -19,6 +19,8 @@ inline constexpr int settingsWatchMs = 2000;
 
 // Whether what the user changes (the port, the speed, the screen, the window's place) is
 // written for the next start: a run on the simulated device leaves the settings as they were.
+// Only a run that writes them, and opens no recording, connects at once to the port used last
+// time.
 enum class SettingsWritten { yes, no };
 
 // Returns the application's exit code. started is called once the window shows; then the

@@ -59,6 +59,23 @@ TEST(ConfigLookup, TheFileGivenWinsThenTheUsersCopyThenTheInstalledOne) {
     EXPECT_EQ(configPath("/elsewhere/bench.json"), pathFromUtf8("/elsewhere/bench.json"));
 }
 
+#ifdef _WIN32
+// A program started without the variables (by a service, a scheduled task) still keeps its
+// queues and finds the user's copy in the shell's own folders, as the window's other files are.
+TEST(ConfigLookup, WithoutTheVariablesTheShellsKnownFoldersServe) {
+    const ScopedVariable local("LOCALAPPDATA", "");
+    const ScopedVariable roaming("APPDATA", "");
+    const auto state = userStateFolder();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->filename(), "Kelvaro");
+    EXPECT_TRUE(std::filesystem::is_directory(state->parent_path()));
+    const auto own = userConfigPath();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->filename(), "config.json");
+    EXPECT_TRUE(std::filesystem::is_directory(own->parent_path().parent_path()));
+}
+#endif
+
 #ifndef _WIN32
 TEST(ConfigLookup, WithoutXdgConfigHomeTheUsersCopyIsInDotConfig) {
     const ScopedVariable home("HOME", "/home/ana");

@@ -124,6 +124,25 @@ TEST_F(ConnectionControllerTest, ThePortConnectedLastIsChosenFirst) {
     EXPECT_EQ(selected.rememberedPortName, "/dev/ttyUSB0");
 }
 
+// Windows lists its COM ports in the registry's order: the screen shows COM2 before COM10, the
+// first of them chosen when nothing is remembered, and COM10 again when it was used last. The
+// name goes to the library as it is listed, which makes the "\\.\COM10" path itself.
+TEST_F(ConnectionControllerTest, PortsAreListedInTheirNaturalOrder) {
+    backend.names = {"COM10", "COM3", "COM2"};
+    EXPECT_EQ(controller().portNames(), (std::vector<std::string>{"COM2", "COM3", "COM10"}));
+    EXPECT_EQ(controller().selectedPortName(), "COM2");
+    selected.rememberedPortName = "COM10";
+    auto screen = controller();
+    EXPECT_EQ(screen.selectedPortName(), "COM10");
+    calls().clear();
+    screen.connectToPortCom();
+    EXPECT_EQ(calls(), (Calls{"open COM10", "configure COM10 115200"}));
+    EXPECT_EQ(selected.rememberedPortName, std::optional<std::string>("COM10"));
+    backend.names = {"COM11", "COM10", "COM9"};
+    screen.rescan();
+    EXPECT_EQ(screen.portNames(), (std::vector<std::string>{"COM9", "COM10", "COM11"}));
+}
+
 TEST_F(ConnectionControllerTest, ChoosingANameClosesTheConnectedPortAndFreesItsHandle) {
     auto screen = controller();
     screen.connectToPortCom();
@@ -204,6 +223,7 @@ TEST_F(ConnectionControllerTest, ARescanThatFindsNoPortDisablesConnect) {
 
 struct FailureCase {
     const char* name;
+    ErrorSystem system;
     SerialPortError error;
     ConnectStep step;
     std::string text;
@@ -214,63 +234,109 @@ struct FailureCase {
 class ConnectFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ConnectFailure, SaysWhatToDo) {
-    EXPECT_EQ(connectFailureText("/dev/ttyUSB0", GetParam().error, GetParam().step, 250000),
-              GetParam().text);
+    EXPECT_EQ(
+        connectFailureText("COM7", GetParam().error, GetParam().step, 250000, GetParam().system),
+        GetParam().text);
 }
 
-#ifdef _WIN32
-// libserialport gives GetLastError's numbers and texts there.
+constexpr auto windows = ErrorSystem::windows;
+constexpr auto posix = ErrorSystem::posix;
+const std::string gone =
+    "Cannot connect to COM7: COM7 is not there any more: plug its adapter in again, or press "
+    "Rescan and choose another port";
+const std::string inUse =
+    "Cannot connect to COM7: COM7 is in use by another program. Close the other program, or "
+    "choose another port";
+
+// libserialport gives GetLastError's numbers and texts on Windows, errno's elsewhere.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectFailure,
     testing::Values(
-        FailureCase{"busy",
+        FailureCase{"windowsHeldByAnotherProgram",
+                    windows,
                     {"Access is denied.", 5},
                     ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program. "
-                    "Close the other program, or choose another port"},
-        FailureCase{"notASerialPort",
+                    inUse},
+        FailureCase{"windowsNotASerialPort",
+                    windows,
                     {"Incorrect function.", 1},
                     ConnectStep::configure,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is not a serial port"},
-        FailureCase{"speedRefused",
+                    "Cannot connect to COM7: COM7 is not a serial port"},
+        FailureCase{"windowsSpeedRefused",
+                    windows,
                     {"The parameter is incorrect.", 87},
                     ConnectStep::configure,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 refuses the speed of 250000 baud "
-                    "(The parameter is incorrect.)"},
-        FailureCase{"other",
+                    "Cannot connect to COM7: COM7 refuses the speed of 250000 baud (The "
+                    "parameter is incorrect.)"},
+        FailureCase{"windowsFileNotFound",
+                    windows,
                     {"The system cannot find the file specified.", 2},
                     ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: The system cannot find the file specified."}),
-    [](const auto& info) { return std::string(info.param.name); });
-#else
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConnectFailure,
-    testing::Values(
+                    gone},
+        FailureCase{"windowsBadCommand",
+                    windows,
+                    {"The device does not recognize the command.", 22},
+                    ConnectStep::configure,
+                    gone},
+        FailureCase{"windowsGenFailure",
+                    windows,
+                    {"A device attached to the system is not functioning.", 31},
+                    ConnectStep::configure,
+                    gone},
+        FailureCase{"windowsOperationAborted",
+                    windows,
+                    {"The I/O operation has been aborted because of either a thread exit or an "
+                     "application request.",
+                     995},
+                    ConnectStep::configure,
+                    gone},
+        FailureCase{"windowsOther",
+                    windows,
+                    {"The semaphore timeout period has expired.", 121},
+                    ConnectStep::configure,
+                    "Cannot connect to COM7: The semaphore timeout period has expired."},
+#ifdef __linux__
         FailureCase{"permission",
+                    posix,
                     {"Permission denied", EACCES},
                     ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: Permission denied. The user must be in the "
-                    "group that owns the device (usually dialout), then log in again"},
+                    "Cannot connect to COM7: Permission denied. The user must be in the group "
+                    "that owns the device (usually dialout), then log in again"},
+#endif
         FailureCase{"notASerialPort",
+                    posix,
                     {"Inappropriate ioctl for device", ENOTTY},
                     ConnectStep::configure,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is not a serial port"},
-        FailureCase{"busy",
-                    {"Device or resource busy", EBUSY},
-                    ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 is in use by another program. "
-                    "Close the other program, or choose another port"},
+                    "Cannot connect to COM7: COM7 is not a serial port"},
+        FailureCase{"busy", posix, {"Device or resource busy", EBUSY}, ConnectStep::open, inUse},
         FailureCase{"speedRefused",
+                    posix,
                     {"Invalid argument", EINVAL},
                     ConnectStep::configure,
-                    "Cannot connect to /dev/ttyUSB0: /dev/ttyUSB0 refuses the speed of 250000 baud "
-                    "(Invalid argument)"},
-        FailureCase{"other",
-                    {"No such file or directory", ENOENT},
+                    "Cannot connect to COM7: COM7 refuses the speed of 250000 baud (Invalid "
+                    "argument)"},
+        FailureCase{
+            "noSuchFile", posix, {"No such file or directory", ENOENT}, ConnectStep::open, gone},
+        FailureCase{"noSuchDevice", posix, {"No such device", ENODEV}, ConnectStep::open, gone},
+        FailureCase{"noSuchDeviceOrAddress",
+                    posix,
+                    {"No such device or address", ENXIO},
                     ConnectStep::open,
-                    "Cannot connect to /dev/ttyUSB0: No such file or directory"}),
+                    gone},
+        FailureCase{"other",
+                    posix,
+                    {"Input/output error", EIO},
+                    ConnectStep::configure,
+                    "Cannot connect to COM7: Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
-#endif
+
+// The recorder of the command line says a port held by another program in the same words.
+TEST(PortInUse, IsTheBusyNumberOfEachSystem) {
+    EXPECT_TRUE(portInUse({"Access is denied.", 5}, windows));
+    EXPECT_FALSE(portInUse({"Device or resource busy", EBUSY}, windows));
+    EXPECT_TRUE(portInUse({"Device or resource busy", EBUSY}, posix));
+    EXPECT_FALSE(portInUse({"Input/output error", 5}, posix)) << "EIO is 5 on Linux";
+}
 
 TEST_F(ConnectionControllerTest, WithoutPortsNothingIsChosenUntilARescanFindsOne) {
     backend.names.clear();

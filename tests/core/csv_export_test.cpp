@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/utf8_path.h"
+
 namespace kelvaro {
 namespace {
 
@@ -12,6 +14,9 @@ TEST(CsvExport, TheFileNameWritesTheHourAfterMidnightAs24) {
 #ifdef _WIN32
     EXPECT_EQ(saveButtonTooltip("C:/Users/ana/Downloads"),
               "save CSV file (C:\\Users\\ana\\Downloads\\documentsKelvaro)");
+    // A user name past the ANSI code page: the tooltip is UTF-8 like every other text.
+    EXPECT_EQ(saveButtonTooltip(pathFromUtf8("C:/Users/Łukasz/Downloads")),
+              "save CSV file (C:\\Users\\Łukasz\\Downloads\\documentsKelvaro)");
 #else
     EXPECT_EQ(saveButtonTooltip("/home/ana/Downloads"),
               "save CSV file (/home/ana/Downloads/documentsKelvaro)");

@@ -56,6 +56,24 @@ class HomePageTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The drawer's logo is made at the screen's own pixels, so that it is sharp at 150 % and
+    // 200 % scaling (ctest runs this case at 200 % too).
+    void theDrawersLogoIsMadeAtTheScreensPixels() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        const QLabel* logo = nullptr;
+        for (const QLabel* label : page.drawer()->findChildren<QLabel*>()) {
+            logo = label->pixmap().isNull() ? logo : label;
+        }
+        QVERIFY(logo != nullptr);
+        const QPixmap shown = logo->pixmap();
+        QCOMPARE(shown.devicePixelRatio(), logo->devicePixelRatioF());
+        const QSizeF logical = QSizeF(shown.size()) / shown.devicePixelRatio();
+        QVERIFY(logical.width() <= logo->width() + 0.5 && logical.height() <= logo->height() + 0.5);
+        QVERIFY(std::max(logical.width(), logical.height()) >= logo->width() - 1);
+    }
+
     void startsOnTheConnectionScreen() {
         test::UiTestEnvironment env;
         MyHomePage page(env.environment);

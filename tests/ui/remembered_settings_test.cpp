@@ -154,6 +154,32 @@ class RememberedSettingsTest : public QObject {
         QCOMPARE(readSettings(settings).periodSeconds, std::nullopt);
     }
 
+    // Windows lists its COM ports in no order a user reads: the list shows COM2 before COM10,
+    // and COM10 used last time is written, read back and chosen again as it is.
+    void aComPortPastNineIsListedInOrderAndChosenAgain() {
+        test::UiTestEnvironment ending;
+        ending.backend.names = {"COM10", "COM2", "COM1"};
+        ending.selected.rememberedPortName = "COM10";
+        MyHomePage page(ending.environment);
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        writeSettings(settings, settingsOf(ending.selected, FresnelShowFlags{}, page));
+
+        test::UiTestEnvironment next;
+        next.backend.names = ending.backend.names;
+        QSettings again(folder.filePath("kelvaro.ini"), QSettings::IniFormat);
+        FresnelShowFlags flags;
+        applyBeforeWindow(readSettings(again), next.selected, flags);
+        Connection screen(next.environment);
+        QStringList listed;
+        for (int i = 0; i < screen.portList()->count(); ++i) {
+            listed << screen.portList()->itemText(i);
+        }
+        QCOMPARE(listed, QStringList({"COM1", "COM2", "COM10"}));
+        QCOMPARE(screen.portList()->currentText(), QString("COM10"));
+        QVERIFY(screen.errorLine()->isHidden());
+    }
+
     void aRememberedPortThatIsNotThereIsSaid() {
         test::UiTestEnvironment env;
         env.selected.rememberedPortName = "/dev/ttyACM0";

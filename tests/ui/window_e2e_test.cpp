@@ -415,6 +415,53 @@ class WindowEndToEndTest : public QObject {
         test::saveScreenshot(page, "window-status", {1280, 720});
     }
 
+    // A bench PC restarted (an update, a power cut): the window connects at once to the port of
+    // the run before, says so, and reads on; the Connection screen shows the port connected.
+    void theWindowConnectsAtStartToThePortUsedLastTime() {
+        auto sim = startSimulator({"--period-ms", "200"});
+        RealTimeEnvironment env;
+        env.selected.rememberedPortName = link_;
+        MyHomePage page(env.environment);
+        page.connectAtStart();
+        QVERIFY(env.selected.isConnected);
+        const QString name = QString::fromStdString(link_);
+        const ElidedLabel* status = page.appBar()->statusLine();
+        auto* screen = qobject_cast<Connection*>(page.currentBody());
+        QCOMPARE(screen->portList()->currentText(), name);
+        QVERIFY(!screen->disconnectButton()->isHidden());
+        QVERIFY(!screen->connectButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("Connected to " + name +
+                                                           " at start (the port used last time) "
+                                                           "· last frame "),
+                                 test::eventTimeoutMs);
+    }
+
+    // The adapter comes after the window (a hub that powers up late): today's choice of the first
+    // port stands, the status says the port is not there, and the window connects once it comes.
+    void theWindowWatchesForThePortUsedLastTime() {
+        std::filesystem::remove(link_);
+        RealTimeEnvironment env;
+        env.selected.rememberedPortName = link_;
+        MyHomePage page(env.environment);
+        waitForTheConfiguration(page);
+        page.connectAtStart();
+        QVERIFY(!env.selected.isConnected);
+        const QString name = QString::fromStdString(link_);
+        const ElidedLabel* status = page.appBar()->statusLine();
+        QCOMPARE(status->text(), "Not connected · " + name +
+                                     ", the port used last time, is not there · watching for it");
+
+        auto sim = startSimulator({"--period-ms", "200"});
+        QTRY_VERIFY_WITH_TIMEOUT(env.selected.isConnected, test::eventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("Connected to " + name +
+                                                           " as it came (the port used last "
+                                                           "time) · last frame "),
+                                 test::eventTimeoutMs);
+        auto* screen = qobject_cast<Connection*>(page.currentBody());
+        QCOMPARE(screen->portList()->currentText(), name);
+        QVERIFY(!screen->disconnectButton()->isHidden());
+    }
+
     // At 2400 baud a frame takes most of a second on the line, and a device sending one a second
     // keeps its phase with the window's ticks, so every read ends at the same place of a frame.
     // Wherever that is, at least 95 % of the frames are stored: three windows side by side, each

@@ -71,7 +71,7 @@ void AcquisitionDriver::followConnection() {
         connectionsSeen_ = selected_.connections;
         lost_ = false;
         status_.connectedTo(selected_.port->name(), selected_.lineSettings.baudRate,
-                            clock_.steadyMs());
+                            clock_.steadyMs(), selected_.lastConnect);
     }
 }
 

@@ -45,12 +45,28 @@ std::string silenceText(const AcquisitionStatus& status, std::int64_t nowMs) {
     return name + ": no frame for " + seconds;
 }
 
+// Said for as long as the connection lasts: a user back at an unattended bench sees that the
+// window connected by itself, and to which port.
+std::string madeWords(ConnectMade made) {
+    switch (made) {
+        case ConnectMade::atStart:
+            return " at start (the port used last time)";
+        case ConnectMade::onArrival:
+            return " as it came (the port used last time)";
+        case ConnectMade::byUser:
+            break;
+    }
+    return "";
+}
+
 }  // namespace
 
-void AcquisitionStatus::connectedTo(std::string name, int baud, std::int64_t nowMs) {
+void AcquisitionStatus::connectedTo(std::string name, int baud, std::int64_t nowMs,
+                                    ConnectMade how) {
     *this = AcquisitionStatus{};
     connected = true;
     portName = std::move(name);
+    made = how;
     baudRate = baud;
     quietSinceMs = nowMs;
 }
@@ -78,6 +94,7 @@ void AcquisitionStatus::readFailed(std::string reason) {
 // The frames before the failure are history: the status waits for the first frame again.
 void AcquisitionStatus::readsAgain(std::int64_t nowMs) {
     readFailure.reset();
+    made = ConnectMade::byUser;  // a port back after an unplug was not connected at the start
     lastFrame.reset();
     quietSinceMs = nowMs;
     bytesWithoutFrame = 0;
@@ -112,9 +129,11 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
             ? " · " + counted(status.malformedFrames, "malformed frame", "malformed frames")
             : "";
     if (!status.lastFrame) {
-        return "Connected to " + name + " · waiting for the first frame" + malformed;
+        return "Connected to " + name + madeWords(status.made) + " · waiting for the first frame" +
+               malformed;
     }
-    return "Connected to " + name + " · last frame " + clockText(*status.lastFrame) + malformed;
+    return "Connected to " + name + madeWords(status.made) + " · last frame " +
+           clockText(*status.lastFrame) + malformed;
 }
 
 std::string emptyScreenNote(const AcquisitionStatus& status) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "classes/serialport_selected.h"
 #include "text/local_time.h"
 
 namespace kelvaro {
@@ -14,6 +15,7 @@ namespace kelvaro {
 struct AcquisitionStatus {
     bool connected = false;
     std::string portName;
+    ConnectMade made = ConnectMade::byUser;
     int baudRate = 0;
     // The steady time from which silence counts: the last stored frame, or the connect.
     std::int64_t quietSinceMs = 0;
@@ -30,7 +32,8 @@ struct AcquisitionStatus {
     };
     std::optional<Malformed> newestMalformed;
 
-    void connectedTo(std::string name, int baud, std::int64_t nowMs);
+    void connectedTo(std::string name, int baud, std::int64_t nowMs,
+                     ConnectMade how = ConnectMade::byUser);
     void disconnected();
     void bytesRead(std::uint64_t count);
     void frameStored(const LocalTime& at, std::int64_t nowMs);
@@ -44,9 +47,10 @@ struct AcquisitionStatus {
 bool valuesStale(const AcquisitionStatus& status, std::int64_t nowMs, std::int64_t periodSeconds);
 
 // "Not connected", "Connected to NAME · last frame 14:03:07" (with " · 2 malformed frames" when
-// some were), "NAME: no frame for 12 s", "NAME: 2,314 bytes in 12 s but no frame — is the line
-// speed right? (115200 baud)", "NAME: 3 malformed frames and no good one for 12 s",
-// "NAME: read failed (REASON), retrying…".
+// some were), "Connected to NAME at start (the port used last time) · last frame 14:03:07" when
+// the window connected it by itself (until an unplug), "NAME: no frame for 12 s", "NAME: 2,314
+// bytes in 12 s but no frame — is the line speed right? (115200 baud)", "NAME: 3 malformed frames
+// and no good one for 12 s", "NAME: read failed (REASON), retrying…".
 std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
                        std::int64_t periodSeconds);
 

@@ -11,6 +11,10 @@
 
 namespace kelvaro {
 
+// Who made the connection: the user, or the window at its start on the port connected the run
+// before, there at the start or come since.
+enum class ConnectMade { byUser, atStart, onArrival };
+
 struct SerialportSelected {
     // The longest period a timer can wait for: 2^31 - 1 milliseconds, about 24.8 days.
     static constexpr std::int64_t longestPeriodSeconds = 2'147'483;
@@ -27,6 +31,10 @@ struct SerialportSelected {
     std::optional<int> chosenBaudRate;
     // The settings of the last connect, to reopen the port with after an unplug.
     LineSettings lineSettings;
+    ConnectMade lastConnect = ConnectMade::byUser;
+    // The port connected last, watched for since the start while it is not there or cannot be
+    // opened; the user's choice of a port, or a connect, ends the watch.
+    std::optional<std::string> portAwaited;
 
     // The port the acquisition loop may read: none unless connected.
     PollPort* connectedPort() const { return isConnected ? port.get() : nullptr; }

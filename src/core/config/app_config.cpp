@@ -13,6 +13,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 #endif
 
 namespace kelvaro {
@@ -52,33 +56,53 @@ std::filesystem::path assetPath(std::string_view relative) {
 
 namespace {
 
-// The user's folder of a kind: the Windows variable's, or the XDG variable's, else the one under
-// HOME; nothing when none is known.
-std::optional<std::filesystem::path> userFolder([[maybe_unused]] const char* windowsVariable,
-                                                [[maybe_unused]] const char* xdgVariable,
-                                                [[maybe_unused]] const char* underHome) {
 #ifdef _WIN32
-    const auto base = environmentVariable(windowsVariable);
-    return base ? std::optional(pathFromUtf8(*base)) : std::nullopt;
+// The user's folder of a kind: the variable's (%APPDATA%, %LOCALAPPDATA%), which a user or a test
+// may point elsewhere; else the shell's own known folder, as QStandardPaths asks for it, for a
+// program started without the variable (by a service or a scheduled task). Never HOME or XDG.
+std::optional<std::filesystem::path> userFolder(const KNOWNFOLDERID& known, const char* variable) {
+    if (const auto base = environmentVariable(variable); base && !base->empty()) {
+        return pathFromUtf8(*base);
+    }
+    PWSTR path = nullptr;
+    std::optional<std::filesystem::path> folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(known, KF_FLAG_DEFAULT, nullptr, &path)) &&
+        path != nullptr && *path != L'\0') {
+        folder = std::filesystem::path(path);  // UTF-16 as it stands: a user name of any letters
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
 #else
+// The user's folder of a kind: the XDG variable's, else the one under HOME; nothing when none is
+// known.
+std::optional<std::filesystem::path> userFolder(const char* xdgVariable, const char* underHome) {
     const auto xdg = environmentVariable(xdgVariable);
     const auto home = environmentVariable("HOME");
     // The XDG rule: a relative XDG_CONFIG_HOME (or _STATE_HOME) is to be ignored.
     return xdg && !xdg->empty() && xdg->front() == '/' ? std::optional(std::filesystem::path(*xdg))
            : home && !home->empty() ? std::optional(std::filesystem::path(*home) / underHome)
                                     : std::nullopt;
-#endif
 }
+#endif
 
 }  // namespace
 
 std::optional<std::filesystem::path> userConfigPath() {
-    const auto folder = userFolder("APPDATA", "XDG_CONFIG_HOME", ".config");
+#ifdef _WIN32
+    const auto folder = userFolder(FOLDERID_RoamingAppData, "APPDATA");
+#else
+    const auto folder = userFolder("XDG_CONFIG_HOME", ".config");
+#endif
     return folder ? std::optional(*folder / "Kelvaro" / "config.json") : std::nullopt;
 }
 
 std::optional<std::filesystem::path> userStateFolder() {
-    const auto folder = userFolder("LOCALAPPDATA", "XDG_STATE_HOME", ".local/state");
+#ifdef _WIN32
+    const auto folder = userFolder(FOLDERID_LocalAppData, "LOCALAPPDATA");
+#else
+    const auto folder = userFolder("XDG_STATE_HOME", ".local/state");
+#endif
     return folder ? std::optional(*folder / "Kelvaro") : std::nullopt;
 }
 
@@ -97,19 +121,19 @@ std::filesystem::path configPath(std::string_view given) {
 std::string readTextFile(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        throw ConfigError(path.string() + " is a folder, not a file");
+        throw ConfigError(utf8Of(path) + " is a folder, not a file");
     }
     // A named pipe or a device would block the reader until something writes to it.
     if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
-        throw ConfigError(path.string() + " is not a regular file");
+        throw ConfigError(utf8Of(path) + " is not a regular file");
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw ConfigError("cannot read " + path.string() + ": " + std::strerror(errno));
+        throw ConfigError("cannot read " + utf8Of(path) + ": " + std::strerror(errno));
     }
     std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad()) {
-        throw ConfigError("cannot read " + path.string());
+        throw ConfigError("cannot read " + utf8Of(path));
     }
     return text;
 }
@@ -167,7 +191,7 @@ int configuredBaudRate(const std::filesystem::path& path) {
     try {
         return baudRate(configObject(readTextFile(path)));
     } catch (const ConfigError& e) {
-        throw ConfigError(path.string() + ": " + e.what());
+        throw ConfigError(utf8Of(path) + ": " + e.what());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "files/record_reader.h"
 
 #include "files/file_error.h"
+#include "text/utf8_path.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -15,7 +16,7 @@ namespace kelvaro {
 
 RecordReader::RecordReader(const std::filesystem::path& path) : stream_(path, std::ios::binary) {
     if (!stream_) {
-        throw FileError(path.string() + " cannot be read");
+        throw FileError(utf8Of(path) + " cannot be read");
     }
 }
 
@@ -34,7 +35,7 @@ bool RecordReader::read(std::uint64_t offset, std::string& bytes) const {
 RecordReader::RecordReader(const std::filesystem::path& path)
     : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (descriptor_ < 0) {
-        throw FileError(path.string() + " cannot be read");
+        throw FileError(utf8Of(path) + " cannot be read");
     }
 }
 

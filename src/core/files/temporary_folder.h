@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/utf8_path.h"
+
 namespace kelvaro {
 
 class TemporaryFolder {
@@ -22,7 +24,7 @@ class TemporaryFolder {
                 return;
             }
         }
-        throw std::runtime_error("no temporary folder can be made in " + parent.string());
+        throw std::runtime_error("no temporary folder can be made in " + utf8Of(parent));
     }
     ~TemporaryFolder() {
         std::error_code ignored;

@@ -6,6 +6,7 @@
 
 #include "files/file_error.h"
 #include "files/whole_save.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro {
 
@@ -346,7 +347,7 @@ std::optional<std::string> OutgoingQueue::nextToSend() {
     settle(cursor_);
     auto entry = entryAt(cursor_);
     if (!entry) {
-        throw FileError(segments_[cursor_.segment].path.string() +
+        throw FileError(utf8Of(segments_[cursor_.segment].path) +
                         " was changed by another program: an entry cannot be read back");
     }
     moveOn(cursor_);

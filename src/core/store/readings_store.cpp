@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "text/utf8_path.h"
+
 namespace kelvaro {
 
 namespace {
@@ -23,7 +25,7 @@ RecordReader readerOf(const std::filesystem::path& file) {
     try {
         return RecordReader(file);
     } catch (const FileError&) {
-        throw FileError("the readings store " + file.string() + " cannot be read back");
+        throw FileError("the readings store " + utf8Of(file) + " cannot be read back");
     }
 }
 
@@ -208,7 +210,8 @@ std::shared_ptr<const ChunkRecord> ReadingsStore::sharedRecord(std::size_t chunk
 // The records at a chart's column ends: the cache looked up once for all, the others read with
 // one read for each stretch of records lying close together in the file. They are read on the
 // calling thread: records made on a short-lived thread would grow a memory arena of their own.
-ReadingsStore::HeldRecords ReadingsStore::heldRecords(const std::vector<std::size_t>& chunks) const {
+ReadingsStore::HeldRecords ReadingsStore::heldRecords(
+    const std::vector<std::size_t>& chunks) const {
     HeldRecords held(chunks.size());
     std::vector<std::size_t> missing;  // places in chunks
     std::vector<bool> verify;

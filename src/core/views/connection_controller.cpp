@@ -4,6 +4,7 @@
 
 #include "config/app_config.h"
 #include "errors.h"
+#include "text/natural_order.h"
 #include "text/number_text.h"
 #include "text/whole_number.h"
 #include "views/connect_failure.h"
@@ -12,7 +13,7 @@ namespace kelvaro {
 
 ConnectionController::ConnectionController(SerialportSelected& selected, SerialBackend& backend)
     : selected_(selected), backend_(backend) {
-    portNames_ = backend_.portNames();
+    listPorts();
     if (selected_.isConnected && selected_.port) {
         selectedPortName_ = selected_.port->name();
     } else if (!portNames_.empty()) {
@@ -37,13 +38,20 @@ void ConnectionController::replacePort(const std::string& name) {
 
 void ConnectionController::choosePort(const std::string& name) {
     selectedPortName_ = name;
+    selected_.portAwaited.reset();
     // The connected port is closed first: from here on the loop must not read it.
     selected_.isConnected = false;
     replacePort(name);
 }
 
-void ConnectionController::rescan() {
+// Windows lists its COM ports in the registry's order, which is no order a user reads.
+void ConnectionController::listPorts() {
     portNames_ = backend_.portNames();
+    sortNaturally(portNames_);
+}
+
+void ConnectionController::rescan() {
+    listPorts();
     if (selected_.port) {
         selected_.port->close();
     }
@@ -80,11 +88,14 @@ void ConnectionController::connectToPortCom() {
     }
     selected_.lineSettings = portConfig_;
     selected_.rememberedPortName = selectedPortName_;
+    selected_.portAwaited.reset();
+    selected_.lastConnect = ConnectMade::byUser;
     selected_.isConnected = true;
     ++selected_.connections;
 }
 
 void ConnectionController::disconnect() {
+    selected_.portAwaited.reset();
     if (selected_.port) {
         selected_.port->close();
     }
@@ -121,6 +132,7 @@ void ConnectionController::chooseBaudRate(int baudRate) {
     selected_.chosenBaudRate = baudRate;
     portConfig_ = wanted;
     selected_.lineSettings = wanted;
+    selected_.lastConnect = ConnectMade::byUser;
     ++selected_.connections;  // what came at the old speed is no frame of the new
 }
 

@@ -18,7 +18,8 @@ namespace kelvaro {
 
 class ConnectionController {
   public:
-    // Enumerates the ports and, unless a port is connected, chooses the first one found. Throws
+    // Enumerates the ports, in their natural order (COM2 before COM10), and, unless a port is
+    // connected, chooses the first one. Throws
     // SerialLibraryError or SerialPortError when the library fails; the state then holds what
     // the steps before the failure made.
     ConnectionController(SerialportSelected& selected, SerialBackend& backend);
@@ -26,7 +27,8 @@ class ConnectionController {
     // The "config" object of the configuration file, once read.
     void setConfigMap(nlohmann::json config) { configMap_ = std::move(config); }
 
-    // Closes the current port and takes a new handle for the name; not connected afterwards.
+    // Closes the current port and takes a new handle for the name; not connected afterwards, and
+    // the port used last time is no longer watched for.
     void choosePort(const std::string& name);
 
     // Enumerates again and closes the current port; the chosen name and handle stay.
@@ -37,7 +39,8 @@ class ConnectionController {
     // no speed; after a failure the port is closed again.
     void connectToPortCom();
 
-    // Closes the port: not connected, and "Connect" opens the same port again.
+    // Closes the port: not connected, and "Connect" opens the same port again. Nothing is
+    // watched for any more.
     void disconnect();
 
     // The line speed that "Connect" uses from now on. A port connected takes it at once; one
@@ -65,6 +68,7 @@ class ConnectionController {
     const std::string& rememberedPortMissing() const { return rememberedPortMissing_; }
 
   private:
+    void listPorts();
     // Puts a new handle in place of the chosen one, which is closed and freed first, so that a
     // port a failed "Connect" left open is not kept busy.
     void replacePort(const std::string& name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/timestamp.h"
+#include "text/utf8_path.h"
 
 namespace kelvaro {
 
@@ -12,7 +13,7 @@ std::filesystem::path exportFolder(const std::filesystem::path& downloads) {
 
 std::string saveButtonTooltip(const std::filesystem::path& downloads) {
     // In the system's own form: Qt gives "C:/Users/ana/Downloads" on Windows.
-    return "save CSV file (" + exportFolder(downloads).make_preferred().string() + ")";
+    return "save CSV file (" + utf8Of(exportFolder(downloads).make_preferred()) + ")";
 }
 
 std::string exportFileStem(const LocalTime& time) {
