@@ -13,8 +13,10 @@ inline QString qtext(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// In the system's own form: Qt writes "C:/Users/ana" on Windows, which a path joined to it
+// would continue with backslashes.
 inline std::filesystem::path pathOf(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
+    return std::filesystem::path(path.toStdU16String()).make_preferred();
 }
 
 inline QString qpath(const std::filesystem::path& path) {

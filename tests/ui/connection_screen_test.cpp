@@ -114,10 +114,16 @@ class ConnectionScreenTest : public QObject {
         QVERIFY(!env.selected.isConnected);
         QVERIFY(screen.connectButton()->isEnabled());
         QVERIFY(!screen.errorLine()->isHidden());
+#ifdef _WIN32
+        // Windows words its own error numbers, and 13 is none of a refused port's.
+        QCOMPARE(screen.errorLine()->text(),
+                 QString("Cannot connect to /dev/ttyUSB0: Permission denied"));
+#else
         QCOMPARE(
             screen.errorLine()->text(),
             QString("Cannot connect to /dev/ttyUSB0: Permission denied. The user must be in the "
                     "group that owns the device (usually dialout), then log in again"));
+#endif
         test::saveScreenshot(screen, "connection-refused");
         QTest::mouseClick(screen.rescanButton(), Qt::LeftButton);
         QVERIFY(screen.errorLine()->isHidden());

@@ -256,12 +256,12 @@ class DebugScreenTest : public QObject {
         QVERIFY(choice(f.screen, "Yes")->isChecked());
         // The tooltip names the folder the file goes to, as it is when the tooltip shows.
         QCOMPARE(f.screen.saveButton()->toolTip(),
-                 "save CSV file (" + f.downloads.path() + "/documentsKelvaro)");
+                 "save CSV file (" + test::native(f.downloads.path() + "/documentsKelvaro") + ")");
         test::TestDownloadsFolder moved;
         QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), QPoint(4, 4));
         QApplication::sendEvent(f.screen.saveButton(), &hover);
         QCOMPARE(f.screen.saveButton()->toolTip(),
-                 "save CSV file (" + moved.path() + "/documentsKelvaro)");
+                 "save CSV file (" + test::native(moved.path() + "/documentsKelvaro") + ")");
     }
 
     // Garbage from a wrong line speed makes no frame at all: the user still sees what arrives,
@@ -664,7 +664,7 @@ class DebugScreenTest : public QObject {
         const ExportOutcome outcome = f.save();
         QVERIFY(outcome.saved);
         const QString path =
-            f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+            test::native(f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv");
         QCOMPARE(outcome.path, path);
         QCOMPARE(readAll(path), QString::fromStdString(f.trace.timestampedText()));
         QCOMPARE(f.screen.outcomeLine()->text(), "Saved 4 lines to " + path);
@@ -678,7 +678,8 @@ class DebugScreenTest : public QObject {
         const ExportOutcome second = f.save();
         QVERIFY(second.saved);
         QCOMPARE(second.path,
-                 f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05 (2).csv");
+                 test::native(f.downloads.path() +
+                              "/documentsKelvaro/kelvaroData-2024-03-05 24.05 (2).csv"));
         QCOMPARE(readAll(second.path), QString::fromStdString(f.trace.timestampedText()));
         QCOMPARE(readAll(path), first);
     }
@@ -720,17 +721,23 @@ class DebugScreenTest : public QObject {
         precious.close();
         QVERIFY(QDir().mkpath(downloads.path() + "/documentsKelvaro"));
         const QString planted =
-            downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+            test::native(downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv");
         QVERIFY(QFile::link(target, planted));
 
         const ExportOutcome outcome =
             exportTrace(downloads.path(), {2024, 3, 5, 0, 5, 0}, textContent("A,S,1\n"));
         QVERIFY2(outcome.saved, qPrintable(outcome.message));
         QCOMPARE(outcome.path,
-                 downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05 (2).csv");
+                 test::native(downloads.path() +
+                              "/documentsKelvaro/kelvaroData-2024-03-05 24.05 (2).csv"));
         QCOMPARE(readAll(outcome.path), QString("A,S,1\n"));
         QCOMPARE(readAll(target), QString("precious\n"));
+#ifdef _WIN32
+        // Windows makes a shortcut file, not a link: the save leaves it as it was all the same.
+        QVERIFY(QFileInfo(planted).isFile());
+#else
         QCOMPARE(QFileInfo(planted).symLinkTarget(), target);
+#endif
     }
 
     // With no journal (its folder could not be made), a save says why instead of writing an
@@ -754,7 +761,7 @@ class DebugScreenTest : public QObject {
         f.frameArrives();
         QVERIFY(f.save().saved);
         const QString path =
-            f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+            test::native(f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv");
         const QString before = readAll(path);
         f.frameArrives();
         std::atomic<std::uint64_t> done = 0;
@@ -779,7 +786,7 @@ class DebugScreenTest : public QObject {
         QVERIFY(f.save().saved);
         QVERIFY(f.screen.saveProgress()->isHidden());  // a short save flashes nothing
         const QString path =
-            f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv";
+            test::native(f.downloads.path() + "/documentsKelvaro/kelvaroData-2024-03-05 24.05.csv");
         const QString before = readAll(path);
         f.frameArrives();
 

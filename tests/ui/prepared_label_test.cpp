@@ -4,6 +4,7 @@
 
 #include "elided_label.h"
 #include "prepared_label.h"
+#include "ui_style.h"
 
 namespace kelvaro::ui {
 
@@ -142,5 +143,11 @@ class PreparedLabelTest : public QObject {
 
 }  // namespace kelvaro::ui
 
-QTEST_MAIN(kelvaro::ui::PreparedLabelTest)
+// With the window's own font and style, in which its labels are painted.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kelvaro::ui::configureMyApp(app);
+    kelvaro::ui::PreparedLabelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "prepared_label_test.moc"

@@ -388,7 +388,8 @@ class ReviewWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QVERIFY(opens(page, file));
         page.chooseEntry(BodyKind::data);
-        const QString saved = downloads.path() + "/documentsKelvaro/kelvaroData-2024-05-02 14.03";
+        const QString saved =
+            test::native(downloads.path() + "/documentsKelvaro/kelvaroData-2024-05-02 14.03");
 
         const auto ctrlS = [&page] {
             QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);

@@ -65,7 +65,8 @@ class RunJournalTest : public QObject {
         QVERIFY(notRemovable.isEmpty());
         QCOMPARE(outcomes.size(), std::size_t{1});
         QVERIFY(outcomes.front().saved);
-        const QString csv = downloads.path() + "/documentsKelvaro/kelvaroData-2026-12-17 09.10.csv";
+        const QString csv =
+            test::native(downloads.path() + "/documentsKelvaro/kelvaroData-2026-12-17 09.10.csv");
         QCOMPARE(outcomes.front().path, csv);
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 
 #include "app_environment.h"
@@ -66,7 +68,32 @@ inline void settleLayout(QWidget& widget) {
 }
 
 // The user's Downloads folder, as the desktop names it: a folder of the test's, named in the
-// user-dirs file of a configuration home of the test's.
+// user-dirs file of a configuration home of the test's, or on Windows in the shell's folders of
+// the test's own Wine.
+#ifdef _WIN32
+struct TestDownloadsFolder {
+    static constexpr const char* key = "{374DE290-123F-4565-9164-39C4925E467B}";
+    QTemporaryDir downloads;
+    QSettings shellFolders{
+        R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders)",
+        QSettings::NativeFormat};
+    QVariant previous = shellFolders.value(key);
+
+    TestDownloadsFolder() {
+        shellFolders.setValue(key, QDir::toNativeSeparators(downloads.path()));
+        shellFolders.sync();
+    }
+    ~TestDownloadsFolder() {
+        if (previous.isValid()) {
+            shellFolders.setValue(key, previous);
+        } else {
+            shellFolders.remove(key);
+        }
+        shellFolders.sync();
+    }
+    QString path() const { return downloads.path(); }
+};
+#else
 struct TestDownloadsFolder {
     QTemporaryDir configHome;
     QTemporaryDir downloads;
@@ -89,6 +116,12 @@ struct TestDownloadsFolder {
     }
     QString path() const { return downloads.path(); }
 };
+#endif
+
+// A path as the window says it: with the system's own separators.
+inline QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 // Where the screen tests leave their pictures, when asked to (KELVARO_SCREENSHOTS).
 inline QString screenshotPath(const QString& name) {

@@ -68,6 +68,21 @@ TEST_F(Windows, LocalTimeIsTheSystemZonesInWinterAndSummer) {
     }
 }
 
+// Windows' own conversions stop at the end of 3000 and before 1970; the calendar repeats every
+// 400 years, and so do the zone's rules of each year.
+TEST_F(Windows, LocalTimeReachesPastTheYearsWindowsConverts) {
+    const std::time_t summer2026 = 1784116800;              // 2026-07-15 12:00 UTC
+    const std::time_t cycle = std::time_t{146097} * 86400;  // 400 years
+    const LocalTime now = localTimeOf(summer2026);
+    for (const int cycles : {-1, 2, 18}) {
+        const LocalTime later = localTimeOf(summer2026 + cycles * cycle);
+        EXPECT_EQ(later, (LocalTime{now.year + 400 * cycles, now.month, now.day, now.hour,
+                                    now.minute, now.second, now.utcOffsetMinutes}))
+            << traceTimestamp(later);
+        EXPECT_EQ(unixSeconds(later), summer2026 + cycles * cycle);
+    }
+}
+
 TEST_F(Windows, TheHourAfterMidnightIsWritten24) {
     std::tm parts{};
     parts.tm_year = 2026 - 1900;

@@ -1,33 +1,62 @@
 #include "text/local_time.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include "text/civil_date.h"
 
 namespace kelvaro {
 
-std::tm localParts(std::time_t moment) {
-    std::tm parts{};
+namespace {
+
 #ifdef _WIN32
-    localtime_s(&parts, &moment);
-#else
-    localtime_r(&moment, &parts);
-#endif
+// Windows converts the moments from 1970 to the end of 3000 alone. Any other is moved by whole
+// 400-year cycles, in which the calendar and its weekdays repeat, into the years it converts
+// (a day away from their ends, where a zone's offset would cross them), and its year moved back.
+template <typename Convert>
+std::tm convertedByCycles(std::time_t moment, Convert convert) {
+    constexpr std::int64_t day = 86400;
+    constexpr std::int64_t cycle = 146097 * day;
+    constexpr std::int64_t earliest = day;
+    constexpr std::int64_t latest = 32535215999 - day;  // 3000-12-31 23:59:59 UTC, less a day
+    std::int64_t cycles = 0;
+    if (moment > latest) {
+        cycles = (moment - latest) / cycle + 1;
+    } else if (moment < earliest) {
+        cycles = -((earliest - moment) / cycle + 1);
+    }
+    const std::time_t within = moment - cycles * cycle;
+    std::tm parts{};
+    convert(&parts, &within);
+    parts.tm_year += static_cast<int>(cycles * 400);
     return parts;
+}
+#endif
+
+std::tm utcParts(std::time_t moment) {
+#ifdef _WIN32
+    return convertedByCycles(moment, gmtime_s);
+#else
+    std::tm parts{};
+    gmtime_r(&moment, &parts);
+    return parts;
+#endif
+}
+
+}  // namespace
+
+std::tm localParts(std::time_t moment) {
+#ifdef _WIN32
+    return convertedByCycles(moment, localtime_s);
+#else
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    return parts;
+#endif
 }
 
 namespace {
-
-std::tm utcParts(std::time_t moment) {
-    std::tm parts{};
-#ifdef _WIN32
-    gmtime_s(&parts, &moment);
-#else
-    gmtime_r(&moment, &parts);
-#endif
-    return parts;
-}
 
 // The local date is the UTC date, the day after or the day before (offsets are under a day).
 int dayDifference(const std::tm& local, const std::tm& utc) {
