@@ -17,9 +17,6 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
 get_filename_component(KELVARO_COMPILER_DLLS ${KELVARO_STDCXX_DLL} DIRECTORY)
 find_file(KELVARO_WINPTHREAD_DLL libwinpthread-1.dll
           PATHS /usr/x86_64-w64-mingw32/lib NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-get_filename_component(KELVARO_WINPTHREAD_DLLS ${KELVARO_WINPTHREAD_DLL} DIRECTORY)
-set(KELVARO_DLL_FOLDERS ${KELVARO_WINDOWS_DEPS}/bin ${KELVARO_COMPILER_DLLS}
-    ${KELVARO_WINPTHREAD_DLLS})
 
 # Qt's plug-ins by the folder Qt looks for them in beside the program.
 set(KELVARO_QT_PLUGINS
@@ -49,21 +46,28 @@ add_custom_target(kelvaro_windows_runtime ALL ${KELVARO_RUNTIME_COPIES}
                   COMMENT "Copying the DLLs and Qt's plug-ins beside the executables")
 add_dependencies(kelvaro_core kelvaro_windows_runtime)
 
-# The installed folder: the programs, the DLLs they load found by their imports, libserialport
-# (loaded by name at run time) and the plug-ins.
-install(TARGETS kelvaro-tool kelvaro-cli RUNTIME_DEPENDENCY_SET kelvaro_dlls RUNTIME DESTINATION .)
+# The installed folder: the programs, the DLLs of the folder of libraries (libserialport's is
+# loaded by name at run time) but QtTest's, the compiler's runtime and the plug-ins. CMake's own
+# search of the programs' imports cannot be used from Linux: it looks for the names in lower
+# case ("qt6core.dll"), which a Linux folder does not hold.
+install(TARGETS kelvaro-tool kelvaro-cli RUNTIME DESTINATION .)
+set(KELVARO_INSTALLED_DLLS ${KELVARO_DEPS_DLLS})
+list(FILTER KELVARO_INSTALLED_DLLS EXCLUDE REGEX "/Qt6Test\\.dll$")
+install(FILES ${KELVARO_INSTALLED_DLLS} ${KELVARO_STDCXX_DLL}
+              ${KELVARO_COMPILER_DLLS}/libgcc_s_seh-1.dll ${KELVARO_WINPTHREAD_DLL} DESTINATION .)
 foreach(entry ${KELVARO_QT_PLUGINS})
     string(REPLACE "=" ";" entry ${entry})
     list(GET entry 0 folder)
     list(GET entry 1 plugin)
-    install(IMPORTED_RUNTIME_ARTIFACTS ${plugin} RUNTIME_DEPENDENCY_SET kelvaro_dlls
-            LIBRARY DESTINATION ${folder})
+    install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder})
 endforeach()
-install(FILES ${KELVARO_WINDOWS_DEPS}/bin/libserialport-0.dll DESTINATION .)
-# Windows' own DLLs are not shipped: only those of the folders above.
-install(RUNTIME_DEPENDENCY_SET kelvaro_dlls DESTINATION .
-        PRE_INCLUDE_REGEXES "^(lib|qt6|Qt6)" PRE_EXCLUDE_REGEXES ".*"
-        DIRECTORIES ${KELVARO_DLL_FOLDERS})
+# The DLLs come with their symbols, which a stripped installation (CPack's) leaves out.
+install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${dlls}
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES ${PROJECT_SOURCE_DIR}/assets/config.json DESTINATION assets)
 install(FILES ${PROJECT_SOURCE_DIR}/images/logoNorbelle.png DESTINATION images)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -97,20 +101,23 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_STRIP_FILES ON)
 
-# CMake's installer script asks for an administrator, and puts a user's own installation in
-# Documents: this one asks for the most the user has, and puts it in the user's programs folder.
+# CMake's installer script is a 32-bit program that asks for an administrator and puts a user's
+# own installation in Documents: this one is a 64-bit program, as the tool is, asks for the
+# most the user has, and puts a user's own installation in the user's programs folder.
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in KELVARO_NSIS_TEMPLATE)
-foreach(change "RequestExecutionLevel admin|RequestExecutionLevel highest"
-               "$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@|$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@")
-    string(REPLACE "|" ";" change "${change}")
-    list(GET change 0 from)
-    list(GET change 1 to)
+function(kelvaro_change_nsis_template from to)
     string(FIND "${KELVARO_NSIS_TEMPLATE}" "${from}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "CMake's NSIS script has no \"${from}\" to change")
     endif()
-    string(REPLACE "${from}" "${to}" KELVARO_NSIS_TEMPLATE "${KELVARO_NSIS_TEMPLATE}")
-endforeach()
+    string(REPLACE "${from}" "${to}" changed "${KELVARO_NSIS_TEMPLATE}")
+    set(KELVARO_NSIS_TEMPLATE "${changed}" PARENT_SCOPE)
+endfunction()
+kelvaro_change_nsis_template("  Name \"@CPACK_NSIS_PACKAGE_NAME@\""
+                             "  Target amd64-unicode\n  Name \"@CPACK_NSIS_PACKAGE_NAME@\"")
+kelvaro_change_nsis_template("RequestExecutionLevel admin" "RequestExecutionLevel highest")
+kelvaro_change_nsis_template("$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@"
+                             "$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@")
 file(WRITE ${CMAKE_BINARY_DIR}/nsis/NSIS.template.in "${KELVARO_NSIS_TEMPLATE}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis)
 include(CPack)

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The Windows installer as a bench PC meets it, under Wine with a Windows of the check's own on
+# a display of its own: installed silently, the installed window started with COM7 (the
+# simulator's pseudo-terminal, as Wine maps ports) remembered, which it connects to at the start
+# and reads every frame of; the installed kelvaro-cli recording the same port; the tool on its
+# simulated device with no port; then the uninstaller, which leaves the user's files.
+#   tests/windows/installer-check.sh INSTALLER [SCREENSHOT]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+case "${1:-}" in
+    -h | --help | "")
+        echo "usage: tests/windows/installer-check.sh INSTALLER [SCREENSHOT]"
+        echo "Installs INSTALLER under Wine, uses the installed tool against kelvaro-sim and"
+        echo "uninstalls it; SCREENSHOT (a .png) keeps a picture of its Data screen."
+        [ -n "${1:-}" ]
+        exit $?
+        ;;
+esac
+installer=$(realpath "$1")
+screenshot=${2:-}
+wine=/usr/lib/wine/wine64
+sim="$root/build/bin/kelvaro-sim"
+read_seconds=${KELVARO_WINDOWS_READ_SECONDS:-20}
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/wine" WINEDEBUG=-all TZ=UTC
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    "${wine%/*}/wineserver" -k 2>/dev/null || true
+    [ -n "${KELVARO_KEEP_CHECK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "installer-check: $*" >&2
+    exit 1
+}
+# A Windows program's own path to a file of this machine (Wine's drive Z: is its root).
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# A display of the check's own, and the fonts of a fresh machine alone.
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+sed "s|@KELVARO_FONT_CACHE@|$work/fontconfig|" "$root/tests/ui/fonts-dejavu-only.conf" \
+    >"$work/fonts.conf"
+export FONTCONFIG_FILE="$work/fonts.conf"
+
+"$wine" wineboot -i >/dev/null 2>&1
+"$wine" "$installer" /S
+program="$WINEPREFIX/drive_c/Program Files/Kelvaro Tool"
+for file in kelvaro-tool.exe kelvaro-cli.exe Uninstall.exe assets/config.json platforms/qwindows.dll; do
+    [ -f "$program/$file" ] || fail "the installer did not install $file"
+done
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+[ -n "$(find "$menu" -name 'Kelvaro Tool.lnk')" ] || fail "no Start-menu entry \"Kelvaro Tool\""
+[ -n "$(find "$menu" -name 'Kelvaro Tool (simulated device).lnk')" ] ||
+    fail "no Start-menu entry for the simulated device"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro Tool Installation'
+"$wine" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 ||
+    fail "no uninstaller in Apps & features"
+echo "installed in C:\\Program Files\\Kelvaro Tool, with its Start-menu entries and uninstaller"
+
+# The device on a pseudo-terminal that Wine knows as COM7, from the start of its server.
+"$sim" --pty --link "$work/port" --mode delta --log "$work/sim.log" >/dev/null 2>"$work/sim.err" &
+pids+=($!)
+for _ in $(seq 100); do [ -e "$work/port" ] && break; sleep 0.1; done
+[ -e "$work/port" ] || fail "kelvaro-sim made no port: $(cat "$work/sim.err")"
+"$wine" reg add 'HKLM\Software\Wine\Ports' /v COM7 /t REG_SZ /d "$(readlink "$work/port")" /f \
+    >/dev/null 2>&1
+# The port used last time, and the Data screen, as a restart after a power cut finds them.
+settings='HKCU\Software\Kelvaro\Kelvaro Tool'
+"$wine" reg add "$settings" /v port /t REG_SZ /d COM7 /f >/dev/null 2>&1
+"$wine" reg add "$settings" /v screen /t REG_SZ /d Data /f >/dev/null 2>&1
+"${wine%/*}/wineserver" -k 2>/dev/null || true
+sleep 1
+
+# The window: every frame the simulator sent while it read is in its trace journal.
+"$wine" "$program/kelvaro-tool.exe" >"$work/tool.log" 2>&1 &
+tool=$!
+pids+=($tool)
+sleep "$read_seconds"
+if [ -n "$screenshot" ]; then
+    import -display "$display" -window root "$screenshot"
+fi
+journal=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' | head -n 1)
+[ -n "$journal" ] || fail "the window wrote no journal: $(cat "$work/tool.log")"
+python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$journal" journal ||
+    fail "the window lost frames"
+"${wine%/*}/wineserver" -k 2>/dev/null || true
+wait "$tool" 2>/dev/null || true
+
+# The installed kelvaro-cli on the same port.
+status=0
+timeout --foreground -s INT "$read_seconds" "$wine" "$program/kelvaro-cli.exe" record --port COM7 \
+    --csv "$(windows_path "$work/record.csv")" 2>"$work/record.err" || status=$?
+python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$work/record.csv" csv ||
+    fail "kelvaro-cli lost frames: $(cat "$work/record.err")"
+"${wine%/*}/wineserver" -k 2>/dev/null || true
+
+# The tool on its simulated device, with no port at all. The journal the killed window left is
+# put aside, or the start would first offer to save it.
+"$wine" reg delete 'HKLM\Software\Wine\Ports' /v COM7 /f >/dev/null 2>&1
+mkdir -p "$work/earlier"
+mv "$journal" "$work/earlier/"
+"$wine" "$program/kelvaro-tool.exe" --simulated delta >"$work/simulated.log" 2>&1 &
+simulated=$!
+pids+=($simulated)
+sleep 10
+frames=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' -exec cat {} + |
+    grep -ac '^T,D,' || true)
+echo "kelvaro-tool --simulated delta: $frames frames in its journal"
+[ "$frames" -gt 0 ] || fail "the simulated device showed nothing: $(cat "$work/simulated.log")"
+"${wine%/*}/wineserver" -k 2>/dev/null || true
+wait "$simulated" 2>/dev/null || true
+
+# The uninstaller takes the program and leaves the user's settings and files.
+"$wine" "$program/Uninstall.exe" /S
+for _ in $(seq 100); do [ -e "$program/kelvaro-tool.exe" ] || break; sleep 0.2; done
+[ ! -e "$program/kelvaro-tool.exe" ] || fail "the uninstaller left the program"
+[ -z "$(find "$menu" -name 'Kelvaro Tool*.lnk')" ] || fail "the uninstaller left the Start menu"
+"$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller left its key"
+"$wine" reg query "$settings" /v port >/dev/null 2>&1 || fail "the uninstaller took the settings"
+[ -n "$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace')" ] ||
+    fail "the uninstaller took the user's traces"
+echo "uninstalled: the program is gone, the user's settings and traces stay"
