@@ -183,6 +183,8 @@ build_mosquitto() {
         -DOPENSSL_ROOT_DIR="$prefix" >"$work/mosquitto-configure.log"
     cmake --build "$work/mosquitto" --parallel "$jobs"
     cmake --install "$work/mosquitto" >/dev/null
+    # Its install rules leave out the DLL's import library, which the programs link with.
+    cp "$work/mosquitto/lib/libmosquitto.dll.a" "$prefix/lib/"
 }
 
 build_curl() {

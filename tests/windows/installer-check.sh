@@ -91,13 +91,50 @@ python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$journal" journal 
 "${wine%/*}/wineserver" -k 2>/dev/null || true
 wait "$tool" 2>/dev/null || true
 
-# The installed kelvaro-cli on the same port.
+# The installed kelvaro-cli on the same port, publishing to a Mosquitto and an InfluxDB of the
+# check's own as it does on Linux.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+mqtt_port=$(free_port)
+mosquitto -p "$mqtt_port" >"$work/mosquitto.log" 2>&1 &
+pids+=($!)
+influx_port=$(free_port)
+mkdir -p "$work/influx"
+cat >"$work/influx/influxdb.conf" <<CONF
+reporting-disabled = true
+bind-address = "127.0.0.1:$(free_port)"
+[meta]
+  dir = "$work/influx/meta"
+[data]
+  dir = "$work/influx/data"
+  wal-dir = "$work/influx/wal"
+[http]
+  bind-address = "127.0.0.1:$influx_port"
+[monitor]
+  store-enabled = false
+CONF
+influxd -config "$work/influx/influxdb.conf" >"$work/influx/influxd.log" 2>&1 &
+pids+=($!)
+influx="http://127.0.0.1:$influx_port"
+for _ in $(seq 100); do curl -sf "$influx/ping" >/dev/null && break; sleep 0.2; done
+curl -sf -XPOST "$influx/query" --data-urlencode "q=CREATE DATABASE lab" >/dev/null ||
+    fail "influxd did not start: $(cat "$work/influx/influxd.log")"
+mosquitto_sub -p "$mqtt_port" -t 'kelvaro/#' -v >"$work/mqtt.log" 2>&1 &
+subscriber=$!
+pids+=($subscriber)
 status=0
 timeout --foreground -s INT "$read_seconds" "$wine" "$program/kelvaro-cli.exe" record --port COM7 \
-    --csv "$(windows_path "$work/record.csv")" 2>"$work/record.err" || status=$?
+    --csv "$(windows_path "$work/record.csv")" --mqtt "mqtt://127.0.0.1:$mqtt_port" \
+    --influx "$influx/write?db=lab" --queue-dir "$(windows_path "$work/queues")" \
+    2>"$work/record.err" || status=$?
 python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$work/record.csv" csv ||
     fail "kelvaro-cli lost frames: $(cat "$work/record.err")"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
+messages=$(grep -c '^kelvaro/' "$work/mqtt.log" || true)
+points=$(curl -sf -G "$influx/query" --data-urlencode "db=lab" \
+    --data-urlencode "q=SELECT count(*) FROM kelvaro" | grep -o '"values":\[\[[^]]*' || true)
+echo "kelvaro-cli published $messages MQTT messages; InfluxDB counts: ${points:-none}"
+[ "$messages" -gt 0 ] || fail "nothing reached Mosquitto: $(cat "$work/record.err")"
+[ -n "$points" ] || fail "nothing reached InfluxDB: $(cat "$work/record.err")"
 
 # The tool on its simulated device, with no port at all. The journal the killed window left is
 # put aside, or the start would first offer to save it.
