@@ -2,8 +2,9 @@
 # The Windows installer as a bench PC meets it, under Wine with a Windows of the check's own on
 # a display of its own: installed silently, the installed window started with COM7 (the
 # simulator's pseudo-terminal, as Wine maps ports) remembered, which it connects to at the start
-# and reads every frame of; the installed kelvaro-cli recording the same port; the tool on its
-# simulated device with no port; then the uninstaller, which leaves the user's files.
+# and reads every frame of; the installed kelvaro-cli recording the same line as COM12 and
+# publishing it; the tool on its simulated device with no port; then the uninstaller, which
+# leaves the user's files. The Windows user's name has letters outside ASCII.
 #   tests/windows/installer-check.sh INSTALLER [SCREENSHOT]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -23,7 +24,9 @@ sim="$root/build/bin/kelvaro-sim"
 read_seconds=${KELVARO_WINDOWS_READ_SECONDS:-20}
 
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all TZ=UTC
+# Wine names the Windows user after USER: one with letters outside ASCII, whose folders hold the
+# journals, the settings and the downloads.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all TZ=UTC USER="Élodie Müller"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -67,8 +70,11 @@ echo "installed in C:\\Program Files\\Kelvaro Tool, with its Start-menu entries 
 pids+=($!)
 for _ in $(seq 100); do [ -e "$work/port" ] && break; sleep 0.1; done
 [ -e "$work/port" ] || fail "kelvaro-sim made no port: $(cat "$work/sim.err")"
-"$wine" reg add 'HKLM\Software\Wine\Ports' /v COM7 /t REG_SZ /d "$(readlink "$work/port")" /f \
-    >/dev/null 2>&1
+# The same line is COM12 too, for a name past COM9 ("\\.\COM12" to Windows).
+for name in COM7 COM12; do
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "$name" /t REG_SZ /d "$(readlink "$work/port")" \
+        /f >/dev/null 2>&1
+done
 # The port used last time, and the Data screen, as a restart after a power cut finds them.
 settings='HKCU\Software\Kelvaro\Kelvaro Tool'
 "$wine" reg add "$settings" /v port /t REG_SZ /d COM7 /f >/dev/null 2>&1
@@ -76,9 +82,14 @@ settings='HKCU\Software\Kelvaro\Kelvaro Tool'
 "${wine%/*}/wineserver" -k 2>/dev/null || true
 sleep 1
 
+ports=$("$wine" "$program/kelvaro-cli.exe" ports | tr -d '\r' | tr '\n' ' ')
+echo "kelvaro-cli ports: $ports"
+[[ "$ports" == *"COM7 COM12 "* ]] || fail "COM7 and COM12 are not listed in their order"
+
 # The window: every frame the simulator sent while it read is in its trace journal.
 "$wine" "$program/kelvaro-tool.exe" >"$work/tool.log" 2>&1 &
 tool=$!
+disown "$tool"
 pids+=($tool)
 sleep "$read_seconds"
 if [ -n "$screenshot" ]; then
@@ -86,13 +97,13 @@ if [ -n "$screenshot" ]; then
 fi
 journal=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' | head -n 1)
 [ -n "$journal" ] || fail "the window wrote no journal: $(cat "$work/tool.log")"
+echo "the window's journal: ${journal#"$WINEPREFIX/drive_c/"}"
 python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$journal" journal ||
     fail "the window lost frames"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
-wait "$tool" 2>/dev/null || true
 
-# The installed kelvaro-cli on the same port, publishing to a Mosquitto and an InfluxDB of the
-# check's own as it does on Linux.
+# The installed kelvaro-cli on the same line as COM12, publishing to a Mosquitto and an InfluxDB
+# of the check's own as it does on Linux.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 mqtt_port=$(free_port)
 mosquitto -p "$mqtt_port" >"$work/mosquitto.log" 2>&1 &
@@ -122,7 +133,7 @@ mosquitto_sub -p "$mqtt_port" -t 'kelvaro/#' -v >"$work/mqtt.log" 2>&1 &
 subscriber=$!
 pids+=($subscriber)
 status=0
-timeout --foreground -s INT "$read_seconds" "$wine" "$program/kelvaro-cli.exe" record --port COM7 \
+timeout --foreground -s INT "$read_seconds" "$wine" "$program/kelvaro-cli.exe" record --port COM12 \
     --csv "$(windows_path "$work/record.csv")" --mqtt "mqtt://127.0.0.1:$mqtt_port" \
     --influx "$influx/write?db=lab" --queue-dir "$(windows_path "$work/queues")" \
     2>"$work/record.err" || status=$?
@@ -138,11 +149,14 @@ echo "kelvaro-cli published $messages MQTT messages; InfluxDB counts: ${points:-
 
 # The tool on its simulated device, with no port at all. The journal the killed window left is
 # put aside, or the start would first offer to save it.
-"$wine" reg delete 'HKLM\Software\Wine\Ports' /v COM7 /f >/dev/null 2>&1
+for name in COM7 COM12; do
+    "$wine" reg delete 'HKLM\Software\Wine\Ports' /v "$name" /f >/dev/null 2>&1
+done
 mkdir -p "$work/earlier"
 mv "$journal" "$work/earlier/"
 "$wine" "$program/kelvaro-tool.exe" --simulated delta >"$work/simulated.log" 2>&1 &
 simulated=$!
+disown "$simulated"
 pids+=($simulated)
 sleep 10
 frames=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' -exec cat {} + |
@@ -150,7 +164,6 @@ frames=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' -exec cat {}
 echo "kelvaro-tool --simulated delta: $frames frames in its journal"
 [ "$frames" -gt 0 ] || fail "the simulated device showed nothing: $(cat "$work/simulated.log")"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
-wait "$simulated" 2>/dev/null || true
 
 # The uninstaller takes the program and leaves the user's settings and files.
 "$wine" "$program/Uninstall.exe" /S

@@ -54,7 +54,8 @@ std::string newClientId(const std::string& device) {
 void checkCaFile(const std::filesystem::path& file) {
     const std::string name = utf8Of(file);
     errno = 0;
-    BIO* in = BIO_new_file(file.c_str(), "r");
+    // OpenSSL takes a name in UTF-8, on Windows too.
+    BIO* in = BIO_new_file(name.c_str(), "r");
     if (in == nullptr) {
         ERR_clear_error();
         throw SinkSettingsError("--mqtt-ca " + name + ": cannot be read (" +
