@@ -20,14 +20,22 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
     const auto tell = [](const QString& text) {
         QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), text).exec();
     };
-    const auto open = [&recording](const std::filesystem::path& journal) { recording = journal; };
-    for (const auto& outcome : offerUnsavedTraces(
-             journals, downloads, {askAboutUnsavedTrace, tell, open}, notRemovable)) {
-        QMessageBox(outcome.saved ? QMessageBox::Information : QMessageBox::Warning,
-                    QCoreApplication::applicationName(), outcome.message)
-            .exec();
-    }
-    settings->setValue(notRemovableJournalsKey, notRemovable);
+    std::optional<std::filesystem::path> leftoverToOpen;
+    const auto open = [&leftoverToOpen](const std::filesystem::path& journal) {
+        leftoverToOpen = journal;
+    };
+    // The traces earlier runs left are offered once the window reads: a start after a power cut
+    // connects and reads on while they wait for an answer. The run's own journal is held, so it
+    // is not one of them.
+    const auto offerLeftovers = [&] {
+        for (const auto& outcome : offerUnsavedTraces(
+                 journals, downloads, {askAboutUnsavedTrace, tell, open}, notRemovable)) {
+            QMessageBox(outcome.saved ? QMessageBox::Information : QMessageBox::Warning,
+                        QCoreApplication::applicationName(), outcome.message)
+                .exec();
+        }
+        settings->setValue(notRemovableJournalsKey, notRemovable);
+    };
     auto& trace = TempoData::instance();
     startRunJournal(trace, journals, environment.clock.now());
     const RememberedSettings remembered = readSettings(*settings);
@@ -60,6 +68,10 @@ int runWindow(QApplication& app, const AppEnvironment& environment,
         settingsWatch.start(settingsWatchMs);
         if (started) {
             started(page);
+        }
+        offerLeftovers();
+        if (!recording) {
+            recording = leftoverToOpen;
         }
         if (recording) {
             page.review().open(*recording);

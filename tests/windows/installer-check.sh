@@ -87,19 +87,32 @@ echo "kelvaro-cli ports: $ports"
 [[ "$ports" == *"COM7 COM12 "* ]] || fail "COM7 and COM12 are not listed in their order"
 
 # The window: every frame the simulator sent while it read is in its trace journal.
-"$wine" "$program/kelvaro-tool.exe" >"$work/tool.log" 2>&1 &
-tool=$!
-disown "$tool"
-pids+=($tool)
-sleep "$read_seconds"
+journals() { find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' | sort; }
+read_window() {
+    "$wine" "$program/kelvaro-tool.exe" >"$work/tool.log" 2>&1 &
+    disown $!
+    pids+=($!)
+    sleep "$read_seconds"
+}
+read_window
 if [ -n "$screenshot" ]; then
     import -display "$display" -window root "$screenshot"
 fi
-journal=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' | head -n 1)
+journal=$(journals | tail -n 1)
 [ -n "$journal" ] || fail "the window wrote no journal: $(cat "$work/tool.log")"
 echo "the window's journal: ${journal#"$WINEPREFIX/drive_c/"}"
 python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$journal" journal ||
     fail "the window lost frames"
+
+# A power cut: the window ends with no chance to close its journal. At the next start it
+# connects to COM7 again and reads on while it offers to save the trace the cut left.
+"${wine%/*}/wineserver" -k 2>/dev/null || true
+read_window
+restarted=$(journals | grep -vxF "$journal" | tail -n 1)
+[ -n "$restarted" ] || fail "the restarted window wrote no journal: $(cat "$work/tool.log")"
+python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$restarted" journal ||
+    fail "the window restarted after a power cut did not read on"
+[ -f "$journal" ] || fail "the trace the power cut left is gone before the user answered"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
 
 # The installed kelvaro-cli on the same line as COM12, publishing to a Mosquitto and an InfluxDB
@@ -147,20 +160,17 @@ echo "kelvaro-cli published $messages MQTT messages; InfluxDB counts: ${points:-
 [ "$messages" -gt 0 ] || fail "nothing reached Mosquitto: $(cat "$work/record.err")"
 [ -n "$points" ] || fail "nothing reached InfluxDB: $(cat "$work/record.err")"
 
-# The tool on its simulated device, with no port at all. The journal the killed window left is
-# put aside, or the start would first offer to save it.
+# The tool on its simulated device, with no port at all (the traces left are offered meanwhile).
 for name in COM7 COM12; do
     "$wine" reg delete 'HKLM\Software\Wine\Ports' /v "$name" /f >/dev/null 2>&1
 done
-mkdir -p "$work/earlier"
-mv "$journal" "$work/earlier/"
 "$wine" "$program/kelvaro-tool.exe" --simulated delta >"$work/simulated.log" 2>&1 &
 simulated=$!
 disown "$simulated"
 pids+=($simulated)
 sleep 10
-frames=$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' -exec cat {} + |
-    grep -ac '^T,D,' || true)
+simulated_journal=$(journals | grep -vxF -e "$journal" -e "$restarted" | tail -n 1)
+frames=$([ -n "$simulated_journal" ] && grep -ac '^T,D,' "$simulated_journal" || true)
 echo "kelvaro-tool --simulated delta: $frames frames in its journal"
 [ "$frames" -gt 0 ] || fail "the simulated device showed nothing: $(cat "$work/simulated.log")"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
@@ -172,6 +182,5 @@ for _ in $(seq 100); do [ -e "$program/kelvaro-tool.exe" ] || break; sleep 0.2; 
 [ -z "$(find "$menu" -name 'Kelvaro Tool*.lnk')" ] || fail "the uninstaller left the Start menu"
 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller left its key"
 "$wine" reg query "$settings" /v port >/dev/null 2>&1 || fail "the uninstaller took the settings"
-[ -n "$(find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace')" ] ||
-    fail "the uninstaller took the user's traces"
+[ -f "$journal" ] || fail "the uninstaller took the user's traces"
 echo "uninstalled: the program is gone, the user's settings and traces stay"
