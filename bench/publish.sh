@@ -14,36 +14,12 @@ for program in mosquitto influxd mosquitto_sub; do
 done
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-wait_for() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done; echo "publish: $2" >&2; exit 1; }
-
-broker_port=$(free_port)
-printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nmax_queued_messages 100000\n' \
-    "$broker_port" >"$work/mosquitto.conf"
-[ "$(id -u)" -eq 0 ] && echo 'user root' >>"$work/mosquitto.conf"
-mosquitto -c "$work/mosquitto.conf" >"$work/mosquitto.log" 2>&1 &
-broker=$!
-influx_port=$(free_port)
-cat >"$work/influxdb.conf" <<CONF
-reporting-disabled = true
-bind-address = "127.0.0.1:$(free_port)"
-[meta]
-  dir = "$work/influx/meta"
-[data]
-  dir = "$work/influx/data"
-  wal-dir = "$work/influx/wal"
-  query-log-enabled = false
-[http]
-  bind-address = "127.0.0.1:$influx_port"
-  log-enabled = false
-[monitor]
-  store-enabled = false
-CONF
-influxd run -config "$work/influxdb.conf" >"$work/influxd.log" 2>&1 &
-influx=$!
-wait_for "curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:$influx_port/ping | grep -q 204" "influxd did not start"
-curl -s -XPOST "http://127.0.0.1:$influx_port/query" --data-urlencode 'q=CREATE DATABASE lab' >/dev/null
-wait_for "(exec 3<>/dev/tcp/127.0.0.1/$broker_port) 2>/dev/null" "mosquitto did not start"
+. "$root/tests/support/local-servers.sh"
+wait_for() { wait_until "$1" || { echo "publish: $2" >&2; exit 1; }; }
+start_mosquitto "$work" || exit 1
+broker_port=$mosquitto_port broker=$mosquitto_pid
+start_influxd "$work" || exit 1
+influx=$influx_pid
 
 mosquitto_sub -h 127.0.0.1 -p "$broker_port" -t 'kelvaro/+/phase1' -q 1 -F '%U %t %p' \
     >"$work/received" &

@@ -117,32 +117,14 @@ python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$restarted" journa
 
 # The installed kelvaro-cli on the same line as COM12, publishing to a Mosquitto and an InfluxDB
 # of the check's own as it does on Linux.
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-mqtt_port=$(free_port)
-mosquitto -p "$mqtt_port" >"$work/mosquitto.log" 2>&1 &
-pids+=($!)
-influx_port=$(free_port)
-mkdir -p "$work/influx"
-cat >"$work/influx/influxdb.conf" <<CONF
-reporting-disabled = true
-bind-address = "127.0.0.1:$(free_port)"
-[meta]
-  dir = "$work/influx/meta"
-[data]
-  dir = "$work/influx/data"
-  wal-dir = "$work/influx/wal"
-[http]
-  bind-address = "127.0.0.1:$influx_port"
-[monitor]
-  store-enabled = false
-CONF
-influxd -config "$work/influx/influxdb.conf" >"$work/influx/influxd.log" 2>&1 &
-pids+=($!)
+. "$root/tests/support/local-servers.sh"
+start_mosquitto "$work" || fail "no Mosquitto"
+pids+=($mosquitto_pid)
+start_influxd "$work" || fail "no InfluxDB"
+pids+=($influx_pid)
+mqtt_port=$mosquitto_port
 influx="http://127.0.0.1:$influx_port"
-for _ in $(seq 100); do curl -sf "$influx/ping" >/dev/null && break; sleep 0.2; done
-curl -sf -XPOST "$influx/query" --data-urlencode "q=CREATE DATABASE lab" >/dev/null ||
-    fail "influxd did not start: $(cat "$work/influx/influxd.log")"
-mosquitto_sub -p "$mqtt_port" -t 'kelvaro/#' -v >"$work/mqtt.log" 2>&1 &
+mosquitto_sub -h 127.0.0.1 -p "$mqtt_port" -t 'kelvaro/#' -v >"$work/mqtt.log" 2>&1 &
 subscriber=$!
 pids+=($subscriber)
 status=0
