@@ -18,8 +18,12 @@ wine=/usr/lib/wine/wine64
 deps_job=
 if [ -x "$wine" ]; then
     mkdir -p "$root/build"
-    setsid nice -n 10 "$root/scripts/windows-deps.sh" >"$root/build/windows-deps.log" 2>&1 &
+    # A process group of its own, to stop it whole; the same session, where its lower priority
+    # holds (the kernel shares the processor between sessions first).
+    set -m
+    nice -n 10 "$root/scripts/windows-deps.sh" >"$root/build/windows-deps.log" 2>&1 &
     deps_job=$!
+    set +m
 fi
 corpus=
 recordings=
