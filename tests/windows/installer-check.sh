@@ -21,7 +21,10 @@ installer=$(realpath "$1")
 screenshot=${2:-}
 wine=/usr/lib/wine/wine64
 sim="$root/build/bin/kelvaro-sim"
-read_seconds=${KELVARO_WINDOWS_READ_SECONDS:-20}
+# How many frames each run reads before it is stopped, and how long it may take at most: a
+# loaded machine takes longer, and no figure here depends on its speed.
+frames_read=${KELVARO_WINDOWS_FRAMES:-15}
+wait_seconds=300
 
 work=$(mktemp -d)
 # Wine names the Windows user after USER: one with letters outside ASCII, whose folders hold the
@@ -88,18 +91,31 @@ echo "kelvaro-cli ports: $ports"
 
 # The window: every frame the simulator sent while it read is in its trace journal.
 journals() { find "$WINEPREFIX/drive_c/users" -path '*/traces/*.ktrace' | sort; }
+# Waits until a file other than those given holds COUNT frames, or fails with WHAT; prints it.
+#   wait_for_frames COUNT WHAT FIND_COMMAND [KNOWN_FILE...]
+wait_for_frames() {
+    local count=$1 what=$2 list=$3 file
+    shift 3
+    for _ in $(seq $((wait_seconds * 2))); do
+        file=$($list | grep -vxF -e /nonexistent "${@/#/-e}" | tail -n 1 || true)
+        if [ -n "$file" ] && [ "$(grep -ac '\(^\|, \)\(T\|ABC\),D,' "$file" || true)" -ge "$count" ]; then
+            echo "$file"
+            return 0
+        fi
+        sleep 0.5
+    done
+    fail "$what: fewer than $count frames in $wait_seconds s: $(cat "$work/tool.log")"
+}
 read_window() {
     "$wine" "$program/kelvaro-tool.exe" >"$work/tool.log" 2>&1 &
     disown $!
     pids+=($!)
-    sleep "$read_seconds"
 }
 read_window
+journal=$(wait_for_frames "$frames_read" "the window" journals)
 if [ -n "$screenshot" ]; then
     import -display "$display" -window root "$screenshot"
 fi
-journal=$(journals | tail -n 1)
-[ -n "$journal" ] || fail "the window wrote no journal: $(cat "$work/tool.log")"
 echo "the window's journal: ${journal#"$WINEPREFIX/drive_c/"}"
 python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$journal" journal ||
     fail "the window lost frames"
@@ -108,8 +124,7 @@ python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$journal" journal 
 # connects to COM7 again and reads on while it offers to save the trace the cut left.
 "${wine%/*}/wineserver" -k 2>/dev/null || true
 read_window
-restarted=$(journals | grep -vxF "$journal" | tail -n 1)
-[ -n "$restarted" ] || fail "the restarted window wrote no journal: $(cat "$work/tool.log")"
+restarted=$(wait_for_frames "$frames_read" "the window restarted" journals "$journal")
 python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$restarted" journal ||
     fail "the window restarted after a power cut did not read on"
 [ -f "$journal" ] || fail "the trace the power cut left is gone before the user answered"
@@ -127,11 +142,15 @@ influx="http://127.0.0.1:$influx_port"
 mosquitto_sub -h 127.0.0.1 -p "$mqtt_port" -t 'kelvaro/#' -v >"$work/mqtt.log" 2>&1 &
 subscriber=$!
 pids+=($subscriber)
-status=0
-timeout --foreground -s INT "$read_seconds" "$wine" "$program/kelvaro-cli.exe" record --port COM12 \
+"$wine" "$program/kelvaro-cli.exe" record --port COM12 \
     --csv "$(windows_path "$work/record.csv")" --mqtt "mqtt://127.0.0.1:$mqtt_port" \
     --influx "$influx/write?db=lab" --queue-dir "$(windows_path "$work/queues")" \
-    2>"$work/record.err" || status=$?
+    2>"$work/record.err" &
+disown $!
+pids+=($!)
+record_csv() { ls "$work/record.csv" 2>/dev/null || true; }
+wait_for_frames "$frames_read" "kelvaro-cli" record_csv >/dev/null
+sleep 2  # the last readings' way to the servers
 python3 "$root/tests/windows/frames_kept.py" "$work/sim.log" "$work/record.csv" csv ||
     fail "kelvaro-cli lost frames: $(cat "$work/record.err")"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
@@ -150,9 +169,8 @@ done
 simulated=$!
 disown "$simulated"
 pids+=($simulated)
-sleep 10
-simulated_journal=$(journals | grep -vxF -e "$journal" -e "$restarted" | tail -n 1)
-frames=$([ -n "$simulated_journal" ] && grep -ac '^T,D,' "$simulated_journal" || true)
+simulated_journal=$(wait_for_frames 5 "the simulated device" journals "$journal" "$restarted")
+frames=$(grep -ac '^T,D,' "$simulated_journal" || true)
 echo "kelvaro-tool --simulated delta: $frames frames in its journal"
 [ "$frames" -gt 0 ] || fail "the simulated device showed nothing: $(cat "$work/simulated.log")"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
