@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures a Windows build of the project with the libraries that scripts/windows-deps.sh
-# built: scripts/windows-configure.sh DEPS BUILD [cmake options]
+# built: scripts/windows-configure.sh DEPS BUILD [cmake options]. Optimised as on Linux, without
+# the debugging symbols, which a third of the build's time went to and the installer strips:
+# -DCMAKE_BUILD_TYPE=RelWithDebInfo brings them back.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage="usage: scripts/windows-configure.sh DEPS BUILD [cmake options]
@@ -26,5 +28,6 @@ linux_cli=()
 [ -x "$root/build/bin/kelvaro-cli" ] && linux_cli=(-DKELVARO_LINUX_CLI="$root/build/bin/kelvaro-cli")
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DKELVARO_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_BENCH=OFF \
+    -DKELVARO_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DKELVARO_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
     "${linux_cli[@]}" "$@" >/dev/null
