@@ -175,6 +175,19 @@ echo "kelvaro-tool --simulated delta: $frames frames in its journal"
 [ "$frames" -gt 0 ] || fail "the simulated device showed nothing: $(cat "$work/simulated.log")"
 "${wine%/*}/wineserver" -k 2>/dev/null || true
 
+# The portable zip beside the installer: its folder runs as it is, from anywhere.
+portable="${installer%.exe}.zip"
+if [ -f "$portable" ]; then
+    python3 -m zipfile -e "$portable" "$work/portable"
+    folder=$(find "$work/portable" -name kelvaro-tool.exe -printf '%h\n' | head -n 1)
+    [ -n "$folder" ] || fail "the zip holds no kelvaro-tool.exe"
+    for exe in kelvaro-tool.exe kelvaro-cli.exe; do
+        "$wine" "$folder/$exe" --version >"$work/version.txt" 2>&1 ||
+            fail "$exe of the zip does not start: $(cat "$work/version.txt")"
+    done
+    echo "the portable zip runs: $(tr -d '\r' <"$work/version.txt")"
+fi
+
 # The uninstaller takes the program and leaves the user's settings and files.
 "$wine" "$program/Uninstall.exe" /S
 for _ in $(seq 100); do [ -e "$program/kelvaro-tool.exe" ] || break; sleep 0.2; done
