@@ -97,6 +97,30 @@ TEST_F(SinkWords, AMqttLoginRefusedIsSaidAsSuch) {
     EXPECT_EQ(word(sink), "MQTT: unreachable \u00B7 128 waiting");
 }
 
+// A broker whose certificate no authority given vouches for: a TLS failure, said as such.
+TEST_F(SinkWords, AMqttTlsFailureIsSaidAsSuch) {
+    MosquittoBroker broker(folder_ / "broker", {.tls = true});
+    makeTestAuthority(folder_ / "other", "other", false);
+    MqttSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = broker.port();
+    settings.tls = true;
+    settings.caFile = (folder_ / "other" / "other.pem").string();
+    settings.device = "meterTls";
+    settings.discovery = false;
+    MqttSink sink(settings, folder_ / "mqtt-tls");
+    for (int i = 0; i < 3; ++i) {
+        sink.publish(readingNumber(i));
+    }
+    ASSERT_TRUE(
+        waitFor(sink, [](const SinkStatus& s) { return s.link == SinkStatus::Link::unreachable; }));
+    EXPECT_EQ(word(sink), "MQTT: TLS failed \u00B7 3 waiting");
+    EXPECT_NE(sinkStatusText(sink.name(), sink.server(), sink.status())
+                  .find("unreachable (A TLS error occurred.: certificate verify failed)"),
+              std::string::npos)
+        << sinkStatusText(sink.name(), sink.server(), sink.status());
+}
+
 // In the normal flow a reading waits at most for the next batch, a second: that is not waiting,
 // and the status line says the link is good at every moment, whenever it is looked at.
 TEST_F(SinkWords, InfluxDbInTheNormalFlowShowsNothingWaiting) {
