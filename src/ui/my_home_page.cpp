@@ -282,7 +282,8 @@ void MyHomePage::showStatus() {
         // Between a poll and the arming of the next one, it is a period away.
         const LocalTime nextPoll =
             acquisitionTimer_->isActive() ? nextPoll_ : environment_.clock.later(period);
-        text = withNextPoll(std::move(text), driver_.status(), period, nextPoll);
+        text = withNextPoll(std::move(text), driver_.status(), period, nextPoll,
+                            environment_.clock.now());
     }
     std::string detail = statusDetail(driver_.status());
     if (trace_.notKept()) {

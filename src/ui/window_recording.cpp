@@ -1,8 +1,9 @@
 #include "window_recording.h"
 
+#include "qt_text.h"
 #include "text/grouped_count.h"
-#include "text/timestamp.h"
 #include "text/utf8_path.h"
+#include "views/csv_export.h"
 
 namespace kelvaro::ui {
 
@@ -32,8 +33,8 @@ std::string WindowRecording::statusText() const {
 }
 
 QString defaultRecordingPath(const QString& downloads, const LocalTime& now) {
-    return downloads + "/documentsKelvaro/kelvaroReadings-" +
-           QString::fromStdString(exportTimestamp(now)) + ".csv";
+    // Two within a minute would share a name: the second is offered the next free one.
+    return qpath(offeredReadingsFile(pathOf(downloads), now));
 }
 
 }  // namespace kelvaro::ui

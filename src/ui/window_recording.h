@@ -33,8 +33,8 @@ class WindowRecording : public FrameListener {
     std::optional<std::string> failure_;
 };
 
-// Where a recording goes unless the user says otherwise:
-// Downloads/documentsKelvaro/kelvaroReadings-2024-05-02 14.03.csv.
+// Where a recording goes unless the user says otherwise, named as every readings CSV:
+// Downloads/documentsKelvaro/kelvaroReadings-2024-05-02 14.03.csv, or the first free name after it.
 QString defaultRecordingPath(const QString& downloads, const LocalTime& now);
 
 }  // namespace kelvaro::ui

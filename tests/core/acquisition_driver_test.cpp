@@ -132,7 +132,9 @@ TEST_F(AcquisitionDriverTest, AnUnpluggedPortIsClosedAndReopenedOnceASecond) {
     backend.log->unplugged = true;
     backend.log->gone = {"/dev/ttyUSB0"};
     driver.tick();
-    EXPECT_EQ(text(), "/dev/ttyUSB0: read failed (Input/output error), retrying…");
+    // The screens still show the frame of 14:03:07: the status keeps saying when it came.
+    EXPECT_EQ(text(),
+              "/dev/ttyUSB0: read failed (Input/output error), retrying… · last frame 14:03:07");
     EXPECT_EQ(calls(), (Calls{"close /dev/ttyUSB0"}));
     EXPECT_TRUE(selected.isConnected) << "the window keeps the connection";
     EXPECT_TRUE(valuesStale(driver.status(), clock.steadyMs(), 1));
@@ -144,7 +146,9 @@ TEST_F(AcquisitionDriverTest, AnUnpluggedPortIsClosedAndReopenedOnceASecond) {
     at(14, 3, 8, 11'000);
     driver.tick();
     EXPECT_EQ(calls(), (Calls{"new /dev/ttyUSB0", "open /dev/ttyUSB0", "free /dev/ttyUSB0"}));
-    EXPECT_EQ(text(), "/dev/ttyUSB0: read failed (No such file or directory), retrying…");
+    EXPECT_EQ(text(),
+              "/dev/ttyUSB0: read failed (No such file or directory), retrying… · last frame "
+              "14:03:07");
 
     calls().clear();
     backend.log->unplugged = false;
@@ -164,6 +168,8 @@ TEST_F(AcquisitionDriverTest, AnUnpluggedPortIsClosedAndReopenedOnceASecond) {
 TEST_F(AcquisitionDriverTest, ChoosingAnotherPortEndsTheRetries) {
     backend.log->unplugged = true;
     driver.tick();
+    EXPECT_EQ(text(), "/dev/ttyUSB0: read failed (Input/output error), retrying…")
+        << "no frame came: no time to keep";
     selected.isConnected = false;
     calls().clear();
     at(14, 3, 9, 12'000);
@@ -181,15 +187,32 @@ TEST(StatusText, NotConnectedWhateverCameBefore) {
     EXPECT_TRUE(valuesStale(status, 0, 1));
 }
 
-// A long period is not a silent device: from 10 s on, the status says when the next poll comes.
+// A long period is not a silent device: from 10 s on, the status says when the next poll comes,
+// with its date when that is not today: a period runs up to 999,999 s, some 11 days.
 TEST(StatusText, ALongPeriodSaysWhenTheNextPollComes) {
     AcquisitionStatus status;
-    const LocalTime next{2026, 12, 17, 14, 5, 0};
-    EXPECT_EQ(withNextPoll("Not connected", status, 60, next), "Not connected");
+    const LocalTime now{2027, 1, 4, 9, 4, 28};
+    const LocalTime next{2027, 1, 4, 14, 5, 0};
+    EXPECT_EQ(withNextPoll("Not connected", status, 60, next, now), "Not connected");
     status.connectedTo("COM3", 9600, 0);
-    EXPECT_EQ(withNextPoll("Connected to COM3", status, 9, next), "Connected to COM3");
-    EXPECT_EQ(withNextPoll("Connected to COM3", status, 10, next),
-              "Connected to COM3 · next poll 14:05:00");
+    EXPECT_EQ(withNextPoll("Connected to COM3", status, 9, next, now), "Connected to COM3");
+    const struct {
+        std::int64_t period;
+        LocalTime next;
+        const char* text;
+    } cases[] = {
+        {10, next, "Connected to COM3 · next poll 14:05:00"},
+        {999'999, {2027, 1, 15, 18, 51, 7}, "Connected to COM3 · next poll 2027-01-15 18:51:07"},
+        {86'400, {2027, 1, 5, 9, 4, 28}, "Connected to COM3 · next poll 2027-01-05 09:04:28"},
+        {3'600 * 24 * 30,
+         {2027, 2, 4, 9, 4, 28},
+         "Connected to COM3 · next poll 2027-02-04 09:04:28"},
+        {999'999, {2028, 1, 4, 9, 4, 28}, "Connected to COM3 · next poll 2028-01-04 09:04:28"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withNextPoll("Connected to COM3", status, c.period, c.next, now), c.text)
+            << c.period;
+    }
 }
 
 // The port is drained four times in the time its buffer takes to fill at the line speed, within

@@ -77,6 +77,18 @@ TEST(Help, EachVerbExplainsItselfWithAnExample) {
     }
 }
 
+// The program's own top-level help, as a user gets it, names every verb and option.
+TEST(Help, TheTopLevelHelpNamesEveryVerbAndOption) {
+    const ProgramRun ran = run("kelvaro-cli", {"--help"});
+    ASSERT_EQ(ran.exit, std::optional<int>(0)) << ran.err;
+    for (const char* words : {"kelvaro-cli decode", "kelvaro-cli ports", "kelvaro-cli record",
+                              "kelvaro-cli show graphs", "kelvaro-cli show fresnel",
+                              "kelvaro-cli show trends", "kelvaro-cli show data", "--mqtt URL",
+                              "--mqtt-version 3.1.1|5", "--influx URL", "--queue-dir DIR"}) {
+        EXPECT_NE(ran.out.find(words), std::string::npos) << words << "\n" << ran.out;
+    }
+}
+
 class Version : public testing::TestWithParam<std::string> {};
 
 // What a bug report starts with: the program, its version, the day it was built.

@@ -3,6 +3,7 @@
 // dialog open with why; the secrets stay out of the settings file.
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -266,9 +267,40 @@ class PublishWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             page.appBar()->statusLine()->toolTip().contains(" \u00B7 MQTT \u2713, 1 lost"),
             test::eventTimeoutMs);
-        QVERIFY(page.appBar()->statusLine()->toolTip().contains(
-            "MQTT: connected; queue empty; the queue was damaged: 1 reading lost"));
+        // The word says nothing is held back; the last acknowledgement may still be on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.appBar()->statusLine()->toolTip().contains(
+                "MQTT: connected; queue empty; the queue was damaged: 1 reading lost"),
+            test::eventTimeoutMs);
         QCOMPARE(subscriber.messages().size(), std::size_t{2});
+    }
+
+    // A wrong password is not a stopped broker: the status line itself says which, in a few
+    // words that fit, the server's own in the tooltip.
+    void aRefusedLoginIsSaidInTheStatusLine() {
+        PublishingWindow window;
+        MyHomePage& page = *window.page;
+        page.resize(1920, 600);
+        test::MosquittoBroker broker(
+            std::filesystem::path(window.folder.filePath("broker").toStdString()),
+            {.user = "bench", .password = "right"});
+        PublishSettings settings;
+        settings.mqttUrl = broker.url();
+        settings.mqttUser = "bench";
+        page.publishing().apply(settings, {"wrong", ""}, {"bench1", MeterName::Origin::given, ""});
+        page.publishing().frameStored(decoded(test::starFrameText), {2024, 5, 2, 14, 3, 7, 120});
+        const ElidedLabel* status = page.appBar()->statusLine();
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            status->text().endsWith(" \u00B7 MQTT: login refused \u00B7 1 waiting"),
+            qPrintable(status->text()), test::eventTimeoutMs);
+        page.appBar()->layout()->activate();
+        QCOMPARE(status->shownText(), status->text());
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->shownText()) <=
+                status->contentsRect().width());
+        QVERIFY2(status->toolTip().contains(" refused the login (Connection Refused: not "
+                                            "authorised.); tried again every 30 s; 1 reading "
+                                            "waiting"),
+                 qPrintable(status->toolTip()));
     }
 
     // The password goes to the keyring or nowhere: never to the settings file. A desktop with

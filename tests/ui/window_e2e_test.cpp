@@ -399,7 +399,11 @@ class WindowEndToEndTest : public QObject {
         sim->stop();
         QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(name + ": read failed ("),
                                  test::eventTimeoutMs);
-        QVERIFY(status->text().endsWith("), retrying…"));
+        // The screens still show the frames before the unplug: the status says when they came.
+        QVERIFY2(QRegularExpression("\\), retrying… · last frame \\d\\d:\\d\\d:\\d\\d$")
+                     .match(status->text())
+                     .hasMatch(),
+                 qPrintable(status->text()));
         QVERIFY(env.selected.isConnected);
 
         sim = startSimulator({"--period-ms", "200", "--faults", "bad-number"});

@@ -1,6 +1,7 @@
 #include "acquisition/acquisition_status.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "classes/serialport_selected.h"
 #include "text/grouped_count.h"
@@ -21,6 +22,13 @@ std::int64_t silenceLimitMs(std::int64_t periodSeconds) {
 
 bool silent(const AcquisitionStatus& status, std::int64_t nowMs, std::int64_t periodSeconds) {
     return nowMs - status.quietSinceMs > silenceLimitMs(periodSeconds);
+}
+
+// "2027-01-15", as the window writes a date beside a time elsewhere (the review's cursor, a span).
+std::string dateText(const LocalTime& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100);
+    return text;
 }
 
 std::string counted(std::uint64_t count, const char* one, const char* many) {
@@ -119,7 +127,9 @@ std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
     }
     const std::string& name = status.portName;
     if (status.readFailure) {
-        return name + ": read failed (" + *status.readFailure + "), retrying…";
+        // What the screens still show came then: an unplug does not make them newer or older.
+        return name + ": read failed (" + *status.readFailure + "), retrying…" +
+               (status.lastFrame ? " · last frame " + clockText(*status.lastFrame) : "");
     }
     if (silent(status, nowMs, periodSeconds)) {
         return silenceText(status, nowMs);
@@ -150,11 +160,15 @@ bool showsNextPoll(const AcquisitionStatus& status, std::int64_t periodSeconds) 
 }
 
 std::string withNextPoll(std::string text, const AcquisitionStatus& status,
-                         std::int64_t periodSeconds, const LocalTime& nextPoll) {
+                         std::int64_t periodSeconds, const LocalTime& nextPoll,
+                         const LocalTime& now) {
     if (!showsNextPoll(status, periodSeconds)) {
         return text;
     }
-    return text + " · next poll " + clockText(nextPoll);
+    // A period runs up to weeks: a time alone would read as today's.
+    const bool today =
+        nextPoll.year == now.year && nextPoll.month == now.month && nextPoll.day == now.day;
+    return text + " · next poll " + (today ? "" : dateText(nextPoll) + " ") + clockText(nextPoll);
 }
 
 std::string statusDetail(const AcquisitionStatus& status) {

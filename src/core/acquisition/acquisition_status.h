@@ -50,7 +50,8 @@ bool valuesStale(const AcquisitionStatus& status, std::int64_t nowMs, std::int64
 // some were), "Connected to NAME at start (the port used last time) · last frame 14:03:07" when
 // the window connected it by itself (until an unplug), "NAME: no frame for 12 s", "NAME: 2,314
 // bytes in 12 s but no frame — is the line speed right? (115200 baud)", "NAME: 3 malformed frames
-// and no good one for 12 s", "NAME: read failed (REASON), retrying…".
+// and no good one for 12 s", "NAME: read failed (REASON), retrying… · last frame 14:03:07" (the
+// time of the frames the screens still show, when there were some).
 std::string statusText(const AcquisitionStatus& status, std::int64_t nowMs,
                        std::int64_t periodSeconds);
 
@@ -62,11 +63,14 @@ inline constexpr const char* notConnectedNote =
 std::string emptyScreenNote(const AcquisitionStatus& status);
 
 // With a period of 10 s or more, a connected status also says when the next poll comes, so
-// that a long period is not taken for a silent device: "… · next poll 14:05:00".
+// that a long period is not taken for a silent device: "… · next poll 14:05:00", and on
+// another day than now's, with its date as the window writes dates: "… · next poll 2027-01-15
+// 04:51:07".
 inline constexpr std::int64_t nextPollShownFromSeconds = 10;
 bool showsNextPoll(const AcquisitionStatus& status, std::int64_t periodSeconds);
 std::string withNextPoll(std::string text, const AcquisitionStatus& status,
-                         std::int64_t periodSeconds, const LocalTime& nextPoll);
+                         std::int64_t periodSeconds, const LocalTime& nextPoll,
+                         const LocalTime& now);
 
 // The malformed frames, for a user who wants to know what was wrong with them: "30 malformed
 // frames since the connect", then "Newest malformed frame, at 14:03:09: line 2 has 13 fields,

@@ -80,6 +80,29 @@ std::uint64_t sizeOf(int descriptor) {
 
 }  // namespace
 
+std::filesystem::path freeNameCandidate(const std::filesystem::path& folder, std::string_view stem,
+                                        std::string_view extension, int number) {
+    std::string name(stem);
+    if (number > 1) {
+        name += " (" + std::to_string(number) + ")";
+    }
+    name += extension;
+    return folder / pathFromUtf8(name);
+}
+
+std::filesystem::path firstFreeName(const std::filesystem::path& folder, std::string_view stem,
+                                    std::string_view extension) {
+    for (int number = 1; number < freeNamesAtMost; ++number) {
+        const auto path = freeNameCandidate(folder, stem, extension, number);
+        std::error_code unknown;
+        // A dangling link stands there too: symlink_status, not status.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, unknown))) {
+            return path;
+        }
+    }
+    return freeNameCandidate(folder, stem, extension, freeNamesAtMost);
+}
+
 std::string linkRefusal(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {

@@ -51,6 +51,16 @@ class NewFile {
     bool cutFailed_ = false;  // a failed write left bytes that could not be cut away
 };
 
+// The names a file the program names takes in folder, so that it never replaces another: stem +
+// extension for number 1, then "stem (2)" + extension, "stem (3)", … up to freeNamesAtMost.
+inline constexpr int freeNamesAtMost = 9999;
+std::filesystem::path freeNameCandidate(const std::filesystem::path& folder, std::string_view stem,
+                                        std::string_view extension, int number);
+// The first of them at which nothing stands now (a dangling link counts): what a save dialog
+// offers. The file is still made exclusively, as someone may take the name meanwhile.
+std::filesystem::path firstFreeName(const std::filesystem::path& folder, std::string_view stem,
+                                    std::string_view extension);
+
 // The link standing where a file was to be made, said as the refusal: "PATH is a symbolic link;
 // the program does not write through links". Empty when no link stands there.
 std::string linkRefusal(const std::filesystem::path& path);

@@ -37,16 +37,6 @@ NewFile createBeside(const std::filesystem::path& folder) {
     }
 }
 
-std::filesystem::path freeNameCandidate(const std::filesystem::path& folder, std::string_view stem,
-                                        std::string_view extension, int number) {
-    std::string name(stem);
-    if (number > 1) {
-        name += " (" + std::to_string(number) + ")";
-    }
-    name += extension;
-    return folder / pathFromUtf8(name);
-}
-
 // Moves from onto to only when nothing is at to, in one step: false when something is.
 #ifdef _WIN32
 bool moveIfFree(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -109,7 +99,7 @@ WholeSave::~WholeSave() {
 std::filesystem::path WholeSave::putUnderFreeName(std::string_view stem,
                                                   std::string_view extension) {
     file_.finish();
-    for (int number = 1; number <= 9999; ++number) {
+    for (int number = 1; number <= freeNamesAtMost; ++number) {
         const auto path = freeNameCandidate(folder_, stem, extension, number);
         if (moveIfFree(file_.path(), path)) {
             put_ = true;

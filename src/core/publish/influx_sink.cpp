@@ -79,6 +79,28 @@ std::string reasonOf(long code, const std::string& body) {
     return reason;
 }
 
+// The failures of the TLS handshake and of the certificates' checks.
+bool isTlsFailure(CURLcode result) {
+    switch (result) {
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_USE_SSL_FAILED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 InfluxSink::InfluxSink(InfluxSettings settings, const std::filesystem::path& queueFolder,
@@ -107,6 +129,7 @@ void InfluxSink::publish(const StoredReading& reading) {
     const std::int64_t time = influxPointTime(reading.time, nowNanos(), lastPoint_);
     queue(entryOf(reading, static_cast<std::uint64_t>(time - reading.time * 1'000'000'000)));
     lastPoint_ = time;
+    ++gathering_;
     if (queue_.size() - queue_.sent() >= readingsInABatch) {
         wake_.notify_all();
     }
@@ -148,6 +171,7 @@ void InfluxSink::run() {
 InfluxSink::Batch InfluxSink::nextBatch() {
     Batch batch;
     queue_.sendAgainFromHead();
+    gathering_ = 0;  // what is not taken now waits behind a backlog
     try {
         while (batch.readings < readingsInABatch) {
             const auto entry = queue_.nextToSend();
@@ -188,6 +212,7 @@ InfluxSink::Answer InfluxSink::post(const std::string& body) const {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepAnswer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &said);
     const CURLcode result = curl_easy_perform(curl);
+    answer.tls = isTlsFailure(result);
     if (result == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.code);
         answer.reason = reasonOf(answer.code, said);
@@ -214,6 +239,7 @@ int InfluxSink::take(const Answer& answer, std::uint64_t readings) {
         }
         status_.link = SinkStatus::Link::connected;
         status_.reason.clear();
+        status_.cause = SinkStatus::Cause::other;
         answered();
         return 0;
     }
@@ -221,10 +247,14 @@ int InfluxSink::take(const Answer& answer, std::uint64_t readings) {
         // The same readings would be refused again: no storm of them.
         status_.link = SinkStatus::Link::refused;
         status_.reason = "the readings (" + answer.reason + ")";
+        // 401 and 403 refuse the token (or 1.x's user), not the readings.
+        status_.cause = answer.code == 401 || answer.code == 403 ? SinkStatus::Cause::login
+                                                                 : SinkStatus::Cause::readings;
         return longestWaitSeconds;
     }
     status_.link = SinkStatus::Link::unreachable;
     status_.reason = answer.reason;
+    status_.cause = answer.tls ? SinkStatus::Cause::tls : SinkStatus::Cause::other;
     return backOff();
 }
 

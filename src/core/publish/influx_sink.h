@@ -50,6 +50,7 @@ class InfluxSink : public QueuedSink {
     struct Answer {
         long code = 0;  // 0: no answer
         std::string reason;
+        bool tls = false;  // no answer, for the TLS handshake or a certificate failed
     };
 
     void run();

@@ -42,6 +42,21 @@ std::string reasonOf(int code, const std::string& libraryError) {
     return reason;
 }
 
+SinkStatus::Cause causeOf(int code) {
+    return code == MOSQ_ERR_TLS ? SinkStatus::Cause::tls : SinkStatus::Cause::other;
+}
+
+// The refusals of a CONNACK that name the login: a wrong user or password, a user the broker
+// does not let in, an authentication it does not take. Others (a protocol it does not speak, a
+// client id it takes for another's, a broker too busy) say that the connection was refused.
+// The codes of MQTT 3.1.1 (4, 5) and of MQTT 5 (0x86, 0x87, 0x8C), as the protocols number them.
+bool refusesTheLogin(int code, bool version5) {
+    if (version5) {
+        return code == 0x86 || code == 0x87 || code == 0x8C;
+    }
+    return code == 4 || code == 5;
+}
+
 std::string newClientId(const std::string& device) {
     std::random_device random;
     char suffix[16];
@@ -97,9 +112,10 @@ void MqttSink::publish(const StoredReading& reading) {
     }
 }
 
-void MqttSink::setLink(SinkStatus::Link link, std::string reason) {
+void MqttSink::setLink(SinkStatus::Link link, std::string reason, SinkStatus::Cause cause) {
     status_.link = link;
     status_.reason = std::move(reason);
+    status_.cause = cause;
 }
 
 void MqttSink::waitBeforeTrying(int seconds) {
@@ -179,7 +195,7 @@ int MqttSink::serve(mosquitto* client) {
         mosquitto_connect(client, settings_.host.c_str(), settings_.port, keepAliveSeconds);
     lock.lock();
     if (code != MOSQ_ERR_SUCCESS) {
-        setLink(SinkStatus::Link::unreachable, reasonOf(code, lastLibraryError()));
+        setLink(SinkStatus::Link::unreachable, reasonOf(code, lastLibraryError()), causeOf(code));
         return backOff();
     }
     for (;;) {
@@ -197,7 +213,8 @@ int MqttSink::serve(mosquitto* client) {
         if (refused_) {
             return longestWaitSeconds;  // a refused login is not tried again in a storm
         }
-        setLink(SinkStatus::Link::unreachable, reasonOf(served, lastLibraryError()));
+        setLink(SinkStatus::Link::unreachable, reasonOf(served, lastLibraryError()),
+                causeOf(served));
         return backOff();
     }
 }
@@ -237,7 +254,9 @@ void MqttSink::connected(mosquitto* client, int code) {
                 std::string("the login (") +
                     (settings_.version5 ? mosquitto_reason_string(code)
                                         : mosquitto_connack_string(code)) +
-                    ")");
+                    ")",
+                refusesTheLogin(code, settings_.version5) ? SinkStatus::Cause::login
+                                                          : SinkStatus::Cause::other);
         mosquitto_disconnect(client);
         return;
     }
@@ -306,7 +325,8 @@ void MqttSink::acknowledged(mosquitto* client, int mid, int reason) {
     if (reason >= 0x80) {
         refused_ = true;
         setLink(SinkStatus::Link::refused,
-                std::string("the readings (") + mosquitto_reason_string(reason) + ")");
+                std::string("the readings (") + mosquitto_reason_string(reason) + ")",
+                SinkStatus::Cause::readings);
         mosquitto_disconnect(client);
         return;
     }

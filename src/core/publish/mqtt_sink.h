@@ -66,7 +66,8 @@ class MqttSink : public QueuedSink {
     void connected(struct mosquitto* client, int code);
     void acknowledged(struct mosquitto* client, int mid, int reason);
     void sendWhatWaits(struct mosquitto* client);
-    void setLink(SinkStatus::Link link, std::string reason);
+    void setLink(SinkStatus::Link link, std::string reason,
+                 SinkStatus::Cause cause = SinkStatus::Cause::other);
     void waitBeforeTrying(int seconds);
 
     MqttSettings settings_;

@@ -51,6 +51,11 @@ SinkStatus QueuedSink::status() const {
     status.damaged = queue_.damaged();
     status.damagedExactly = queue_.damagedExactly();
     status.headDamaged = queue_.headDamaged();
+    // What was sent or is gathered while no failure is known flows; the rest of the queue is a
+    // backlog. Once the server failed, all of it is held back.
+    const bool flowing =
+        status.link == SinkStatus::Link::connected || status.link == SinkStatus::Link::connecting;
+    status.inFlow = flowing ? std::min(status.waiting, queue_.sent() + gathering_) : 0;
     return status;
 }
 

@@ -58,6 +58,9 @@ class QueuedSink : public ReadingSink {
     OutgoingQueue queue_;
     SinkStatus status_;
     bool stopping_ = false;
+    // A sink that sends in batches counts here the readings queued since it took its last one:
+    // they are gathered for the next, not held back.
+    std::uint64_t gathering_ = 0;
 
   private:
     int nextWait_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/new_file.h"
 #include "text/timestamp.h"
 #include "text/utf8_path.h"
 
@@ -22,6 +23,15 @@ std::string exportFileStem(const LocalTime& time) {
 
 std::string exportFileName(const LocalTime& time) {
     return exportFileStem(time) + ".csv";
+}
+
+std::string readingsFileStem(const LocalTime& time) {
+    return "kelvaroReadings-" + exportTimestamp(time);
+}
+
+std::filesystem::path offeredReadingsFile(const std::filesystem::path& downloads,
+                                          const LocalTime& firstReading) {
+    return firstFreeName(exportFolder(downloads), readingsFileStem(firstReading), ".csv");
 }
 
 std::uint64_t lineCount(std::string_view text) {

@@ -25,6 +25,15 @@ std::string exportFileName(const LocalTime& time);
 // The same without ".csv".
 std::string exportFileStem(const LocalTime& time);
 
+// "kelvaroReadings-2024-03-05 24.05": a readings CSV's name without ".csv", in the trace CSV's
+// form, with the time of its first reading: "Record…" offers it with the time it starts,
+// "Save readings…" with the span's start.
+std::string readingsFileStem(const LocalTime& time);
+// Where a readings CSV is offered to go: its name in the export folder, or the first free name
+// after it, "kelvaroReadings-2024-03-05 24.05 (2).csv".
+std::filesystem::path offeredReadingsFile(const std::filesystem::path& downloads,
+                                          const LocalTime& firstReading);
+
 // How many lines a trace text holds: its line feeds, and a last line without one.
 std::uint64_t lineCount(std::string_view text);
 

@@ -20,6 +20,7 @@
 #include "image_save.h"
 #include "qt_text.h"
 #include "text/grouped_count.h"
+#include "views/csv_export.h"
 #include "views/image_captions.h"
 #include "views/trends_curves.h"
 
@@ -305,8 +306,9 @@ void TrendsBody::saveSpanReadings() {
     if (!downloads.isEmpty()) {
         QDir().mkpath(downloads + "/documentsKelvaro");
     }
-    const QString offered = downloads + "/documentsKelvaro/Kelvaro readings " +
-                            qtext(dateTimeText(statistics_->from)).replace(':', '.') + ".csv";
+    // Named as every readings CSV, after the span's first moment.
+    const QString offered = qpath(offeredReadingsFile(
+        pathOf(downloads), localTimeOf(static_cast<std::time_t>(statistics_->from))));
     const QString path = QFileDialog::getSaveFileName(this, "Save the span's readings to", offered,
                                                       "CSV files (*.csv)", nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
