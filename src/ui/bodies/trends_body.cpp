@@ -7,13 +7,13 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "bodies/limit_event_list.h"
 #include "bodies/limits_dialog.h"
 #include "bodies/span_readings_save.h"
 #include "bodies/trends_view.h"
@@ -74,7 +74,7 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
       lower_(new QWidget(this)),
       eventsPanel_(new QWidget(lower_)),
       eventsTitle_(new QLabel(eventsPanel_)),
-      events_(new QListWidget(eventsPanel_)),
+      events_(new LimitEventList(eventsPanel_)),
       statisticsPanel_(new QWidget(lower_)),
       statisticsText_(new QLabel(statisticsPanel_)) {
     fourthChart_->addItems({"Reactive power", "Angle"});
@@ -145,12 +145,16 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
     connect(view_, &TrendsView::spanMarked, this, &TrendsBody::markSpan);
     connect(view_, &TrendsView::clickedAt, this, &TrendsBody::cursorAsked);
     follow_->setVisible(recording_ == nullptr);  // a recording does not grow
-    // A click, or Enter on the list.
-    const auto showChosen = [this](QListWidgetItem* item) {
+    // Enter on the list, or a click; after a click the keys move the charts again (Tab goes back
+    // to the list).
+    connect(events_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         showLimitEvent(static_cast<std::size_t>(events_->row(item)));
-    };
-    connect(events_, &QListWidget::itemActivated, this, showChosen);
-    connect(events_, &QListWidget::itemClicked, this, showChosen);
+    });
+    connect(events_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        showLimitEvent(static_cast<std::size_t>(events_->row(item)));
+        view_->setFocus(Qt::OtherFocusReason);
+    });
+    setTabOrder(view_, events_);
     connect(copy, &QPushButton::clicked, this, &TrendsBody::copyStatistics);
     connect(save, &QPushButton::clicked, this, &TrendsBody::saveSpanReadings);
     connect(close, &QPushButton::clicked, this, [this] {
@@ -240,28 +244,15 @@ void TrendsBody::fillEvents() {
         title += " · stopped: " + QString::fromUtf8(limits_.failure()->c_str());
     }
     eventsTitle_->setText(title);
-    // Newest first; the list is made again only when it changed.
-    const int count = static_cast<int>(shownEvents_.newest.size());
-    if (events_->count() != count) {
-        events_->clear();
-        for (int i = 0; i < count; ++i) {
-            events_->addItem(QString());
-        }
-    }
-    for (int row = 0; row < count; ++row) {
-        const LimitEvent& event = shownEvents_.newest[static_cast<std::size_t>(count - 1 - row)];
-        const QString text = qtext(eventText(event));
-        if (events_->item(row)->text() != text) {
-            events_->item(row)->setText(text);
-        }
-    }
+    events_->showEvents(shownEvents_.newest);
 }
 
 void TrendsBody::showLimitEvent(std::size_t row) {
-    if (row >= shownEvents_.newest.size()) {
+    const LimitEvent* chosen = events_->eventAt(static_cast<int>(row));
+    if (chosen == nullptr) {
         return;
     }
-    const LimitEvent& event = shownEvents_.newest[shownEvents_.newest.size() - 1 - row];
+    const LimitEvent& event = *chosen;
     const std::int64_t around = std::max<std::int64_t>(5, (event.end - event.start) / 2);
     view_->span().show(event.start - around, event.end + 1 + around);
     view_->spanChanged();
