@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "bodies/limit_event_list.h"
 #include "bodies/limits_dialog.h"
@@ -29,11 +32,13 @@ namespace {
 
 constexpr int lowerHeight = 130;
 
-// In review, Home and End move the recording's cursor, and a click moves it.
+// In review a click moves the recording's cursor; Home shows the whole recording as it shows
+// the whole run live, while End and the arrows are the review's (the last reading, a reading
+// back and on).
 QLabel* hintLabel(QWidget* parent, bool recording) {
     auto* hint = new QLabel(
         recording ? "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: "
-                    "statistics · double click: whole recording · click: move the cursor"
+                    "statistics · double click or Home: whole recording · click: move the cursor"
                   : "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: "
                     "statistics · double click or Home: whole run · End: follow",
         parent);
@@ -143,7 +148,12 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
     connect(saveImageButton_, &QPushButton::clicked, this, &TrendsBody::saveImage);
     connect(view_, &TrendsView::spanMoved, this, &TrendsBody::showFollowing);
     connect(view_, &TrendsView::spanMarked, this, &TrendsBody::markSpan);
-    connect(view_, &TrendsView::clickedAt, this, &TrendsBody::cursorAsked);
+    connect(view_, &TrendsView::clickedAt, this, [this](std::int64_t time) {
+        if (!std::exchange(doubleClicked_, false)) {
+            emit cursorAsked(time);
+        }
+    });
+    view_->installEventFilter(this);
     follow_->setVisible(recording_ == nullptr);  // a recording does not grow
     // Enter on the list, or a click; after a click the keys move the charts again (Tab goes back
     // to the list).
@@ -256,6 +266,23 @@ void TrendsBody::showLimitEvent(std::size_t row) {
     const std::int64_t around = std::max<std::int64_t>(5, (event.end - event.start) / 2);
     view_->span().show(event.start - around, event.end + 1 + around);
     view_->spanChanged();
+}
+
+bool TrendsBody::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonDblClick) {
+        doubleClicked_ = true;
+    } else if (watched == view_ && event->type() == QEvent::MouseButtonPress) {
+        doubleClicked_ = false;
+    } else if (watched == view_ && event->type() == QEvent::ShortcutOverride &&
+               recording_ != nullptr) {
+        // Home is also the window's key to the first reading: over the charts it is theirs.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Home && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return Body::eventFilter(watched, event);
 }
 
 void TrendsBody::markSpan(std::int64_t from, std::int64_t to) {

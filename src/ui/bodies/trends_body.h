@@ -66,6 +66,7 @@ class TrendsBody : public Body {
   protected:
     void refresh() override;
     void emptyNoteChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     TrendsBody(const RunReadings* readings, const ReadingsStore* recording, RunLimits& limits,
@@ -99,6 +100,8 @@ class TrendsBody : public Body {
     QLabel* statisticsText_;
     std::optional<SpanStatistics> statistics_;
     std::uint64_t framePeriodAt_ = 0;  // the store's size when the frame period was last taken
+    // The release that ends a double click on the charts is no click that moves the cursor.
+    bool doubleClicked_ = false;
 };
 
 }  // namespace kelvaro::ui
