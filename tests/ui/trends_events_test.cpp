@@ -123,11 +123,14 @@ class TrendsEventsTest : public QObject {
         const TrendsSpan& span = screen.body.view()->span();
         QVERIFY(span.from() <= chosen.start && chosen.end < span.to());
 
-        // Away from the list, more come: the event chosen is still the one chosen.
+        // Away from the list, more come: the event chosen is still the one chosen, and the list
+        // the user did not scroll shows the newest again.
         screen.pointAtTheCharts();
         screen.run.add(30);
         test::settleLayout(screen.body);
         QCOMPARE(screen.list.count(), 43);
+        QCOMPARE(screen.textAt(screen.centreOfRow(0)), newestEventText(screen.run));
+        QCOMPARE(screen.list.verticalScrollBar()->value(), 0);
         QCOMPARE(screen.list.currentItem()->text(), pointed);
         QCOMPARE(screen.list.selectedItems().size(), 1);
         QCOMPARE(screen.list.selectedItems().front()->text(), pointed);
@@ -159,6 +162,9 @@ class TrendsEventsTest : public QObject {
         QCOMPARE(screen.list.count(), 36);
         QCOMPARE(screen.textAt(top), seen);
         QCOMPARE(screen.rowAt(top), painted);
+        screen.run.add(3);
+        test::settleLayout(screen.body);
+        QCOMPARE(screen.textAt(top), seen);
         // Scrolled back up, the newest are there.
         bar.setValue(0);
         test::settleLayout(screen.body);

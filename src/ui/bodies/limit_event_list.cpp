@@ -20,7 +20,7 @@ const LimitEvent* LimitEventList::eventAt(int row) const {
 }
 
 bool LimitEventList::inUse() const {
-    return viewport()->underMouse() || hasFocus() || verticalScrollBar()->value() > 0;
+    return viewport()->underMouse() || hasFocus();
 }
 
 void LimitEventList::showEvents(const std::vector<LimitEvent>& events) {
@@ -43,8 +43,15 @@ void LimitEventList::showAgain(const std::vector<LimitEvent>& events) {
 // Items taken out and put in, never rewritten in place: the selection, the row pressed and the
 // current row go with their events.
 void LimitEventList::takeChange(const std::vector<LimitEvent>& events, const EventsChange& change) {
-    const bool keepRows = inUse();
-    const int top = verticalScrollBar()->value();
+    QScrollBar& bar = *verticalScrollBar();
+    const bool inUse = this->inUse();
+    bool held = heldAt_ > 0 && bar.value() == heldAt_;
+    if (held && !inUse) {
+        bar.setValue(0);  // left alone again: the newest
+        held = false;
+    }
+    const int top = bar.value();
+    const bool keepRows = inUse || top > 0;
     for (std::size_t i = 0; i < change.dropped; ++i) {
         delete takeItem(count() - 1);
     }
@@ -62,7 +69,10 @@ void LimitEventList::takeChange(const std::vector<LimitEvent>& events, const Eve
     events_ = events;
     if (keepRows && change.added > 0) {
         doItemsLayout();  // the scroll bar's range, with the rows added
-        verticalScrollBar()->setValue(top + static_cast<int>(change.added));
+        bar.setValue(top + static_cast<int>(change.added));
+        heldAt_ = top == 0 || held ? bar.value() : 0;
+    } else if (!held) {
+        heldAt_ = 0;
     }
 }
 

@@ -1,8 +1,8 @@
 // The limit events under the Trends charts, newest first. The rows the user looks at stay where
 // they are while events come: those that come while the pointer or the keyboard is in the list,
-// or while it is scrolled down from the newest, go in above the rows seen, out of sight until
-// the user scrolls up; the event chosen stays chosen. At the top and left alone, the list shows
-// the newest as they come.
+// or while the user has it scrolled down from the newest, go in above the rows seen, out of
+// sight; the event chosen stays chosen. At the top and left alone, the list shows the newest as
+// they come, and so it does again once the user has left it, if they did not scroll it.
 #pragma once
 
 #include <QListWidget>
@@ -24,13 +24,15 @@ class LimitEventList : public QListWidget {
     const LimitEvent* eventAt(int row) const;
 
   private:
-    // Whether the user is at the rows: pointing at them, at them from the keyboard, or
-    // scrolled down to them.
+    // Whether the user is at the rows, pointing at them or at them from the keyboard.
     bool inUse() const;
     void showAgain(const std::vector<LimitEvent>& events);
     void takeChange(const std::vector<LimitEvent>& events, const EventsChange& change);
 
     std::vector<LimitEvent> events_;
+    // The scroll position the list took itself to keep the rows under the user; any other is
+    // the user's.
+    int heldAt_ = 0;
 };
 
 }  // namespace kelvaro::ui
