@@ -602,6 +602,12 @@ void MyHomePage::showReviewChange() {
     if (reviewing) {
         recordingLimits_.setLimits(runLimits_.limits(), &review_->review().recording()->store());
     }
+    // The Connection screen shows the device alone: a recording opened over it shows on Trends,
+    // the whole of it, however it was opened (a FILE to start with, Open…, a drop, a recovery).
+    if (reviewing && currentBody_->kind() == BodyKind::connection) {
+        chooseEntry(BodyKind::trends);
+        return;
+    }
     showFreshBody(currentBody_->kind());
     if (!reviewing) {
         showCursor();  // the program's name again

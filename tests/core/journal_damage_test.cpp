@@ -9,7 +9,9 @@
 #include "acquisition/trace_journal.h"
 #include "acquisition/trace_journals.h"
 #include "frames.h"
+#include "recordings/recording_readings.h"
 #include "temporary_folder.h"
+#include "views/review_texts.h"
 
 namespace kelvaro {
 namespace {
@@ -131,7 +133,26 @@ TEST(JournalDamage, OnlyTheDamagedRecordsAreLostAndTheOfferSaysSo) {
         EXPECT_NE(text.find(", A,S," + std::to_string(100000 + damagedFrame + 1).substr(2)),
                   std::string::npos)
             << "the records after the damage are read";
+
+        // Opened for review, the same frames are read and the banner counts what the offer
+        // counts, in its words.
+        std::uint64_t readings = 0;
+        const RecordingContent content =
+            readRecording(journal.path, [&](const StoredReading&) { ++readings; });
+        EXPECT_EQ(readings, damage.framesRead);
+        EXPECT_EQ(content.damagedRecords, damage.damaged);
+        EXPECT_TRUE(
+            recordingBanner(content).ends_with(" \u00B7 " + damagedRecordsText(damage.damaged)))
+            << recordingBanner(content);
     }
+}
+
+TEST(JournalDamage, AWholeJournalOpensWithNoBanner) {
+    const Journal journal;
+    const RecordingContent content = readRecording(journal.path, [](const StoredReading&) {});
+    EXPECT_EQ(content.readings, static_cast<std::uint64_t>(framesWritten));
+    EXPECT_EQ(content.damagedRecords, 0u);
+    EXPECT_EQ(recordingBanner(content).find("damaged"), std::string::npos);
 }
 
 TEST(JournalDamage, TheOfferCountsTheDamagedRecords) {
@@ -141,6 +162,8 @@ TEST(JournalDamage, TheOfferCountsTheDamagedRecords) {
     EXPECT_EQ(unsavedTraceText({{2026, 12, 17, 9, 14, 5}, 1, 1}),
               "The trace of the run of 2026-12-17 09:14 (1 frame, 1 damaged record skipped) was "
               "not saved.");
+    EXPECT_EQ(damagedRecordsText(1), "1 damaged record skipped");
+    EXPECT_EQ(damagedRecordsText(1204), "1,204 damaged records skipped");
 }
 
 // What a start does with a journal of each kind: an empty one goes without asking, one of which

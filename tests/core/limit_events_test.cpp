@@ -168,5 +168,44 @@ TEST(LimitEvents, ACaseWorkedByHand) {
 #endif
 }
 
+// What the list under the charts keeps in place: the same events are known though they grew,
+// the newest are added after them, the oldest dropped before; anything else is other events.
+TEST(LimitEvents, AChangeOfTheListIsTheOldestDroppedAndTheNewestAdded) {
+    const auto event = [](std::int64_t start, std::int64_t end = 0, std::size_t series = 0) {
+        return LimitEvent{series, true, t0 + start, t0 + std::max(start, end), 260.0};
+    };
+    const std::vector<LimitEvent> three = {event(1), event(5), event(9)};
+    struct Case {
+        const char* name;
+        std::vector<LimitEvent> before;
+        std::vector<LimitEvent> after;
+        std::optional<EventsChange> change;
+    };
+    const Case cases[] = {
+        {"the same", three, three, EventsChange{0, 0}},
+        {"the newest grown longer", three, {event(1), event(5), event(9, 14)}, EventsChange{0, 0}},
+        {"two more",
+         three,
+         {event(1), event(5), event(9), event(12), event(20)},
+         EventsChange{0, 2}},
+        {"one more, the oldest gone", three, {event(5), event(9), event(12)}, EventsChange{1, 1}},
+        {"the first ones", {}, three, EventsChange{0, 3}},
+        {"none left", three, {}, EventsChange{3, 0}},
+        {"all gone for newer ones", three, {event(12), event(20)}, std::nullopt},
+        {"another line's at the same time", three, {event(1), event(5, 5, 1)}, std::nullopt},
+        {"one of the middle gone", three, {event(1), event(9)}, std::nullopt},
+        {"fewer at the end", three, {event(1), event(5)}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto change = eventsChange(c.before, c.after);
+        ASSERT_EQ(change.has_value(), c.change.has_value());
+        if (change) {
+            EXPECT_EQ(change->dropped, c.change->dropped);
+            EXPECT_EQ(change->added, c.change->added);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvaro

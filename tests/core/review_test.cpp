@@ -107,6 +107,14 @@ TEST(ReviewTexts, SayTheFileTheCursorAndTheLiveStatus) {
               "57 lines could not be read (the first at line 1,204) \u00B7 3 readings go back in "
               "time from the one before (the first: reading 9, at " +
                   isoLocalTime(localTimeAtOffset(start, 60)) + ")");
+    RecordingContent journal;
+    journal.kind = RecordingKind::journal;
+    journal.damagedRecords = 1;
+    EXPECT_EQ(recordingBanner(journal), "1 damaged record skipped");
+    journal.backInTime = {3, 9, start, 60};
+    EXPECT_EQ(recordingBanner(journal),
+              "3 readings go back in time from the one before (the first: reading 9, at " +
+                  isoLocalTime(localTimeAtOffset(start, 60)) + ") \u00B7 1 damaged record skipped");
     EXPECT_EQ(speedText(600), "600\u00D7");
 }
 

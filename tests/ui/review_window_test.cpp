@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "acquisition/journal_format.h"
 #include "acquisition/trace.h"
 #include "acquisition/trace_journal.h"
 #include "app_bar.h"
@@ -127,6 +128,16 @@ Phases liveHistory(std::size_t count) {
         saveFrame(history, decoded(frames()[i]), laterBy(start, static_cast<std::int64_t>(i)));
     }
     return history;
+}
+
+// Two minutes of the three frames in turn, a second apart.
+void writeLongTrace(const QString& path, std::int64_t seconds) {
+    std::string text;
+    for (std::int64_t second = 0; second < seconds; ++second) {
+        appendTraceLines(text, bytesOf(frames()[static_cast<std::size_t>(second % 3)]),
+                         traceTimestamp(laterBy(start, second)) + ", ");
+    }
+    std::ofstream(pathOf(path), std::ios::binary) << text;
 }
 
 bool opens(MyHomePage& page, const QString& path) {
@@ -507,6 +518,139 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(banner->text(), QString("1 line could not be read (the first at line 13)"));
         QVERIFY(banner->toolTip().contains("line 13 has 3 fields"));
         QCOMPARE(page.review().review().recording()->store().size(), 3u);
+    }
+
+    // The window starts on the Connection screen, which shows the device alone: a recording
+    // opened there (a FILE on the command line, Open…, a drop) shows on Trends, whole.
+    void aRecordingOpenedOverTheConnectionScreenShowsOnTrends() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("trace.csv");
+        writeLongTrace(file, 120);
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        QCOMPARE(page.currentBody()->kind(), BodyKind::connection);
+        QVERIFY(opens(page, file));
+        QCOMPARE(page.currentBody()->kind(), BodyKind::trends);
+        QCOMPARE(page.bodyName(), QString("trends_body"));
+        test::settleLayout(page);
+        TrendsView& view = *qobject_cast<TrendsBody*>(page.currentBody())->view();
+        test::painted(*page.currentBody());
+        QCOMPARE(view.span().from(), unixSeconds(start));
+        QCOMPARE(view.span().to(), unixSeconds(start) + 120);
+        QVERIFY(!view.timeLabels().empty());
+        // Back to live, the Trends screen shows the device's run; a recording opened over
+        // another screen stays on it.
+        page.review().review().close();
+        QCOMPARE(page.currentBody()->kind(), BodyKind::trends);
+        page.chooseEntry(BodyKind::fresnel);
+        QVERIFY(opens(page, file));
+        QCOMPARE(page.currentBody()->kind(), BodyKind::fresnel);
+    }
+
+    // Over the charts, Home shows the whole recording as it shows the whole run live, and leaves
+    // the cursor; the arrows and End stay the review's, and elsewhere Home is the first reading.
+    // A double click shows the whole recording and leaves the cursor where its first click put
+    // it.
+    void homeAndADoubleClickShowTheWholeRecordingAndLeaveTheCursor_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void homeAndADoubleClickShowTheWholeRecordingAndLeaveTheCursor() {
+        QFETCH(QSize, size);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("trace.csv");
+        writeLongTrace(file, 120);
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.resize(size);
+        page.show();
+        QVERIFY(opens(page, file));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        test::settleLayout(page);
+        TrendsView& view = *qobject_cast<TrendsBody*>(page.currentBody())->view();
+        const RecordingReview& review = page.review().review();
+        const std::int64_t first = unixSeconds(start);
+        const auto zoomIn = [&] {
+            view.span().show(first + 50, first + 90);
+            view.spanChanged();
+            test::painted(*page.currentBody());
+        };
+        const auto showsTheWholeRecording = [&] {
+            test::painted(*page.currentBody());
+            return view.span().from() == first && view.span().to() == first + 120;
+        };
+
+        zoomIn();
+        QVERIFY(!showsTheWholeRecording());
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Home);
+        QVERIFY(showsTheWholeRecording());
+        QCOMPARE(review.cursor(), 119u);
+        QTest::keyClick(&view, Qt::Key_Left);
+        QCOMPARE(review.cursor(), 118u);
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(review.cursor(), 119u);
+        QVERIFY(showsTheWholeRecording());
+
+        // Clicks as the window system makes them: the charts get a press, a release, the double
+        // click and a release.
+        zoomIn();
+        const QPoint at(static_cast<int>(std::lround(view.xOf(static_cast<double>(first + 60)))),
+                        view.plotRect(0).center().y());
+        QTest::mouseDClick(page.windowHandle(), Qt::LeftButton, {}, view.mapTo(&page, at));
+        QVERIFY(showsTheWholeRecording());
+        QCOMPARE(review.cursor(), 60u);
+        QCOMPARE(view.cursorTime(), std::optional(first + 60));
+        // Where the second press reaches the charts too, its release is still no click.
+        zoomIn();
+        QTest::mousePress(&view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+        QTest::mousePress(&view, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, at);  // the double click event alone
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+        QVERIFY(showsTheWholeRecording());
+        QCOMPARE(review.cursor(), 60u);
+        // A click after it moves the cursor again.
+        const QPoint later(static_cast<int>(std::lround(view.xOf(static_cast<double>(first + 90)))),
+                           at.y());
+        QTest::mouseClick(page.windowHandle(), Qt::LeftButton, {}, view.mapTo(&page, later));
+        QCOMPARE(review.cursor(), 90u);
+
+        page.chooseEntry(BodyKind::data);
+        QTest::keyClick(&page, Qt::Key_Home);
+        QCOMPARE(review.cursor(), 0u);
+    }
+
+    // A journal's damaged record is skipped, as the recovery offer skips it, and said over the
+    // screens in the offer's words.
+    void aJournalWithADamagedRecordOpensWithABanner() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("run.ktrace");
+        writeRecording(RecordingKind::journal, file);
+        QByteArray bytes = bytesIn(file);
+        const auto record = static_cast<qsizetype>(
+            (static_cast<std::uint64_t>(bytes.size()) - journal::headerSize) / 3);
+        const auto second = static_cast<qsizetype>(journal::headerSize) + record;
+        bytes[second + 18 + 5] = static_cast<char>(bytes[second + 18 + 5] ^ 1);  // a digit
+        {
+            QFile damaged(file);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(bytes);
+        }
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.resize(1024, 600);
+        page.show();
+        QVERIFY(opens(page, file));
+        QCOMPARE(page.review().review().recording()->store().size(), 2u);
+        ElidedLabel* banner = page.review().timeline()->banner();
+        test::settleLayout(page);
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->text(), QString("1 damaged record skipped"));
+        QCOMPARE(banner->shownText(), QString("1 damaged record skipped"));
     }
 
     void aFileThatDoesNotOpenIsSaidAndTheScreensStayLive() {

@@ -267,6 +267,9 @@ bool JournalReader::next(JournalRecord& record, std::uint64_t end) {
     if (readAt(offset_, end, record)) {
         return true;
     }
+    if (offset_ >= std::min(end, size())) {
+        return false;  // a stream's end, known once a read has reached it: no damage
+    }
     ++damaged_;
     if (nextRecordAfter(offset_, end, record)) {
         return true;

@@ -79,6 +79,11 @@ std::vector<std::filesystem::path> journalsOverLimit(const std::vector<LeftoverJ
     return over;
 }
 
+std::string damagedRecordsText(std::uint64_t damaged) {
+    return groupedCount(damaged) + (damaged == 1 ? " damaged record" : " damaged records") +
+           " skipped";
+}
+
 std::string unsavedTraceText(const JournalSummary& summary) {
     const LocalTime& start = summary.runStart;
     char when[32];
@@ -87,8 +92,7 @@ std::string unsavedTraceText(const JournalSummary& summary) {
     std::string counts =
         groupedCount(summary.frames) + (summary.frames == 1 ? " frame" : " frames");
     if (summary.damaged > 0) {
-        counts += ", " + groupedCount(summary.damaged) +
-                  (summary.damaged == 1 ? " damaged record" : " damaged records") + " skipped";
+        counts += ", " + damagedRecordsText(summary.damaged);
     }
     return "The trace of the run of " + std::string(when) + " (" + counts + ") was not saved.";
 }

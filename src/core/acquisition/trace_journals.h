@@ -49,5 +49,7 @@ std::vector<std::filesystem::path> journalsOverLimit(const std::vector<LeftoverJ
 // "The trace of the run of 2026-12-17 09:14 (3,412 frames, 2 damaged records skipped) was not
 // saved."
 std::string unsavedTraceText(const JournalSummary& summary);
+// "2 damaged records skipped": what the offer and the review of a journal say of its damage.
+std::string damagedRecordsText(std::uint64_t damaged);
 
 }  // namespace kelvaro

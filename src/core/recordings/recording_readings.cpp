@@ -39,6 +39,7 @@ std::uint64_t readJournal(std::streambuf& bytes, RecordingContent& content,
         for (std::uint64_t frame = 1;; ++frame) {
             const std::uint64_t offset = reader.offset();
             if (!reader.next(record)) {
+                content.damagedRecords = reader.damaged() + (reader.headerDamaged() ? 1 : 0);
                 return reader.offset();
             }
             text.clear();

@@ -33,6 +33,9 @@ struct RecordingContent {
     std::uint64_t readings = 0;
     UnreadableLines unreadable;
     BackInTime backInTime;
+    // A journal's stretches of bytes that held no record that checks (its header among them),
+    // skipped as the recovery offer skips them.
+    std::uint64_t damagedRecords = 0;
 };
 
 // The kind of the recording at file, from its first bytes. Throws RecordingError, naming it, when

@@ -177,6 +177,27 @@ std::string limitText(std::size_t column, const Limits& limits) {
            bound(limits.high);
 }
 
+bool sameEvent(const LimitEvent& a, const LimitEvent& b) {
+    return a.series == b.series && a.above == b.above && a.start == b.start;
+}
+
+std::optional<EventsChange> eventsChange(const std::vector<LimitEvent>& before,
+                                         const std::vector<LimitEvent>& after) {
+    if (before.empty() || after.empty()) {
+        return EventsChange{before.size(), after.size()};
+    }
+    const auto first = std::find_if(before.begin(), before.end(), [&](const LimitEvent& event) {
+        return sameEvent(event, after.front());
+    });
+    const auto dropped = static_cast<std::size_t>(first - before.begin());
+    const std::size_t kept = before.size() - dropped;
+    if (first == before.end() || kept > after.size() ||
+        !std::equal(first, before.end(), after.begin(), sameEvent)) {
+        return std::nullopt;
+    }
+    return EventsChange{dropped, after.size() - kept};
+}
+
 std::string eventText(const LimitEvent& event) {
     const std::size_t column = event.series % readingColumns;
     const std::string unit(readingColumnsInfo[column].unit);

@@ -84,6 +84,20 @@ class LimitWatch {
     std::uint64_t changes_ = 0;
 };
 
+// The same excursion, seen again: grown longer or further while it goes on, it keeps its line,
+// its side and its start.
+bool sameEvent(const LimitEvent& a, const LimitEvent& b);
+
+// How a list of events, in start order, went from before to after as a watch catches up: the
+// oldest dropped (beyond those kept), the newest added, the others the same events; nothing when
+// after holds other events (new limits).
+struct EventsChange {
+    std::size_t dropped = 0;
+    std::size_t added = 0;
+};
+std::optional<EventsChange> eventsChange(const std::vector<LimitEvent>& before,
+                                         const std::vector<LimitEvent>& after);
+
 // "phase1 voltage_V above its high limit from 2026-12-17 14:03:07 to 14:03:12 (5 s), up to
 // 255.2 V"
 std::string eventText(const LimitEvent& event);

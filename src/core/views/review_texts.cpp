@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "acquisition/trace_journals.h"
 #include "text/grouped_count.h"
 
 namespace kelvaro {
@@ -37,6 +38,10 @@ std::string recordingBanner(const RecordingContent& content) {
     }
     if (content.backInTime.count > 0) {
         banner.append(banner.empty() ? "" : " \u00B7 ").append(content.backInTime.summary());
+    }
+    if (content.damagedRecords > 0) {
+        banner.append(banner.empty() ? "" : " \u00B7 ")
+            .append(damagedRecordsText(content.damagedRecords));
     }
     return banner;
 }

@@ -21,7 +21,8 @@ std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std:
 std::string openingText(std::string_view fileName, std::uint64_t readings);
 
 // Over a recording that is not whole or in order: "57 lines could not be read (the first at line
-// 1,204) · 3 readings go back in time from the one before (…)"; empty for a whole one.
+// 1,204) · 3 readings go back in time from the one before (…)", a journal's "· 2 damaged records
+// skipped"; empty for a whole one.
 std::string recordingBanner(const RecordingContent& content);
 
 // Over the Debug screen's lines of a recording: "The lines of kelvaroData-2026-12-17 09.14.csv;

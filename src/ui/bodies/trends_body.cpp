@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <utility>
+
+#include "bodies/limit_event_list.h"
 #include "bodies/limits_dialog.h"
 #include "bodies/span_readings_save.h"
 #include "bodies/trends_view.h"
@@ -30,11 +33,13 @@ namespace {
 
 constexpr int lowerHeight = 130;
 
-// In review, Home and End move the recording's cursor, and a click moves it.
+// In review a click moves the recording's cursor; Home shows the whole recording as it shows
+// the whole run live, while End and the arrows are the review's (the last reading, a reading
+// back and on).
 QLabel* hintLabel(QWidget* parent, bool recording) {
     auto* hint = new QLabel(
         recording ? "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: "
-                    "statistics · double click: whole recording · click: move the cursor"
+                    "statistics · double click or Home: whole recording · click: move the cursor"
                   : "Wheel: zoom · drag: pan · Shift+drag: zoom to a span · Ctrl+drag or S: "
                     "statistics · double click or Home: whole run · End: follow",
         parent);
@@ -75,7 +80,7 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
       lower_(new QWidget(this)),
       eventsPanel_(new QWidget(lower_)),
       eventsTitle_(new QLabel(eventsPanel_)),
-      events_(new QListWidget(eventsPanel_)),
+      events_(new LimitEventList(eventsPanel_)),
       statisticsPanel_(new QWidget(lower_)),
       statisticsText_(new QLabel(statisticsPanel_)) {
     fourthChart_->addItems({"Reactive power", "Angle"});
@@ -144,14 +149,23 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
     connect(saveImageButton_, &QPushButton::clicked, this, &TrendsBody::saveImage);
     connect(view_, &TrendsView::spanMoved, this, &TrendsBody::showFollowing);
     connect(view_, &TrendsView::spanMarked, this, &TrendsBody::markSpan);
-    connect(view_, &TrendsView::clickedAt, this, &TrendsBody::cursorAsked);
+    connect(view_, &TrendsView::clickedAt, this, [this](std::int64_t time) {
+        if (!std::exchange(doubleClicked_, false)) {
+            emit cursorAsked(time);
+        }
+    });
+    view_->installEventFilter(this);
     follow_->setVisible(recording_ == nullptr);  // a recording does not grow
-    // A click, or Enter on the list.
-    const auto showChosen = [this](QListWidgetItem* item) {
+    // Enter on the list, or a click; after a click the keys move the charts again (Tab goes back
+    // to the list).
+    connect(events_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         showLimitEvent(static_cast<std::size_t>(events_->row(item)));
-    };
-    connect(events_, &QListWidget::itemActivated, this, showChosen);
-    connect(events_, &QListWidget::itemClicked, this, showChosen);
+    });
+    connect(events_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        showLimitEvent(static_cast<std::size_t>(events_->row(item)));
+        view_->setFocus(Qt::OtherFocusReason);
+    });
+    setTabOrder(view_, events_);
     connect(copy, &QPushButton::clicked, this, &TrendsBody::copyStatistics);
     connect(save, &QPushButton::clicked, this, &TrendsBody::saveSpanReadings);
     connect(close, &QPushButton::clicked, this, [this] {
@@ -241,31 +255,35 @@ void TrendsBody::fillEvents() {
         title += " · stopped: " + QString::fromUtf8(limits_.failure()->c_str());
     }
     eventsTitle_->setText(title);
-    // Newest first; the list is made again only when it changed.
-    const int count = static_cast<int>(shownEvents_.newest.size());
-    if (events_->count() != count) {
-        events_->clear();
-        for (int i = 0; i < count; ++i) {
-            events_->addItem(QString());
-        }
-    }
-    for (int row = 0; row < count; ++row) {
-        const LimitEvent& event = shownEvents_.newest[static_cast<std::size_t>(count - 1 - row)];
-        const QString text = qtext(eventText(event));
-        if (events_->item(row)->text() != text) {
-            events_->item(row)->setText(text);
-        }
-    }
+    events_->showEvents(shownEvents_.newest);
 }
 
 void TrendsBody::showLimitEvent(std::size_t row) {
-    if (row >= shownEvents_.newest.size()) {
+    const LimitEvent* chosen = events_->eventAt(static_cast<int>(row));
+    if (chosen == nullptr) {
         return;
     }
-    const LimitEvent& event = shownEvents_.newest[shownEvents_.newest.size() - 1 - row];
+    const LimitEvent& event = *chosen;
     const std::int64_t around = std::max<std::int64_t>(5, (event.end - event.start) / 2);
     view_->span().show(event.start - around, event.end + 1 + around);
     view_->spanChanged();
+}
+
+bool TrendsBody::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonDblClick) {
+        doubleClicked_ = true;
+    } else if (watched == view_ && event->type() == QEvent::MouseButtonPress) {
+        doubleClicked_ = false;
+    } else if (watched == view_ && event->type() == QEvent::ShortcutOverride &&
+               recording_ != nullptr) {
+        // Home is also the window's key to the first reading: over the charts it is theirs.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Home && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return Body::eventFilter(watched, event);
 }
 
 void TrendsBody::markSpan(std::int64_t from, std::int64_t to) {

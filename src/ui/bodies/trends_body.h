@@ -1,7 +1,7 @@
 // The Trends screen: the whole run over time, from a month down to seconds while readings go on
 // arriving. Over the charts, the choice of the fourth chart, Follow, Limits… and Save image…;
-// under them, the limit events (a click shows one) and the statistics of a marked span, with
-// Copy and Save readings….
+// under them, the limit events (a click shows one, and the keys go on moving the charts) and the
+// statistics of a marked span, with Copy and Save readings….
 #pragma once
 
 #include <QString>
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "bodies/body.h"
+#include "bodies/limit_event_list.h"
 #include "run_limits.h"
 #include "store/run_readings.h"
 #include "views/span_statistics.h"
@@ -16,7 +17,6 @@
 
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace kelvaro::ui {
@@ -36,7 +36,7 @@ class TrendsBody : public Body {
     QComboBox* fourthChartList() const { return fourthChart_; }
     QPushButton* followButton() const { return follow_; }
     QPushButton* limitsButton() const { return limitsButton_; }
-    QListWidget* eventList() const { return events_; }
+    LimitEventList* eventList() const { return events_; }
     QLabel* eventsTitle() const { return eventsTitle_; }
     QWidget* statisticsPanel() const { return statisticsPanel_; }
     QLabel* statisticsLine() const { return statisticsText_; }
@@ -66,6 +66,7 @@ class TrendsBody : public Body {
   protected:
     void refresh() override;
     void emptyNoteChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     TrendsBody(const RunReadings* readings, const ReadingsStore* recording, RunLimits& limits,
@@ -93,12 +94,14 @@ class TrendsBody : public Body {
     QWidget* lower_;
     QWidget* eventsPanel_;
     QLabel* eventsTitle_;
-    QListWidget* events_;
+    LimitEventList* events_;
     LimitEvents shownEvents_;
     QWidget* statisticsPanel_;
     QLabel* statisticsText_;
     std::optional<SpanStatistics> statistics_;
     std::uint64_t framePeriodAt_ = 0;  // the store's size when the frame period was last taken
+    // The release that ends a double click on the charts is no click that moves the cursor.
+    bool doubleClicked_ = false;
 };
 
 }  // namespace kelvaro::ui
