@@ -55,7 +55,7 @@ void EndFollowing::onScroll(int value) {
     if ((ownMove_ || motion_.running()) && !userMoving_) {
         return;
     }
-    setFollowing(value == bar_.maximum());
+    setFollowing(value == bar_.maximum() && !pressed_);
 }
 
 // What the user does wins over the motion under way; once the event is handled, following
@@ -65,7 +65,7 @@ void EndFollowing::userScrolls() {
     userMoving_ = true;
     QTimer::singleShot(0, this, [this] {
         userMoving_ = false;
-        setFollowing(atEnd());
+        setFollowing(atEnd() && !pressed_);
     });
 }
 
@@ -74,6 +74,15 @@ bool EndFollowing::eventFilter(QObject* watched, QEvent* event) {
     const bool wheel = watched == viewport_ && event->type() == QEvent::Wheel;
     if (key || wheel) {
         userScrolls();
+    }
+    // A selection made while following would be carried off by the next lines: a drag to the
+    // bottom stays put until the button is let go, and the End key or "Follow" resumes.
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
+        pressed_ = true;
+        motion_.stop();
+        setFollowing(false);
+    } else if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
+        pressed_ = false;
     }
     return QObject::eventFilter(watched, event);
 }
