@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -498,6 +499,44 @@ class DebugScreenTest : public QObject {
         QCOMPARE(f.trace.lineCount(), std::uint64_t{8});
         QVERIFY(!QString::fromStdString(f.trace.timestampedText()).contains("connection"));
         test::saveScreenshot(f.screen, QString("debug-break-%1").arg(size.width()), size);
+    }
+
+    // A break that comes while the view follows its end is brought in by the move to the end:
+    // on screen its mark is whole, the half in the row above the break included.
+    void aBreakComingInWhileFollowingIsMarkedWholeOnScreen() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(30));
+        f.screen.tick();
+        test::settleLayout(f.screen);
+        TraceView* view = f.screen.traceView();
+        QScrollBar* bar = view->verticalScrollBar();
+        f.screen.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        const std::uint64_t breakLine = f.trace.lineCount();
+        f.trace.newStream();
+        saveDataIntoTempoClass(f.trace, bytes(test::starFrameText),
+                               LocalTime{2024, 5, 2, 14, 9, 0});
+        f.screen.tick();
+        auto* animation = f.screen.findChild<LineMotion*>();
+        if (animation->running()) {
+            animation->setCurrentTime(DebugBody::followMs);
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::qWait(50);  // the paints of the move reach the screen
+        const int height = view->fontMetrics().lineSpacing();
+        const int row = static_cast<int>(breakLine - view->topLine());
+        QCOMPARE(
+            view->paintedBreaks().value(row),
+            QString::fromUtf8("\u2014 connection lost after 14.03.07, back at 14.09.00 \u2014"));
+        const QImage shown = f.screen.screen()->grabWindow(f.screen.winId()).toImage();
+        const QPoint origin = view->viewport()->mapTo(&f.screen, QPoint(0, 0));
+        int above = 0;
+        for (int y = origin.y() + (row - 1) * height; y < origin.y() + row * height - 2; ++y) {
+            for (int x = origin.x(); x < origin.x() + view->viewport()->width(); ++x) {
+                above += shown.pixelColor(x, y) == TraceView::faultColor();
+            }
+        }
+        QVERIFY2(above > 10, qPrintable(QString::number(above)));
     }
 
     // A press in a following view stops the following: what the user selects stays in view

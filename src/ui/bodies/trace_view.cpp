@@ -353,6 +353,13 @@ void TraceView::scrollContentsBy(int dx, int dy) {
         const int first = dy < 0 ? inView + dy : inView;
         viewport()->update(0, first * lineHeight(), viewport()->width(), viewport()->height());
     }
+    if (dy < 0) {
+        // The mark of a break atop the first row that came in reaches into the row above it,
+        // which was painted before the lines after the break were there.
+        const int exposed = viewport()->height() + dy * lineHeight();
+        const int row = std::max(0, exposed / lineHeight() - 1);
+        viewport()->update(0, row * lineHeight(), viewport()->width(), 2 * lineHeight());
+    }
 }
 
 void TraceView::changeEvent(QEvent* event) {
