@@ -293,8 +293,12 @@ void TraceView::drawBreak(QPainter& painter, int y, const QString& text) const {
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text);
     const int height = lineHeight();
-    const QRect label(std::max(0, width - textWidth - 6 * padding), std::max(0, y - height / 2),
-                      textWidth + 2 * padding, height);
+    // Past the end of the longest line, where it hides no text, when the view is that wide.
+    const int afterText =
+        padding - horizontalScrollBar()->value() +
+        static_cast<int>((static_cast<qreal>(trace_.longestLine(form_)) + 2) * charWidth());
+    const int x = std::max(0, std::min(afterText, width - textWidth - 4 * padding));
+    const QRect label(x, std::max(0, y - height / 2), textWidth + 2 * padding, height);
     painter.setPen(QPen(faultColor(), 1));
     painter.setBrush(palette().brush(QPalette::Base));
     painter.drawRoundedRect(label.adjusted(0, 0, -1, -1), 3, 3);
