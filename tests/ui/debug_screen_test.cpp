@@ -579,6 +579,21 @@ class DebugScreenTest : public QObject {
         f.screen.tick();
         QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
         QVERIFY(f.screen.autoScroll());
+
+        // A selection made at the very end: copying it, or moving on with Tab, moves nothing,
+        // and so does not follow again.
+        const QStringList atEnd = f.painted();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), view->selectedText());
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTest::qWait(0);
+        QVERIFY(!f.screen.autoScroll());
+        f.frameArrives();
+        f.screen.tick();
+        QCOMPARE(f.painted().mid(0, atEnd.size()), atEnd);  // and the lines below, cut
     }
 
     // On X11 a selection made with the mouse is also the primary selection, pasted with the

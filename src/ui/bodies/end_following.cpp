@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -69,8 +70,30 @@ void EndFollowing::userScrolls() {
     });
 }
 
+namespace {
+
+// Keys that do not move the view, as the copy of a selection, are no scroll: they leave the
+// following as it is.
+bool movesNothing(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll);
+    }
+}
+
+}  // namespace
+
 bool EndFollowing::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = watched == view_ && event->type() == QEvent::KeyPress;
+    const bool key = watched == view_ && event->type() == QEvent::KeyPress &&
+                     !movesNothing(*static_cast<QKeyEvent*>(event));
     const bool wheel = watched == viewport_ && event->type() == QEvent::Wheel;
     if (key || wheel) {
         userScrolls();
