@@ -140,15 +140,27 @@ TEST_F(AcquisitionLoopTest, ReadErrorEndsThePollAndKeepsTheBuffer) {
     EXPECT_EQ(phases.phase1.size(), 1u);
 }
 
-TEST_F(AcquisitionLoopTest, ByteAboveAsciiInTheFrameFillsTheBufferButTracesAndStoresNothing) {
+// The Debug screen is where a user looks for what went wrong: such a frame is traced, escaped
+// and marked, and never stored; the frames around it are stored as ever.
+TEST_F(AcquisitionLoopTest, AFrameWithAByteAbove127IsTracedMarkedAndNotStored) {
     const std::string frame = "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10\xB0\n" +
                               test::starFrame.substr(test::starFrame.find('B'));
-    poll(frame);
+    poll(test::starFrame + frame + test::starFrame);
     EXPECT_EQ(malformed(),
               std::vector<std::string>{"line 1 holds the byte 0xB0, which is not ASCII"});
-    EXPECT_EQ(trameText(), frame);
-    EXPECT_TRUE(trace.rawText.empty());
-    EXPECT_TRUE(phases.phase1.empty());
+    EXPECT_EQ(loop.lastPoll().framesStored, 2u);
+    EXPECT_EQ(trace.rawText.find('\xB0'), std::string::npos);
+    const std::string marked =
+        "A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10<b0>,not stored\n"
+        "B,S,2298,48,-20,1050,-380,1045,-385,950,-80,10,not stored\n";
+    EXPECT_EQ(trace.rawText.substr(test::starFrame.size() + 2, marked.size()), marked);
+    EXPECT_EQ(trace.timestampedText.find("2024-05-02 14.03.07, A,S,2301,52,-15,1150,-300,1140,"
+                                         "-310,987,-78,10<b0>,not stored\n"),
+              4 * std::string("2024-05-02 14.03.07, ").size() + test::starFrame.size() + 2);
+    for (const auto* list : {&phases.phase1, &phases.phase2, &phases.phase3, &phases.sum}) {
+        EXPECT_EQ(list->size(), 1u);
+    }
+    EXPECT_EQ(phases.phase1.back().voltage, 230.1);
 }
 
 // The trace shows what came, so that a user sees what was wrong; the history gets nothing of it.
@@ -448,7 +460,7 @@ TEST(FramesTaken, EveryWholeFrameOfAReadOrOnlyTheNewest) {
         EXPECT_EQ(loop.rejected().newest(), test::bytesOf("~\xFF\n"));
         EXPECT_EQ(rejectedBytesText(loop.rejected()),
                   "Bytes that made no frame (3 in all, the newest at 2024-05-02 14.03.07): "
-                  "~\\xFF\\n");
+                  "~<ff><0a>");
     }
 }
 
@@ -470,6 +482,49 @@ TEST(RejectedBytesTest, KeepsOnlyTheNewest) {
     EXPECT_EQ(rejected.newest().front(), static_cast<std::uint8_t>(997));
     rejected.add(std::vector<std::uint8_t>(1000, 'x'), at);
     EXPECT_EQ(rejected.newest(), std::vector<std::uint8_t>(RejectedBytes::kept, 'x'));
+}
+
+// The panel under the trace: rows of the width it has, an escape never cut between two, and
+// when the bytes take more rows than it shows, the newest of them after a visible "…".
+TEST(RejectedBytesTest, RowsNeverSplitAnEscapeAndElideTheOldestVisibly) {
+    const LocalTime at{2024, 5, 2, 14, 3, 7};
+    RejectedBytes rejected;
+    EXPECT_TRUE(rejectedBytesRows(rejected, 40, 4).empty());
+    rejected.add(test::bytesOf("ab\xE6\xE6\xE6"), at);
+    EXPECT_EQ(rejectedBytesRows(rejected, 100, 4),
+              (std::vector<std::string>{
+                  "Bytes that made no frame (5 in all, the newest at 2024-05-02 14.03.07):",
+                  "ab<e6><e6><e6>"}));
+    // Nine columns: "ab<e6>" fits, the next escape goes whole to the next row.
+    EXPECT_EQ(rejectedBytesRows(rejected, 9, 20),
+              (std::vector<std::string>{"Bytes", "that made", "no frame", "(5 in", "all, the",
+                                        "newest at", "2024-05-0", "2", "14.03.07)", ":", "ab<e6>",
+                                        "<e6><e6>"}));
+
+    rejected.add(std::vector<std::uint8_t>(RejectedBytes::kept, 0xF8), at);
+    for (const std::size_t columns : {8, 9, 10, 11, 40, 77, 120}) {
+        const auto rows = rejectedBytesRows(rejected, columns, 4);
+        ASSERT_EQ(rows.size(), 4u) << columns;
+        bool elided = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string row = rows[i];
+            if (row.starts_with("\u2026")) {
+                elided = true;
+                row.erase(0, 3);
+                EXPECT_LE(row.size() + 1, columns);
+            } else {
+                EXPECT_LE(row.size(), columns) << row;
+            }
+            if (elided) {  // rows of bytes: whole escapes only
+                EXPECT_EQ(row.size() % 4, 0u) << row;
+                EXPECT_EQ(row.find_first_not_of("<f8>"), std::string::npos) << row;
+            }
+        }
+        EXPECT_TRUE(elided) << columns;
+        EXPECT_TRUE(rows.back().ends_with("<f8>")) << columns;
+    }
+    EXPECT_EQ(rejectedFoldText(1), "Show the 1 byte that made no frame");
+    EXPECT_EQ(rejectedFoldText(1234), "Show the 1,234 bytes that made no frame");
 }
 
 }  // namespace

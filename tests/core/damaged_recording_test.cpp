@@ -135,12 +135,16 @@ TEST_F(DamagedRecording, OnlySpacesPlusAndZerosPadANumber) {
         // "nul" and the like name devices on Windows: each file is named after its case.
         const std::string name = std::string("padding-") + c.name;
         std::vector<Read> reads = {read(name + ".csv", csv)};
-        // The trace takes in ASCII only: a byte above 127 never reaches a journal.
-        if (c.field.find('\xB2') == std::string::npos) {
-            reads.push_back(read(journal(name + ".ktrace", {test::starFrame, frame})));
-        }
+        reads.push_back(read(journal(name + ".ktrace", {test::starFrame, frame})));
+        // The trace CSV holds such a frame escaped and marked: its lines are refused as marked.
+        const bool marked = c.field.find('\xB2') != std::string::npos;
         for (const Read& read : reads) {
-            if (c.read) {
+            if (marked && &read == &reads.front()) {
+                EXPECT_EQ(read.readings.size(), 1u) << c.name;
+                EXPECT_EQ(read.content.unreadable.count, 4u) << c.name;
+                EXPECT_EQ(read.content.unreadable.firstReason,
+                          "line 5 is of a frame that was not stored");
+            } else if (c.read) {
                 ASSERT_EQ(read.readings.size(), 2u) << c.name;
                 EXPECT_EQ(read.readings[1], readingOf(test::starFrame, morning(1))) << c.name;
                 EXPECT_EQ(read.content.unreadable.count, 0u) << c.name;

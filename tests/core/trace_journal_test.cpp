@@ -20,7 +20,8 @@ namespace {
 constexpr LocalTime runStart{2026, 12, 17, 9, 14, 5, 60};
 
 // A run's frames, as various as the device sends them: both wirings, a carriage return, a
-// malformed but ASCII frame, a cut-off next frame, the hour after midnight.
+// malformed but ASCII frame, a cut-off next frame, a frame with bytes above 127 (the record
+// marker's among them), the hour after midnight.
 std::vector<std::pair<std::string, LocalTime>> runFrames(int count) {
     const std::string frames[] = {
         test::starFrame,
@@ -28,10 +29,12 @@ std::vector<std::pair<std::string, LocalTime>> runFrames(int count) {
         "A,S,1\r\nB,S,2\r\nC,S,3\r\nT,S,4\r\n",
         test::starFrame + "A,S,23",
         "A,S,x\nB\nC\nT\n",
+        "A,S,23\xFF"
+        "1,52\nB,S,\xE6\nC\nT,S,1\n",
     };
     std::vector<std::pair<std::string, LocalTime>> run;
     for (int i = 0; i < count; ++i) {
-        run.push_back({frames[i % 5], {2026, 12, 18, 0, i / 60 % 60, i % 60, 60}});
+        run.push_back({frames[i % std::size(frames)], {2026, 12, 18, 0, i / 60 % 60, i % 60, 60}});
     }
     return run;
 }
@@ -238,6 +241,61 @@ TEST(TraceJournals, TheOldestGoFirstOverTheLimit) {
     EXPECT_EQ(journalsOverLimit(journals, 500), Paths{"a"});
     EXPECT_EQ(journalsOverLimit(journals, 499), (Paths{"a", "b"}));
     EXPECT_EQ(journalsOverLimit(journals, 299), (Paths{"a", "b", "c"}));
+}
+
+// The journal keeps such a frame's bytes as they came; what reads it shows them escaped and
+// marked, and no reader takes it for a reading.
+TEST(TraceJournal, KeepsAFrameWithAByteAbove127AsItCame) {
+    test::TemporaryFolder folder;
+    TempoData trace{folder / "run.ktrace", runStart};
+    std::string frame = test::starFrame;
+    frame[frame.find("2298")] = '\xFF';
+    saveDataIntoTempoClass(trace, test::bytesOf(frame), runStart);
+    saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), runStart);
+    JournalReader reader(trace.journal()->path());
+    JournalRecord record;
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.lines, test::bytesOf(frame));
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(record.lines, test::bytesOf(test::starFrame));
+    EXPECT_EQ(reader.damaged(), 0u);
+    EXPECT_EQ(trace.lines(1, 1, TraceForm::timestamped),
+              std::vector<std::string>{
+                  "2026-12-17 09.14.05, B,S,<ff>298,48,-20,1050,-380,1045,-385,950,-80,10,"
+                  "not stored"});
+    EXPECT_EQ(trace.lines(4, 1, TraceForm::raw),
+              std::vector<std::string>{"A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10"});
+}
+
+// Where the port came back, the trace keeps a break between the last line before and the first
+// after, with their times; the first connection of a run is none.
+TEST(TempoData, KeepsABreakWhereTheStreamBegan) {
+    test::TemporaryFolder folder;
+    TempoData trace{folder / "run.ktrace", runStart};
+    const LocalTime lost{2026, 12, 17, 14, 34, 22, 60};
+    const LocalTime back{2026, 12, 17, 14, 35, 1, 60};
+    trace.newStream();
+    saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), lost);
+    EXPECT_TRUE(trace.breaksWithin(0, 10).empty());
+    trace.newStream();
+    saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), back);
+    saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), back);
+    const std::vector<TraceBreak> one{{4, lost, back}};
+    EXPECT_EQ(trace.breaksWithin(0, 12), one);
+    EXPECT_EQ(trace.breaksWithin(4, 0), one);
+    EXPECT_EQ(trace.breaksWithin(0, 4), one);  // between line 3 and line 4
+    EXPECT_TRUE(trace.breaksWithin(0, 3).empty());
+    EXPECT_TRUE(trace.breaksWithin(5, 10).empty());
+    EXPECT_EQ(traceBreakText(one.front()),
+              "\u2014 connection lost after 14.34.22, back at 14.35.01 \u2014");
+    EXPECT_EQ(traceBreakText({4, lost, {2026, 12, 18, 0, 2, 0, 60}}),
+              "\u2014 connection lost after 2026-12-17 14.34.22, back at 2026-12-18 24.02.00 "
+              "\u2014");
+    // The text and its file are as they were.
+    EXPECT_EQ(trace.lineCount(), 12u);
+    EXPECT_EQ(trace.rawText(), test::starFrame.substr(0, test::starFrame.rfind('T')) + "ABC" +
+                                   test::starFrame.substr(test::starFrame.rfind('T') + 1) +
+                                   trace.rawText().substr(trace.rawText().size() / 3));
 }
 
 TEST(TraceJournals, TheOfferNamesTheRunAndItsFrames) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "acquisition/trace_escapes.h"
 #include "errors.h"
 #include "frames.h"
 
@@ -42,14 +43,73 @@ TEST(Trace, LeavesOutWhatFollowsTheLastLineFeed) {
     EXPECT_EQ(trace.rawText.back(), '\n');
 }
 
-TEST(Trace, RefusesBytesThatAreNotAsciiAndAppendsNothing) {
+// A frame with a byte above 127 is traced as it came, its bytes escaped and each of its lines
+// marked as not stored, one field more than a frame line: the Debug screen and the CSV show what
+// came and that it was refused. Its line letters are stamped as any frame's, and an escape holds
+// none of them.
+TEST(Trace, AFrameWithAByteAbove127IsTracedEscapedAndMarkedAsNotStored) {
+    const struct {
+        const char* name;
+        std::string frame;
+        std::string raw;
+        std::string stamped;
+    } cases[] = {
+        {"aDigit",
+         "A,S,23\xE6"
+         "1\nB,S,2\nC,S,3\nT,S,4\n",
+         "A,S,23<e6>1,not stored\nB,S,2,not stored\nC,S,3,not stored\nABC,S,4,not stored\n",
+         "2024-05-02 14.03.07, A,S,23<e6>1,not stored\n"
+         "2024-05-02 14.03.07, B,S,2,not stored\n"
+         "2024-05-02 14.03.07, C,S,3,not stored\n"
+         "2024-05-02 14.03.07, ABC,S,4,not stored\n"},
+        // Hex digits a to f are written small: "<ab>" is no line letter to stamp.
+        {"hexDigitsThatAreLetters", "A,\xAB\nT,\xBC\n", "A,<ab>,not stored\nABC,<bc>,not stored\n",
+         "2024-05-02 14.03.07, A,<ab>,not stored\n2024-05-02 14.03.07, ABC,<bc>,not stored\n"},
+        // Every "<" begins an escape, so that "<e6>" sent as four characters reads apart.
+        {"aLessThanSignAndControlBytes", "A,<e6>\xFF\r\n", "A,<3c>e6><ff><0d>,not stored\n",
+         "2024-05-02 14.03.07, A,<3c>e6><ff><0d>,not stored\n"},
+    };
+    for (const auto& c : cases) {
+        TraceText trace;
+        saveDataIntoTempoClass(trace, test::bytesOf(c.frame), pollTime);
+        EXPECT_EQ(trace.rawText, c.raw) << c.name;
+        EXPECT_EQ(trace.timestampedText, c.stamped) << c.name;
+    }
+}
+
+// The check that keeps such a frame out of the history names the line and the byte.
+TEST(Trace, RequireAsciiNamesTheLineAndTheByte) {
+    EXPECT_NO_THROW(requireAscii(test::bytesOf(test::starFrame)));
     std::string frame = test::starFrame;
     frame[frame.find("2298")] = '\xB0';
-    TraceText trace;
-    trace.rawText = trace.timestampedText = "kept";
-    EXPECT_THROW(saveDataIntoTempoClass(trace, test::bytesOf(frame), pollTime), FormatError);
-    EXPECT_EQ(trace.rawText, "kept");
-    EXPECT_EQ(trace.timestampedText, "kept");
+    try {
+        requireAscii(test::bytesOf(frame));
+        FAIL() << "a byte above 127 passed";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "line 2 holds the byte 0xB0, which is not ASCII");
+    }
+}
+
+TEST(TraceEscapes, EveryByteThatIsNoPrintableAsciiIsOneFencedEscape) {
+    const struct {
+        std::string bytes;
+        const char* shown;
+    } cases[] = {
+        {"A,S,230", "A,S,230"},
+        {"\xE6"
+         "f",
+         "<e6>f"},  // two bytes, never one
+        {std::string("\x00\n\r\t\x7F", 5), "<00><0a><0d><09><7f>"},
+        {"<", "<3c>"},
+        {">", ">"},
+        {"\xFF\x80", "<ff><80>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapedDeviceBytes(test::bytesOf(c.bytes)), c.shown) << c.shown;
+    }
+    EXPECT_TRUE(isNotStoredLine("2024-05-02 14.03.07, A,S,23<e6>1,not stored"));
+    EXPECT_FALSE(
+        isNotStoredLine("2024-05-02 14.03.07, A,S,2301,52,-15,1150,-300,1140,-310,987,-78,10"));
 }
 
 // The cut-off start of the next frame is judged with its own frame, at the next poll.

@@ -15,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "acquisition/frame_boundary.h"
 #include "acquisition/frame_parser.h"
+#include "acquisition/trace_escapes.h"
 #include "child_process.h"
 #include "errors.h"
 #include "json_lines.h"
@@ -160,9 +162,10 @@ TEST_P(CleanRun, EveryFrameReceivedWholeIsDecodedToItsRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Wiring, CleanRun, testing::Values("star", "delta", "mono"));
 
+// A frame that could not be stored (a byte above 127) is traced escaped, its lines marked.
 bool wellFormedTraceLine(const std::string& line) {
     static const std::regex shape(
-        R"(\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, (A|B|C|ABC),[^,\n]*(,[^,\n]*){10}\r?)");
+        R"(\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, (A|B|C|ABC),[^,\n]*(,[^,\n]*){10}(\r?|,not stored))");
     static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d, )");
     const auto stamps = std::distance(std::sregex_iterator(line.begin(), line.end(), stamp),
                                       std::sregex_iterator());
@@ -198,6 +201,71 @@ TEST_F(RecordEndToEnd, EveryFaultLeavesTheRecorderRunningAndTheCsvWellFormed) {
     // The simulator went away at the end: the recorder said so once.
     const std::string errors = readFile(path("record.err"));
     EXPECT_NE(errors.find("failed: Input/output error"), std::string::npos) << errors;
+}
+
+// Each frame the simulator sent with a byte above 127 is in the trace CSV as it came, its byte
+// escaped and each of its lines marked as not stored, and none of its lines is a record; the
+// frames between are traced and stored as ever.
+TEST_F(RecordEndToEnd, FramesWithAByteAbove127AreTracedMarkedAndNeverStored) {
+    auto sim = startSimulator(
+        {"--period-ms", "150", "--count", "24", "--seed", "5", "--faults", "high-byte=0.5"});
+    auto recorder = startRecorder("0");
+    EXPECT_EQ(sim->waitFor(childWaitSeconds), 0) << readFile(path("sim.err"));
+    EXPECT_EQ(recorder->stop(), 0) << readFile(path("record.err"));
+
+    // The lines of each frame sent, as the trace writes them after the time. A byte above 127
+    // in place of a line letter or a line feed leaves no whole frame: those bytes are rejected.
+    std::vector<std::string> marked;
+    std::vector<std::string> plain;
+    for (const auto& entry : loggedFrames()) {
+        const std::string text = latin1Bytes(entry["text"]);
+        const auto bytes =
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        const FrameStarts starts = findFrameStarts(bytes);
+        if (starts.complete != 0 || starts.completeEnd != text.size()) {
+            continue;
+        }
+        const bool high = std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("T")) {
+                line.replace(0, 1, "ABC");
+            }
+            (high ? marked : plain)
+                .push_back(
+                    high ? escapedDeviceBytes(std::span(
+                               reinterpret_cast<const std::uint8_t*>(line.data()), line.size())) +
+                               std::string(notStoredMark)
+                         : line);
+        }
+    }
+    ASSERT_GE(marked.size(), 8u) << "the simulator sent fewer than two such frames";
+    const std::string csv = readFile(path("trace.csv"));
+    EXPECT_TRUE(std::none_of(csv.begin(), csv.end(), [](char c) { return c & 0x80; }));
+    std::vector<std::string> tracedMarked;
+    std::vector<std::string> tracedPlain;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_TRUE(wellFormedTraceLine(line)) << line;
+        const std::string afterTime = line.substr(line.find(", ") + 2);
+        (isNotStoredLine(line) ? tracedMarked : tracedPlain).push_back(afterTime);
+    }
+    // Frames sent before the recorder opened the port are not read: the rest are, in order.
+    ASSERT_FALSE(tracedMarked.empty());
+    ASSERT_LE(tracedMarked.size(), marked.size());
+    EXPECT_GE(tracedMarked.size() + 8, marked.size());
+    EXPECT_TRUE(std::equal(tracedMarked.begin(), tracedMarked.end(),
+                           marked.end() - static_cast<std::ptrdiff_t>(tracedMarked.size())))
+        << testing::PrintToString(tracedMarked) << "\n"
+        << testing::PrintToString(marked);
+    EXPECT_TRUE(std::equal(tracedPlain.begin(), tracedPlain.end(),
+                           plain.end() - static_cast<std::ptrdiff_t>(tracedPlain.size())));
+    const auto sent = linesSent(loggedFrames());  // the frames without such a byte
+    const auto records = jsonLines(readFile(path("records.jsonl")));
+    EXPECT_EQ(records.size(), tracedPlain.size());
+    for (const auto& line : records) {
+        EXPECT_TRUE(sent.at(line["line"]).contains(line["record"].dump())) << line.dump();
+    }
 }
 
 // Polling once a display frame, most frames arrive in two reads: each is still decoded once.

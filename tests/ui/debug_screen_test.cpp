@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -22,12 +24,16 @@
 #include <QtTest>
 
 #include <set>
+#include <sstream>
 
 #include "acquisition/trace.h"
+#include "acquisition/trace_escapes.h"
 #include "bodies/debug_body.h"
 #include "bodies/line_motion.h"
 #include "file_size_limit.h"
 #include "frames_text.h"
+#include "qt_text.h"
+#include "recordings/trace_csv_reader.h"
 #include "trace_export.h"
 #include "ui_test_environment.h"
 
@@ -278,25 +284,21 @@ class DebugScreenTest : public QObject {
         rejected.add(bytes("\xF8\x80x\n"), pollTime);
         f.screen.tick();
         QVERIFY(f.screen.rejectedLine()->isVisible());
-        QCOMPARE(f.screen.rejectedLine()->toPlainText(),
-                 QString("Bytes that made no frame (4 in all, the newest at 2024-05-02 14.03.07): "
-                         "\\xF8\\x80x\\n"));
+        QCOMPARE(f.screen.rejectedLine()->text(),
+                 QString("Bytes that made no frame (4 in all, the newest at 2024-05-02 14.03.07):\n"
+                         "<f8><80>x<0a>"));
         QVERIFY(f.screen.traceView()->isHidden());
 
-        // A long run of escapes has no space to break at: it wraps within the screen instead of
-        // widening the window past the screen's edge.
+        // A long run of escapes has no space to break at: it is broken between escapes within
+        // the screen instead of widening the window past the screen's edge.
         rejected.add(std::vector<std::uint8_t>(RejectedBytes::kept, 0xF8), pollTime);
         f.screen.tick();
         QVERIFY(f.screen.minimumSizeHint().width() <= f.screen.width());
-        // A plain text layout measures its height in lines.
-        const QSizeF laidOut =
-            f.screen.rejectedLine()->document()->documentLayout()->documentSize();
-        QVERIFY(laidOut.width() <= f.screen.width());
-        QVERIFY(laidOut.height() > 1);
+        QVERIFY(f.screen.rejectedLine()->text().split('\n').size() > 1);
 
         f.frameArrives();
         f.screen.tick();
-        QVERIFY(!f.painted().join('\n').contains("xF8"));
+        QVERIFY(!f.painted().join('\n').contains("f8"));
     }
 
     // Once good frames have come for a minute after the last bytes that made no frame, their
@@ -337,6 +339,261 @@ class DebugScreenTest : public QObject {
         f.frameArrives();
         at(10 * DebugBody::foldRejectedAfterMs);  // opened by the user: it stays
         QVERIFY(f.screen.rejectedLine()->isVisible());
+    }
+
+    void theRejectedBytesPanelShowsWholeRowsAndAButtonToOpenIt_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+
+    // Each row of the panel is whole within its width and its height, no escape is broken
+    // between two rows, and when the bytes take more rows than it has, the oldest are left out
+    // after a visible "…". Folded, it is a button that Tab reaches and Space presses.
+    void theRejectedBytesPanelShowsWholeRowsAndAButtonToOpenIt() {
+        QFETCH(QSize, size);
+        DebugFixture f;
+        RejectedBytes rejected;
+        f.screen.showRejectedFrom(rejected);
+        f.screen.resize(size);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        std::vector<std::uint8_t> noise;
+        for (int i = 0; i < 300; ++i) {
+            noise.push_back(static_cast<std::uint8_t>(i % 5 == 0 ? 'f' : 0xE6 + i % 7));
+        }
+        rejected.add(noise, pollTime);
+        f.screen.tick();
+        test::settleLayout(f.screen);
+        QLabel* panel = f.screen.rejectedLine();
+        const QStringList rows = panel->text().split('\n');
+        QCOMPARE(rows.size(), DebugBody::rejectedRows);
+        QVERIFY(rows[1].startsWith(QChar(0x2026)));
+        const QFontMetrics metrics(panel->font());
+        const QRect room = panel->contentsRect();
+        for (const QString& row : rows) {
+            QVERIFY2(metrics.horizontalAdvance(row) <= room.width(), qPrintable(row));
+        }
+        for (const QString& row : rows.mid(1)) {
+            // Escapes are whole: every "<" has its two digits and its ">" in the same row.
+            static const QRegularExpression split("<[0-9a-f]{0,1}$|^[0-9a-f]{0,2}>");
+            QVERIFY2(!row.contains(split), qPrintable(row));
+        }
+        QVERIFY(rows.last().endsWith(qtext(escapedDeviceBytes(std::span(noise).last(4)))));
+        // The last row is painted whole: the panel is as tall as its rows.
+        QVERIFY(room.height() >= metrics.boundingRect(room, Qt::AlignLeft, panel->text()).height());
+        QVERIFY(panel->geometry().bottom() < f.screen.saveButton()->geometry().top());
+
+        f.frameArrives();
+        f.clock.set(LocalTime{2024, 3, 5, 0, 5, 0}, DebugBody::foldRejectedAfterMs);
+        f.screen.tick();
+        QPushButton* toggle = f.screen.rejectedToggle();
+        QVERIFY(toggle->isVisible());
+        QVERIFY(!toggle->isFlat());
+        QVERIFY(toggle->focusPolicy() & Qt::TabFocus);
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(panel->isVisible());
+        test::saveScreenshot(f.screen, QString("debug-rejected-%1").arg(size.width()), size);
+    }
+
+    void aFrameThatWasNotStoredIsShownEscapedMarkedAndSaved_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+
+    // A frame with a byte above 127 is painted as it came, its byte escaped, in the colour of a
+    // fault and marked as not stored; the CSV holds the same line, which its reader refuses.
+    void aFrameThatWasNotStoredIsShownEscapedMarkedAndSaved() {
+        QFETCH(QSize, size);
+        DebugFixture f;
+        f.screen.resize(size);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        std::string frame = test::starFrameText;
+        frame.replace(frame.find("2298"), 1, "\xE6");
+        f.frameArrives();
+        f.frameArrives(frame);
+        f.frameArrives();
+        f.screen.tick();
+        test::settleLayout(f.screen);
+        const QString marked =
+            "2024-05-02 14.03.07, B,S,<e6>298,48,-20,1050,-380,1045,-385,950,"
+            "-80,10,not stored";
+        const QStringList painted = f.painted();
+        QCOMPARE(painted.size(), 12);
+        QCOMPARE(painted[5], marked);
+        for (int row : {4, 6, 7}) {
+            QVERIFY(painted[row].endsWith(",not stored"));
+        }
+        TraceView* view = f.screen.traceView();
+        const QImage shot = view->viewport()->grab().toImage();
+        const int height = view->fontMetrics().lineSpacing();
+        const auto faultPixels = [&](int row) {
+            int count = 0;
+            for (int y = row * height; y < (row + 1) * height; ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    count += shot.pixelColor(x, y) == TraceView::faultColor();
+                }
+            }
+            return count;
+        };
+        QVERIFY(faultPixels(5) > 20);
+        QCOMPARE(faultPixels(1), 0);
+        choice(f.screen, "No")->click();
+        QCOMPARE(f.painted()[5], QString("B,S,<e6>298,48,-20,1050,-380,1045,-385,950,-80,10,"
+                                         "not stored"));
+
+        const ExportOutcome outcome = f.save();
+        QVERIFY(outcome.saved);
+        const QString csv = readAll(outcome.path);
+        QCOMPARE(csv.split('\n')[5], marked);
+        std::istringstream in(csv.toStdString());
+        UnreadableLines unreadable;
+        int frames = 0;
+        readTraceCsv(
+            *in.rdbuf(), [&](const FrameRecords&, const LocalTime&, FileLines) { ++frames; },
+            unreadable);
+        QCOMPARE(frames, 2);
+        QCOMPARE(unreadable.count, std::uint64_t{4});
+        QCOMPARE(QString::fromStdString(unreadable.firstReason),
+                 QString("line 5 is of a frame that was not stored"));
+        test::saveScreenshot(f.screen, QString("debug-not-stored-%1").arg(size.width()), size);
+    }
+
+    void aBreakInTheStreamIsMarkedBetweenTheLines_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+
+    // Where the port was lost and came back, a rule with the two times is painted between the
+    // last line before and the first after; the text and the file are as they were.
+    void aBreakInTheStreamIsMarkedBetweenTheLines() {
+        QFETCH(QSize, size);
+        DebugFixture f;
+        f.screen.resize(size);
+        f.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        const LocalTime lost{2024, 5, 2, 14, 34, 22};
+        const LocalTime back{2024, 5, 2, 14, 35, 1};
+        saveDataIntoTempoClass(f.trace, bytes(test::starFrameText), lost);
+        f.trace.newStream();
+        saveDataIntoTempoClass(f.trace, bytes(test::starFrameText), back);
+        f.screen.tick();
+        test::settleLayout(f.screen);
+        const QStringList painted = f.painted();
+        QCOMPARE(painted.size(), 8);
+        QVERIFY(painted[3].startsWith("2024-05-02 14.34.22, ABC"));
+        QVERIFY(painted[4].startsWith("2024-05-02 14.35.01, A"));
+        QStringList marks(8);
+        marks[4] =
+            QString::fromUtf8("\u2014 connection lost after 14.34.22, back at 14.35.01 \u2014");
+        QCOMPARE(f.screen.traceView()->paintedBreaks(), marks);
+        TraceView* view = f.screen.traceView();
+        const QImage shot = view->viewport()->grab().toImage();
+        const int y = 4 * view->fontMetrics().lineSpacing();
+        QCOMPARE(shot.pixelColor(2, y), TraceView::faultColor());
+        QVERIFY(shot.pixelColor(2, y - 3) != TraceView::faultColor());
+        QCOMPARE(f.trace.lineCount(), std::uint64_t{8});
+        QVERIFY(!QString::fromStdString(f.trace.timestampedText()).contains("connection"));
+        test::saveScreenshot(f.screen, QString("debug-break-%1").arg(size.width()), size);
+    }
+
+    // A break that comes while the view follows its end is brought in by the move to the end:
+    // on screen its mark is whole, the half in the row above the break included.
+    void aBreakComingInWhileFollowingIsMarkedWholeOnScreen() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(30));
+        f.screen.tick();
+        test::settleLayout(f.screen);
+        TraceView* view = f.screen.traceView();
+        QScrollBar* bar = view->verticalScrollBar();
+        f.screen.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        const std::uint64_t breakLine = f.trace.lineCount();
+        f.trace.newStream();
+        saveDataIntoTempoClass(f.trace, bytes(test::starFrameText),
+                               LocalTime{2024, 5, 2, 14, 9, 0});
+        f.screen.tick();
+        auto* animation = f.screen.findChild<LineMotion*>();
+        if (animation->running()) {
+            animation->setCurrentTime(DebugBody::followMs);
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::qWait(50);  // the paints of the move reach the screen
+        const int height = view->fontMetrics().lineSpacing();
+        const int row = static_cast<int>(breakLine - view->topLine());
+        QCOMPARE(
+            view->paintedBreaks().value(row),
+            QString::fromUtf8("\u2014 connection lost after 14.03.07, back at 14.09.00 \u2014"));
+        const QImage shown = f.screen.screen()->grabWindow(f.screen.winId()).toImage();
+        const QPoint origin = view->viewport()->mapTo(&f.screen, QPoint(0, 0));
+        int above = 0;
+        for (int y = origin.y() + (row - 1) * height; y < origin.y() + row * height - 2; ++y) {
+            for (int x = origin.x(); x < origin.x() + view->viewport()->width(); ++x) {
+                above += shown.pixelColor(x, y) == TraceView::faultColor();
+            }
+        }
+        QVERIFY2(above > 10, qPrintable(QString::number(above)));
+    }
+
+    // A press in a following view stops the following: what the user selects stays in view
+    // while frames come, the button held or let go, until "Follow" brings the end back.
+    void aPressStopsTheFollowingAndTheSelectionStaysInView() {
+        DebugFixture f;
+        QVERIFY(f.shownWithFrames(40));
+        f.screen.tick();
+        test::settleLayout(f.screen);
+        TraceView* view = f.screen.traceView();
+        QScrollBar* bar = view->verticalScrollBar();
+        f.screen.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        QVERIFY(f.screen.autoScroll());
+        const int height = view->fontMetrics().lineSpacing();
+        const QStringList before = f.painted();
+        const QPoint from(20, 2 * height + height / 2);
+        const QPoint to(200, 5 * height + height / 2);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QVERIFY(!f.screen.autoScroll());
+        QMouseEvent drag(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drag);
+        const QString selected = view->selectedText();
+        QVERIFY(!selected.isEmpty());
+        auto* animation = f.screen.findChild<LineMotion*>();
+        for (int second = 0; second < 5; ++second) {
+            f.frameArrives();
+            f.screen.tick();
+            QVERIFY(!animation->running());
+            QCOMPARE(f.painted().mid(2, 4), before.mid(2, 4));
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        f.frameArrives();
+        f.screen.tick();
+        QCOMPARE(f.painted().mid(2, 4), before.mid(2, 4));
+        QCOMPARE(view->selectedText(), selected);
+        QVERIFY(f.screen.followButton()->isVisible());
+        QTest::mouseClick(f.screen.followButton(), Qt::LeftButton);
+        f.screen.tick();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), test::eventTimeoutMs);
+        QVERIFY(f.screen.autoScroll());
+
+        // A selection made at the very end: copying it, or moving on with Tab, moves nothing,
+        // and so does not follow again.
+        const QStringList atEnd = f.painted();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), view->selectedText());
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTest::qWait(0);
+        QVERIFY(!f.screen.autoScroll());
+        f.frameArrives();
+        f.screen.tick();
+        QCOMPARE(f.painted().mid(0, atEnd.size()), atEnd);  // and the lines below, cut
     }
 
     // On X11 a selection made with the mouse is also the primary selection, pasted with the

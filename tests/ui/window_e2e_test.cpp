@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acquisition/frame_parser.h"
+#include "acquisition/trace_escapes.h"
 #include "app_bar.h"
 #include "bodies/connection.h"
 #include "bodies/data_blocks.h"
@@ -231,6 +233,64 @@ class WindowEndToEndTest : public QObject {
             QCOMPARE(line.left(21), QString("2024-05-02 14.03.07, "));
             QVERIFY2(sent.contains(line.mid(21)), qPrintable(line));
         }
+    }
+
+    // The simulator sends frames with a byte above 127: the Debug screen paints each as it came,
+    // escaped and marked as not stored, none of them is stored; an unplug and a replug leave a
+    // mark between the lines.
+    void theDebugScreenShowsRefusedFramesAndTheBreakOfAnUnplug() {
+        const std::uint64_t earlier = TempoData::instance().lineCount();
+        auto sim = startSimulator({"--period-ms", "200", "--count", "10", "--baud", "921600",
+                                   "--seed", "5", "--faults", "high-byte=0.5"});
+        RealTimeEnvironment env;  // the port is opened again as time passes
+        MyHomePage page(env.environment);
+        page.resize(1024, 600);
+        page.show();
+        connectOnceConfigured(page, env.selected);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sim->waitFor(0).has_value(), test::eventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.status().readFailure.has_value(), test::eventTimeoutMs);
+        const std::uint64_t beforeUnplug = TempoData::instance().lineCount();
+        const auto sent = escapedLinesSent();
+        std::vector<std::string> marked;
+        for (const std::string& line : TempoData::instance().lines(
+                 earlier, static_cast<std::size_t>(beforeUnplug - earlier), TraceForm::raw)) {
+            if (isNotStoredLine(line)) {
+                marked.push_back(line);
+                QVERIFY2(std::find(sent.begin(), sent.end(), line) != sent.end(), line.c_str());
+            }
+        }
+        QVERIFY(marked.size() >= 4);
+        QVERIFY(std::none_of(marked.begin(), marked.end(), [](const std::string& line) {
+            return std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; });
+        }));
+
+        sim = startSimulator({"--period-ms", "200", "--baud", "921600"});
+        QTRY_VERIFY_WITH_TIMEOUT(TempoData::instance().lineCount() > beforeUnplug,
+                                 test::eventTimeoutMs);
+        const auto breaks = TempoData::instance().breaksWithin(beforeUnplug, 0);
+        QCOMPARE(breaks.size(), std::size_t{1});
+        page.chooseEntry(BodyKind::debug);
+        auto* debug = qobject_cast<DebugBody*>(page.currentBody());
+        QVERIFY(debug);
+        TraceView* view = debug->traceView();
+        test::settleLayout(page);
+        QTest::keyClick(view, Qt::Key_Home);  // stops the following
+        view->verticalScrollBar()->setValue(static_cast<int>(beforeUnplug) - 2);
+        view->viewport()->repaint();
+        const QStringList painted = view->paintedLines();
+        QVERIFY(painted.size() > 3);
+        const auto row = static_cast<qsizetype>(beforeUnplug - view->topLine());
+        QCOMPARE(view->paintedBreaks().value(row),
+                 QString::fromStdString(traceBreakText(breaks[0])));
+        view->verticalScrollBar()->setValue(static_cast<int>(earlier));
+        view->viewport()->repaint();
+        const QStringList first = view->paintedLines();
+        QVERIFY(std::any_of(first.begin(), first.end(),
+                            [](const QString& line) { return line.endsWith(",not stored"); }));
+        test::saveScreenshot(page, "window-debug-refused", {1024, 600});
     }
 
     // The window reads the simulator, records the readings and saves its trace; each file,
@@ -734,6 +794,27 @@ class WindowEndToEndTest : public QObject {
             for (const QString& line :
                  QString::fromStdString(frame).split('\n', Qt::SkipEmptyParts)) {
                 sent << (line.startsWith('T') ? "ABC" + line.mid(1) : line);
+            }
+        }
+        return sent;
+    }
+
+    // The lines of each frame the simulator logged with a byte above 127, as the trace writes
+    // them without the time: escaped, the sum letter as ABC, marked as not stored.
+    std::vector<std::string> escapedLinesSent() const {
+        std::vector<std::string> sent;
+        std::istringstream log(test::readFile(logPath()));
+        for (std::string entry; std::getline(log, entry);) {
+            const std::string frame = test::latin1Bytes(nlohmann::json::parse(entry)["text"]);
+            std::istringstream lines(frame);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.starts_with('T')) {
+                    line.replace(0, 1, "ABC");
+                }
+                sent.push_back(
+                    escapedDeviceBytes(std::span(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                                 line.size())) +
+                    std::string(notStoredMark));
             }
         }
         return sent;

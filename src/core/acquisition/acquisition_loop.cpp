@@ -132,13 +132,14 @@ void AcquisitionLoop::rejectGapsBetweenFrames(std::size_t carryFrom, const Local
     rejected_.add(bytes.subspan(from, carryFrom - from), now);
 }
 
-// A frame is traced as it came (so a user sees what was wrong with it), and stored only when
-// all of it decodes.
+// A frame is traced as it came, a byte above 127 included (so a user sees what was wrong with
+// it), and stored only when all of it decodes.
 void AcquisitionLoop::take(Span frame, const LocalTime& now) {
     const auto bytes =
         std::span<const std::uint8_t>(pending_).subspan(frame.begin, frame.end - frame.begin);
     try {
         saveDataIntoTempoClass(trace_, bytes, now);
+        requireAscii(bytes);
         decodeFrame(bytes, records_);
         if (taken_ == FramesTaken::every) {
             saveFrame(phases_, records_, now);

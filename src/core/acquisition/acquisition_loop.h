@@ -88,8 +88,11 @@ class AcquisitionLoop {
     void takeNewestIntoHistory();
 
     // Forgets the cut-off frame start carried from the last poll: the next read begins a new
-    // stream of bytes (a port connected again, another capture).
-    void dropCarry() { pending_.clear(); }
+    // stream of bytes (a port connected again, another capture), which the trace is told of.
+    void dropCarry() {
+        pending_.clear();
+        trace_.newStream();
+    }
 
     void setListener(FrameListener* listener) { listener_ = listener; }
 

@@ -33,8 +33,10 @@ inline constexpr std::size_t timeSize = 9;
 inline constexpr std::size_t checksumSize = 4;
 inline constexpr std::size_t headerSize = magic.size() + timeSize + checksumSize;
 inline constexpr std::size_t firstHeaderSize = firstMagic.size() + timeSize;
-// A marker byte that no traced line holds (they are ASCII), the poll time, the lines' length,
-// the checksum of the time, the length and the lines.
+// A marker byte, the poll time, the lines' length, the checksum of the time, the length and the
+// lines. The lines of a frame that could not be stored may hold the marker byte too: a search
+// for the next record after a damaged one tries each marker, and only a record that checks is
+// taken.
 inline constexpr std::uint8_t recordMarker = 0xFF;
 inline constexpr std::size_t recordHeaderSize = 1 + timeSize + 4 + checksumSize;
 inline constexpr std::size_t firstRecordHeaderSize = 1 + timeSize + 4;

@@ -35,7 +35,18 @@ class RejectedBytes {
 };
 
 // What the Debug screen says of them under the trace: "Bytes that made no frame (1,234 in all,
-// the newest at 2024-05-02 14.03.07): 7\xFF\x00..."; empty while there were none.
+// the newest at 2024-05-02 14.03.07): 7<ff><00>...", each byte that is no printable ASCII
+// escaped (escapedDeviceBytes); empty while there were none.
 std::string rejectedBytesText(const RejectedBytes& rejected);
+
+// The same in rows of at most `columns` characters of a fixed font, at most `rows` of them:
+// the heading broken at its spaces, then the bytes, an escape never split across two rows.
+// When the bytes take more rows than are left, the oldest are left out and the first row of
+// bytes begins with "…". Empty while there were none.
+std::vector<std::string> rejectedBytesRows(const RejectedBytes& rejected, std::size_t columns,
+                                           std::size_t rows);
+
+// The button that opens the folded panel: "Show the 1,234 bytes that made no frame".
+std::string rejectedFoldText(std::uint64_t total);
 
 }  // namespace kelvaro

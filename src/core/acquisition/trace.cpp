@@ -6,6 +6,7 @@
 
 #include "acquisition/byte_words.h"
 #include "acquisition/complete_lines.h"
+#include "acquisition/trace_escapes.h"
 #include "errors.h"
 #include "text/timestamp.h"
 
@@ -37,18 +38,6 @@ const char* findLineLetter(const char* at, const char* end) {
     return std::find_if(at, end, isLineLetter);
 }
 
-bool allAscii(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        if ((wordAt(bytes.data() + i) & highs) != 0) {
-            return false;
-        }
-    }
-    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(),
-                       [](std::uint8_t b) { return b < 128; });
-}
-
 FormatError notAscii(std::span<const std::uint8_t> bytes) {
     static constexpr char hex[] = "0123456789ABCDEF";
     const auto high =
@@ -58,18 +47,10 @@ FormatError notAscii(std::span<const std::uint8_t> bytes) {
                        hex[*high & 0xF] + ", which is not ASCII");
 }
 
-}  // namespace
-
-std::span<const std::uint8_t> tracedLines(std::span<const std::uint8_t> trameBuffer) {
-    const auto lines = completeLines(trameBuffer);
-    if (!allAscii(lines)) {
-        throw notAscii(lines);
-    }
-    return lines;
-}
-
-void appendTraceLines(std::string& text, std::span<const std::uint8_t> lines,
-                      std::string_view stamp) {
+// The line letters of a frame's ASCII lines, or of the escaped text of its lines, which holds
+// no letter more.
+void appendStampedLines(std::string& text, std::span<const std::uint8_t> lines,
+                        std::string_view stamp) {
     const char* next = reinterpret_cast<const char*>(lines.data());
     const char* const end = next + lines.size();
     while (next != end) {
@@ -86,6 +67,29 @@ void appendTraceLines(std::string& text, std::span<const std::uint8_t> lines,
         }
         next = letter + 1;
     }
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> tracedLines(std::span<const std::uint8_t> trameBuffer) {
+    return completeLines(trameBuffer);
+}
+
+void requireAscii(std::span<const std::uint8_t> lines) {
+    if (holdsHighByte(lines)) {
+        throw notAscii(lines);
+    }
+}
+
+void appendTraceLines(std::string& text, std::span<const std::uint8_t> lines,
+                      std::string_view stamp) {
+    if (!holdsHighByte(lines)) [[likely]] {
+        appendStampedLines(text, lines, stamp);
+        return;
+    }
+    const std::string escaped = notStoredLines(lines);
+    appendStampedLines(
+        text, {reinterpret_cast<const std::uint8_t*>(escaped.data()), escaped.size()}, stamp);
 }
 
 void saveDataIntoTempoClass(TraceSink& trace, std::span<const std::uint8_t> trameBuffer,

@@ -12,25 +12,33 @@
 
 namespace kelvaro {
 
-// Takes in the complete ASCII lines of a frame, as the poll at pollTime read them.
+// Takes in the complete lines of a frame, as the poll at pollTime read them.
 class TraceSink {
   public:
     virtual ~TraceSink() = default;
     virtual void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) = 0;
+    // The bytes read from now on are a new stream (the port came back, or another was
+    // connected): the frames before and after are not one run of the device.
+    virtual void newStream() {}
 };
 
 // The lines of a frame buffer that go into the trace: its complete lines, up to and including
 // its last line feed, since a cut-off beginning of the next frame would otherwise run on into
-// the next poll's first line. Throws FormatError when a byte of those lines is not ASCII.
+// the next poll's first line. Bytes above 127 are kept: the trace shows what came.
 std::span<const std::uint8_t> tracedLines(std::span<const std::uint8_t> trameBuffer);
 
-// Appends the trace text of checked lines: each "T" written "ABC", and stamp (the poll's
+// Throws FormatError, naming the line and the byte, when a byte of the lines is above 127: such
+// a frame is traced, never stored.
+void requireAscii(std::span<const std::uint8_t> lines);
+
+// Appends the trace text of a frame's lines: each "T" written "ABC", and stamp (the poll's
 // timestamp and ", ") in front of every line letter. The plain text is the same with no stamp.
+// The lines of a frame with a byte above 127 are written escaped and marked as not stored
+// (notStoredLines).
 void appendTraceLines(std::string& text, std::span<const std::uint8_t> lines,
                       std::string_view stamp);
 
-// Checks and appends the frame buffer's lines to the trace; appends nothing when they are not
-// ASCII (FormatError).
+// Appends the frame buffer's lines to the trace, whatever bytes they hold.
 void saveDataIntoTempoClass(TraceSink& trace, std::span<const std::uint8_t> trameBuffer,
                             const LocalTime& pollTime);
 

@@ -1,5 +1,7 @@
 #include "classes/tempo_data.h"
 
+#include <algorithm>
+
 namespace kelvaro {
 
 TempoData::TempoData(const std::filesystem::path& journalPath, const LocalTime& runStart) {
@@ -15,6 +17,9 @@ TempoData& TempoData::instance() {
 
 void TempoData::keepIn(const std::filesystem::path& journalPath, const LocalTime& runStart) {
     journal_.reset();
+    breaks_.clear();
+    lastPoll_.reset();
+    streamBroken_ = false;
     try {
         journal_ = std::make_unique<TraceJournal>(journalPath, runStart);
         notKept_.reset();
@@ -45,11 +50,35 @@ void TempoData::append(std::span<const std::uint8_t> lines, const LocalTime& pol
     if (!journal_ || notKept_) {
         return;
     }
+    const std::uint64_t linesBefore = journal_->lineCount();
     try {
         journal_->append(lines, pollTime);
     } catch (const TraceJournalError& e) {
         stopKeeping(e);
+        return;
     }
+    if (journal_->lineCount() == linesBefore) {
+        return;
+    }
+    if (streamBroken_ && lastPoll_) {
+        breaks_.push_back({linesBefore, *lastPoll_, pollTime});
+    }
+    streamBroken_ = false;
+    lastPoll_ = pollTime;
+}
+
+void TempoData::newStream() {
+    streamBroken_ = true;
+}
+
+std::vector<TraceBreak> TempoData::breaksWithin(std::uint64_t first, std::uint64_t count) const {
+    const auto from =
+        std::lower_bound(breaks_.begin(), breaks_.end(), first,
+                         [](const TraceBreak& gap, std::uint64_t line) { return gap.line < line; });
+    const auto to =
+        std::upper_bound(from, breaks_.end(), first + count,
+                         [](std::uint64_t line, const TraceBreak& gap) { return line < gap.line; });
+    return {from, to};
 }
 
 void TempoData::syncLater() {

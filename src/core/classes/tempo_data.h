@@ -34,6 +34,8 @@ class TempoData : public TraceSink, public TraceLines {
     // Writes the frame's lines to the journal. A failing write (a full disk) ends the keeping:
     // what was kept stays, acquisition goes on, and notKept() says why.
     void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) override;
+    // The next frame taken in begins a new stream: the place is kept as a break.
+    void newStream() override;
     // Pushes the journal onto the disk without waiting for it, once a second; a failure is said
     // by notKept() soon after.
     void syncLater();
@@ -52,12 +54,17 @@ class TempoData : public TraceSink, public TraceLines {
     std::size_t longestLine(TraceForm form) const override {
         return journal_ ? journal_->longestLine(form) : 0;
     }
+    std::vector<TraceBreak> breaksWithin(std::uint64_t first, std::uint64_t count) const override;
 
   private:
     void stopKeeping(const TraceJournalError& why);
 
     std::unique_ptr<TraceJournal> journal_;
     std::optional<std::string> notKept_ = "no journal was opened for the trace";
+    // One for each time the port came back: a few a run, kept in memory.
+    std::vector<TraceBreak> breaks_;
+    std::optional<LocalTime> lastPoll_;  // of the last frame kept
+    bool streamBroken_ = false;
 };
 
 }  // namespace kelvaro

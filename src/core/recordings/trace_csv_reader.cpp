@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "acquisition/trace_escapes.h"
 #include "errors.h"
 #include "recordings/recording_lines.h"
 #include "recordings/trace_stamp.h"
@@ -56,6 +57,12 @@ void readTraceCsv(std::streambuf& in,
             unreadable.add(inFrame ? frame.firstLine : number, inFrame ? frame.lines + 1 : 1,
                            *fault);
             frame.lines = 0;
+            continue;
+        }
+        // The tool marked it: a frame traced as it came but never stored, which no reading is.
+        if (isNotStoredLine(line)) {
+            decode();
+            unreadable.add(number, 1, lineText(number) + " is of a frame that was not stored");
             continue;
         }
         const bool stamped =

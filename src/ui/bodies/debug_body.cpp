@@ -1,13 +1,16 @@
 #include "bodies/debug_body.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "bodies/body_parts.h"
 #include "qt_text.h"
@@ -17,13 +20,6 @@
 
 namespace kelvaro::ui {
 
-namespace {
-
-// The newest bytes that made no frame take this many lines at most; more scroll.
-constexpr int rejectedLines = 4;
-
-}  // namespace
-
 DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent)
     : TraceScreen(clock, parent),
       trace_(trace),
@@ -32,7 +28,7 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
       emptyNote_(emptyNoteLabel(this)),
       following_(new EndFollowing(*view_, followMs, this)),
       followButton_(new QPushButton("Follow", this)),
-      rejectedLine_(new QPlainTextEdit(this)),
+      rejectedLine_(new QLabel(this)),
       rejectedToggle_(new QPushButton(this)) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Add Timestamp to trame ? ", this));
@@ -68,21 +64,21 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
         view_->setFocus();
     });
 
-    // Escaped noise has no spaces to break at: it wraps anywhere, in a few lines of its own, so
-    // that it never widens the window.
-    rejectedLine_->setReadOnly(true);
-    rejectedLine_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    rejectedLine_->setFrameShape(QFrame::NoFrame);
+    // Escaped noise has no spaces to break at: core breaks it into rows of the panel's width,
+    // between escapes, so that it never widens the window and no row is cut.
     rejectedLine_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    rejectedLine_->setFixedHeight(
-        rejectedLine_->fontMetrics().lineSpacing() * rejectedLines +
-        static_cast<int>(2 * rejectedLine_->document()->documentMargin()) + 2);
+    rejectedLine_->setTextFormat(Qt::PlainText);
+    rejectedLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rejectedLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    rejectedLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette rejectedColors = rejectedLine_->palette();
-    rejectedColors.setColor(QPalette::Text, QColor(0xC6, 0x28, 0x28));
-    rejectedColors.setColor(QPalette::Base, Qt::transparent);
+    rejectedColors.setColor(QPalette::WindowText, TraceView::faultColor());
     rejectedLine_->setPalette(rejectedColors);
+    rejectedLine_->installEventFilter(this);
     rejectedLine_->hide();
-    rejectedToggle_->setFlat(true);
+    // A button that looks like one, reached with Tab and pressed with Space.
+    rejectedToggle_->setFocusPolicy(Qt::StrongFocus);
+    rejectedToggle_->setAutoDefault(false);
     rejectedToggle_->hide();
     connect(rejectedToggle_, &QPushButton::clicked, this, [this] {
         rejectedFoldable_ = false;  // opened by the user: it stays until more bytes come
@@ -155,7 +151,8 @@ void DebugBody::showRejected() {
         return;
     }
     rejectedShown_ = rejected_->total();
-    rejectedLine_->setPlainText(qtext(rejectedBytesText(*rejected_)));
+    rejectedLine_->setToolTip(qtext(rejectedBytesText(*rejected_)));
+    layOutRejected();
     rejectedLine_->show();
     rejectedToggle_->hide();
     rejectedSeenMs_ = clock().steadyMs();
@@ -173,9 +170,32 @@ void DebugBody::foldRejectedOnceTheLineIsGood() {
     rejectedFoldable_ = false;
     rejectedLine_->hide();
     const std::uint64_t total = rejected_->total();
-    rejectedToggle_->setText(QString("Show the %1 %2 that made no frame")
-                                 .arg(qtext(groupedCount(total)), total == 1 ? "byte" : "bytes"));
+    rejectedToggle_->setText(qtext(rejectedFoldText(total)));
     rejectedToggle_->show();
+}
+
+void DebugBody::layOutRejected() {
+    if (rejected_ == nullptr) {
+        return;
+    }
+    const QFontMetricsF metrics(rejectedLine_->font());
+    const int width = rejectedLine_->contentsRect().width();
+    const auto columns = static_cast<std::size_t>(
+        std::max(1.0, std::floor(width / metrics.horizontalAdvance(QLatin1Char('M')))));
+    const auto rows = rejectedBytesRows(*rejected_, columns, rejectedRows);
+    QStringList text;
+    for (const std::string& row : rows) {
+        text << qtext(row);
+    }
+    // Its height follows from its rows (a fixed policy), each whole.
+    rejectedLine_->setText(text.join('\n'));
+}
+
+bool DebugBody::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rejectedLine_ && event->type() == QEvent::Resize) {
+        layOutRejected();
+    }
+    return TraceScreen::eventFilter(watched, event);
 }
 
 void DebugBody::emptyNoteChanged() {

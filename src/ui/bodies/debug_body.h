@@ -16,7 +16,6 @@
 
 class QButtonGroup;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace kelvaro::ui {
@@ -40,7 +39,10 @@ class DebugBody : public TraceScreen {
     // Shows the newest bytes that made no frame under the trace: garbage from a wrong line speed
     // is seen there, never in the trace or the file.
     void showRejectedFrom(const RejectedBytes& rejected);
-    QPlainTextEdit* rejectedLine() const { return rejectedLine_; }
+    // The panel: whole rows of a fixed font, never more than rejectedRows; the oldest bytes are
+    // left out, visibly, when there are more.
+    QLabel* rejectedLine() const { return rejectedLine_; }
+    static constexpr int rejectedRows = 4;
     // Shown in place of the folded panel: opens it again.
     QPushButton* rejectedToggle() const { return rejectedToggle_; }
     // Said in place of the trace while it holds no line.
@@ -54,10 +56,13 @@ class DebugBody : public TraceScreen {
   protected:
     void refresh() override;
     void emptyNoteChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void redraw();
     void showRejected();
+    // The rows of the panel for its width now.
+    void layOutRejected();
     void foldRejectedOnceTheLineIsGood();
     void showForm(TraceForm form);
 
@@ -68,7 +73,7 @@ class DebugBody : public TraceScreen {
     QLabel* emptyNote_;
     EndFollowing* following_;
     QPushButton* followButton_;
-    QPlainTextEdit* rejectedLine_;
+    QLabel* rejectedLine_;
     const RejectedBytes* rejected_ = nullptr;
     std::uint64_t rejectedShown_ = 0;  // the total of rejected bytes the line shows
     QPushButton* rejectedToggle_;

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -55,7 +56,7 @@ void EndFollowing::onScroll(int value) {
     if ((ownMove_ || motion_.running()) && !userMoving_) {
         return;
     }
-    setFollowing(value == bar_.maximum());
+    setFollowing(value == bar_.maximum() && !pressed_);
 }
 
 // What the user does wins over the motion under way; once the event is handled, following
@@ -65,15 +66,46 @@ void EndFollowing::userScrolls() {
     userMoving_ = true;
     QTimer::singleShot(0, this, [this] {
         userMoving_ = false;
-        setFollowing(atEnd());
+        setFollowing(atEnd() && !pressed_);
     });
 }
 
+namespace {
+
+// Keys that do not move the view, as the copy of a selection, are no scroll: they leave the
+// following as it is.
+bool movesNothing(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll);
+    }
+}
+
+}  // namespace
+
 bool EndFollowing::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = watched == view_ && event->type() == QEvent::KeyPress;
+    const bool key = watched == view_ && event->type() == QEvent::KeyPress &&
+                     !movesNothing(*static_cast<QKeyEvent*>(event));
     const bool wheel = watched == viewport_ && event->type() == QEvent::Wheel;
     if (key || wheel) {
         userScrolls();
+    }
+    // A selection made while following would be carried off by the next lines: a drag to the
+    // bottom stays put until the button is let go, and the End key or "Follow" resumes.
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
+        pressed_ = true;
+        motion_.stop();
+        setFollowing(false);
+    } else if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
+        pressed_ = false;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,7 +1,8 @@
 // Whether a view of lines follows its end, and the moves that keep it there: the eased move to
 // the end once new lines are taken in, and the jump to it when the view is laid out anew. A
 // user's move (a key, the wheel, the bar) stops the following unless it leaves the view at its
-// very end; the view's own moves never do.
+// very end; a press in the view stops it wherever the view stands, so that what the user
+// selects stays where it was; the view's own moves never do.
 #pragma once
 
 #include <QObject>
@@ -57,6 +58,7 @@ class EndFollowing : public QObject {
     bool following_ = true;
     bool ownMove_ = false;     // the screen is changing the view
     bool userMoving_ = false;  // a user's move is being handled
+    bool pressed_ = false;     // a mouse button is held in the view
 };
 
 }  // namespace kelvaro::ui

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "acquisition/trace_escapes.h"
 #include "flat_scroll_bar.h"
+#include "qt_text.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -95,7 +97,8 @@ void TraceView::refresh() {
     if (shownCount_ < before) {
         viewport()->update();
     } else if (shownCount_ > before && top + rows > before) {
-        const int firstNew = static_cast<int>(before > top ? before - top : 0);
+        // From the row above the first new one: a break's mark before it stands on both.
+        const int firstNew = std::max(0, static_cast<int>(before > top ? before - top : 0) - 1);
         viewport()->update(0, firstNew * lineHeight(), viewport()->width(),
                            viewport()->height() - firstNew * lineHeight());
     }
@@ -163,6 +166,7 @@ void TraceView::keepRead(std::uint64_t first, std::size_t count, bool before) {
     std::vector<Line> laidOut(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
         laidOut[i].shown = shown(read[i]);
+        laidOut[i].notStored = isNotStoredLine(read[i]);
         layOut(laidOut[i]);
     }
     if (before) {
@@ -235,7 +239,7 @@ void TraceView::paintEvent(QPaintEvent* event) {
     const int painted = rowsPainted();
     const int lastRow = std::min(painted - 1, area.bottom() / height);
     std::fill(rows_.begin() + std::min(painted, rows), rows_.end(), QString());
-    painter.setPen(colors.color(QPalette::Text));
+    breakRows_.resize(static_cast<std::size_t>(rows));
     for (int row = firstRow; row <= lastRow; ++row) {
         const std::uint64_t line = top + static_cast<std::uint64_t>(row);
         const Line* kept = keptLine(line);
@@ -247,6 +251,7 @@ void TraceView::paintEvent(QPaintEvent* event) {
         if (line >= marked_.first && line - marked_.first < marked_.count) {
             painter.fillRect(QRect(0, y, viewport()->width(), height), markColor());
         }
+        painter.setPen(kept->notStored ? faultColor() : colors.color(QPalette::Text));
         drawLine(painter, QPointF(left, y), *kept);
         if (hasSelection() && from.line <= line && line <= to.line) {
             // The line feed of a line selected through its end shows as one more cell.
@@ -261,6 +266,57 @@ void TraceView::paintEvent(QPaintEvent* event) {
             painter.restore();
         }
     }
+    paintBreaks(painter, top, firstRow, std::min(lastRow + 1, rows - 1));
+}
+
+// A mark stands on the top of its row and reaches half into the row above: both rows paint it.
+void TraceView::paintBreaks(QPainter& painter, std::uint64_t top, int first, int last) {
+    std::fill(breakRows_.begin() + first, breakRows_.begin() + last + 1, QString());
+    const auto lines = static_cast<std::uint64_t>(last - first);
+    for (const TraceBreak& gap :
+         trace_.breaksWithin(top + static_cast<std::uint64_t>(first), lines)) {
+        if (gap.line == 0 || gap.line >= trace_.lineCount()) {
+            continue;
+        }
+        const int row = static_cast<int>(gap.line - top);
+        const QString text = qtext(traceBreakText(gap));
+        breakRows_[static_cast<std::size_t>(row)] = text;
+        drawBreak(painter, row * lineHeight(), text);
+    }
+}
+
+void TraceView::drawBreak(QPainter& painter, int y, const QString& text) const {
+    const int width = viewport()->width();
+    painter.save();
+    painter.setPen(QPen(faultColor(), 2));
+    painter.drawLine(0, y, width, y);
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(text);
+    const int height = lineHeight();
+    // Past the end of the longest line, where it hides no text, when the view is that wide.
+    const int afterText =
+        padding - horizontalScrollBar()->value() +
+        static_cast<int>((static_cast<qreal>(trace_.longestLine(form_)) + 2) * charWidth());
+    const int x = std::max(0, std::min(afterText, width - textWidth - 4 * padding));
+    const QRect label(x, std::max(0, y - height / 2), textWidth + 2 * padding, height);
+    painter.setPen(QPen(faultColor(), 1));
+    painter.setBrush(palette().brush(QPalette::Base));
+    painter.drawRoundedRect(label.adjusted(0, 0, -1, -1), 3, 3);
+    painter.drawText(label, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+QColor TraceView::faultColor() {
+    return {0xC6, 0x28, 0x28};
+}
+
+QStringList TraceView::paintedBreaks() const {
+    QStringList marks;
+    const int shownRows = static_cast<int>(paintedLines().size());
+    for (int row = 0; row < shownRows && row < static_cast<int>(breakRows_.size()); ++row) {
+        marks << breakRows_[static_cast<std::size_t>(row)];
+    }
+    return marks;
 }
 
 QStringList TraceView::paintedLines() const {
@@ -281,13 +337,17 @@ void TraceView::scrollContentsBy(int dx, int dy) {
     const int rows = static_cast<int>(rows_.size());
     if (dx != 0 || std::abs(dy) >= rows) {
         std::fill(rows_.begin(), rows_.end(), QString());
+        std::fill(breakRows_.begin(), breakRows_.end(), QString());
         viewport()->update();
         return;
     }
+    breakRows_.resize(rows_.size());
     if (dy > 0) {
         std::shift_right(rows_.begin(), rows_.end(), dy);
+        std::shift_right(breakRows_.begin(), breakRows_.end(), dy);
     } else if (dy < 0) {
         std::shift_left(rows_.begin(), rows_.end(), -dy);
+        std::shift_left(breakRows_.begin(), breakRows_.end(), -dy);
     }
     viewport()->scroll(0, dy * lineHeight());
     if (wholeLinesOnly_) {
@@ -296,6 +356,13 @@ void TraceView::scrollContentsBy(int dx, int dy) {
         const int inView = linesInView();
         const int first = dy < 0 ? inView + dy : inView;
         viewport()->update(0, first * lineHeight(), viewport()->width(), viewport()->height());
+    }
+    if (dy < 0) {
+        // The mark of a break atop the first row that came in reaches into the row above it,
+        // which was painted before the lines after the break were there.
+        const int exposed = viewport()->height() + dy * lineHeight();
+        const int row = std::max(0, exposed / lineHeight() - 1);
+        viewport()->update(0, row * lineHeight(), viewport()->width(), 2 * lineHeight());
     }
 }
 

@@ -1,7 +1,9 @@
 // The trace, shown a screen at a time: it lays out and paints only the lines in view, read from
 // the journal, so that it opens and refreshes as fast on a month of trace as on a minute. Lines
 // are one height; the vertical scroll bar counts lines. Any range can be selected (mouse, Shift
-// and a click, Ctrl+A) and copied.
+// and a click, Ctrl+A) and copied. The lines of a frame that was not stored are painted in the
+// colour of a fault, and where the trace was broken off (the port lost and back) a rule with the
+// two times is painted between the lines: neither is part of the text.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -58,6 +60,10 @@ class TraceView : public QAbstractScrollArea {
 
     // The lines the view shows as last painted, top first: what the user sees.
     QStringList paintedLines() const;
+    // The marks of breaks painted above each of those rows: empty where there is none.
+    QStringList paintedBreaks() const;
+    // The colour of the lines of a frame not stored, and of the marks of breaks.
+    static QColor faultColor();
     std::uint64_t topLine() const;
     int linesInView() const;
 
@@ -88,9 +94,13 @@ class TraceView : public QAbstractScrollArea {
         QString shown;
         QGlyphRun glyphs;  // empty unless printable ASCII
         QStaticText shaped;
+        bool notStored = false;
     };
     void layOut(Line& line);
     void drawLine(QPainter& painter, QPointF topLeft, const Line& line) const;
+    void drawBreak(QPainter& painter, int y, const QString& text) const;
+    // The rows whose top a break mark stands on, from row first on; the marks are the rows'.
+    void paintBreaks(QPainter& painter, std::uint64_t top, int first, int last);
     // The lines from first on, read from the journal only when not kept already; those far
     // from them are let go.
     void keepLines(std::uint64_t first, std::size_t count);
@@ -118,6 +128,7 @@ class TraceView : public QAbstractScrollArea {
     bool wholeLinesOnly_ = false;
     // What each row of the view shows, as painted: a scroll moves the rows with the pixels.
     std::vector<QString> rows_;
+    std::vector<QString> breakRows_;
     FileLines marked_;
 };
 
