@@ -298,6 +298,22 @@ TEST(TempoData, KeepsABreakWhereTheStreamBegan) {
                                    trace.rawText().substr(trace.rawText().size() / 3));
 }
 
+// A port that keeps dropping does not grow the breaks kept without end: the oldest give way.
+TEST(TempoData, KeepsTheNewestBreaksOnly) {
+    test::TemporaryFolder folder;
+    TempoData trace{folder / "run.ktrace", runStart};
+    const LocalTime when{2026, 12, 17, 14, 34, 22, 60};
+    saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), when);
+    for (std::size_t i = 0; i <= TempoData::mostBreaksKept; ++i) {
+        trace.newStream();
+        saveDataIntoTempoClass(trace, test::bytesOf(test::starFrame), when);
+    }
+    const std::vector<TraceBreak> kept = trace.breaksWithin(0, trace.lineCount());
+    ASSERT_EQ(kept.size(), TempoData::mostBreaksKept);
+    EXPECT_EQ(kept.front().line, 8u);  // the first break, at line 4, gave way
+    EXPECT_EQ(kept.back().line, trace.lineCount() - 4);
+}
+
 TEST(TraceJournals, TheOfferNamesTheRunAndItsFrames) {
     EXPECT_EQ(unsavedTraceText({{2026, 12, 17, 9, 14, 5}, 3412, 0}),
               "The trace of the run of 2026-12-17 09:14 (3,412 frames) was not saved.");

@@ -61,6 +61,9 @@ void TempoData::append(std::span<const std::uint8_t> lines, const LocalTime& pol
         return;
     }
     if (streamBroken_ && lastPoll_) {
+        if (breaks_.size() == mostBreaksKept) {
+            breaks_.erase(breaks_.begin());
+        }
         breaks_.push_back({linesBefore, *lastPoll_, pollTime});
     }
     streamBroken_ = false;

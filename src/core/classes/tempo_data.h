@@ -3,6 +3,7 @@
 // grow while memory holds only the journal's index; the texts are views made from the journal.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,8 +35,10 @@ class TempoData : public TraceSink, public TraceLines {
     // Writes the frame's lines to the journal. A failing write (a full disk) ends the keeping:
     // what was kept stays, acquisition goes on, and notKept() says why.
     void append(std::span<const std::uint8_t> lines, const LocalTime& pollTime) override;
-    // The next frame taken in begins a new stream: the place is kept as a break.
+    // The next frame taken in begins a new stream: the place is kept as a break, the newest
+    // mostBreaksKept of them, so that a port that keeps dropping for weeks stays in bounds.
     void newStream() override;
+    static constexpr std::size_t mostBreaksKept = 10'000;
     // Pushes the journal onto the disk without waiting for it, once a second; a failure is said
     // by notKept() soon after.
     void syncLater();
@@ -61,7 +64,7 @@ class TempoData : public TraceSink, public TraceLines {
 
     std::unique_ptr<TraceJournal> journal_;
     std::optional<std::string> notKept_ = "no journal was opened for the trace";
-    // One for each time the port came back: a few a run, kept in memory.
+    // One for each time the port came back, in line order: a few a run, kept in memory.
     std::vector<TraceBreak> breaks_;
     std::optional<LocalTime> lastPoll_;  // of the last frame kept
     bool streamBroken_ = false;
