@@ -159,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectionCase{"V", "I2", 310, 110}, DirectionCase{"V", "I3", 70, 110},
                     DirectionCase{"U", "U12", 30, 220}, DirectionCase{"U", "U13", 330, 220},
                     DirectionCase{"U", "U32", 90, 220}, DirectionCase{"U", "I1", 10, 110},
-                    DirectionCase{"U", "I2", 310, 110}, DirectionCase{"U", "I3", 70, 110}));
+                    DirectionCase{"U", "I2", 310, 110}, DirectionCase{"U", "I3", 70, 110}),
+    [](const testing::TestParamInfo<DirectionCase>& info) {
+        return std::string(info.param.voltageMode) + "_" + info.param.label;
+    });
 
 TEST(FresnelDiagram, UDrawsTheLineVoltagesInTheirPhasesColoursAndOrder) {
     const auto phasors = fresnelPhasors(historyOf(test::deltaFrame), "U", {});
