@@ -215,6 +215,7 @@ void MyHomePage::onAcquisitionTick() {
     drainWaker_->drained();  // what had come is read: no drain until more comes
     followPort();            // the tick may have lost or reopened the port
     showStatus();
+    currentBody_->pollDone();
     emit polled();
 }
 

@@ -34,32 +34,51 @@ const Texts5 exampleMeasures = {"231.4 V", "2.5 A", "12 \u00B0", "42 \u00B0", "4
 const Texts5 exampleInstants = {"Instantaneous", "560 W", "-40 Var", "1200 W.h", "85 Var.h"};
 const Texts3 exampleAverages = {"Average on 60 s", "555 W", "-38 Var"};
 
+enum class Shown { numbers, powerDashes, absent };
+
 struct FormatCase {
     const char* mode;
     int phaseNumber;
-    bool dashes;
+    Shown shown;
 };
 
 class UpdateDataPhase : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(UpdateDataPhase, DashesOnlyTheSecondDeltaLine) {
+// The second delta line carries no powers; the second and third lines of a single-phase meter
+// (any letter but "D" and "S", as the mode name says) carry no phase at all.
+TEST_P(UpdateDataPhase, DashesWhatTheLineDoesNotCarry) {
     const DataPhase texts = updateDataPhase(exampleRecord(GetParam().mode), GetParam().phaseNumber);
-    EXPECT_EQ(texts.measureTexts, exampleMeasures);
-    if (GetParam().dashes) {
-        EXPECT_EQ(texts.instantTexts,
-                  (Texts5{"Instantaneous", "- W", "- Var", "- W.h", "- Var.h"}));
-        EXPECT_EQ(texts.averageTexts, (Texts3{"Average on - s", "- W", "- Var"}));
-    } else {
-        EXPECT_EQ(texts.instantTexts, exampleInstants);
-        EXPECT_EQ(texts.averageTexts, exampleAverages);
+    switch (GetParam().shown) {
+        case Shown::numbers:
+            EXPECT_EQ(texts.measureTexts, exampleMeasures);
+            EXPECT_EQ(texts.instantTexts, exampleInstants);
+            EXPECT_EQ(texts.averageTexts, exampleAverages);
+            break;
+        case Shown::powerDashes:
+            EXPECT_EQ(texts.measureTexts, exampleMeasures);
+            EXPECT_EQ(texts.instantTexts,
+                      (Texts5{"Instantaneous", "- W", "- Var", "- W.h", "- Var.h"}));
+            EXPECT_EQ(texts.averageTexts, (Texts3{"Average on - s", "- W", "- Var"}));
+            break;
+        case Shown::absent:
+            EXPECT_EQ(texts.measureTexts,
+                      (Texts5{"\u2014", "\u2014", "\u2014", "\u2014", "\u2014"}));
+            EXPECT_EQ(texts.instantTexts,
+                      (Texts5{"Instantaneous", "\u2014", "\u2014", "\u2014", "\u2014"}));
+            EXPECT_EQ(texts.averageTexts, (Texts3{"Average on \u2014 s", "\u2014", "\u2014"}));
+            break;
     }
+    EXPECT_EQ(texts.absent, GetParam().shown == Shown::absent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UpdateDataPhase,
-                         testing::Values(FormatCase{"D", 2, true}, FormatCase{"D", 1, false},
-                                         FormatCase{"D", 3, false}, FormatCase{"D", 4, false},
-                                         FormatCase{"S", 2, false}, FormatCase{"M", 2, false},
-                                         FormatCase{"d", 2, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateDataPhase,
+    testing::Values(FormatCase{"D", 2, Shown::powerDashes}, FormatCase{"D", 1, Shown::numbers},
+                    FormatCase{"D", 3, Shown::numbers}, FormatCase{"D", 4, Shown::numbers},
+                    FormatCase{"S", 2, Shown::numbers}, FormatCase{"S", 3, Shown::numbers},
+                    FormatCase{"M", 1, Shown::numbers}, FormatCase{"M", 2, Shown::absent},
+                    FormatCase{"M", 3, Shown::absent}, FormatCase{"M", 4, Shown::numbers},
+                    FormatCase{"d", 2, Shown::absent}));
 
 TEST(UpdateDataPhase, WritesEveryNumberInItsNumberText) {
     Phase p;
@@ -144,6 +163,37 @@ TEST(DataScreenState, AChoiceFillsTheSingleBlockAtOnceAndLeavesTheRestForTheTick
     EXPECT_EQ(state.selectedValues.measureTexts[0], "230.5 V");
     EXPECT_EQ(state.phase3Values, DataPhase{});
     EXPECT_EQ(state.modeLetter, "S");
+}
+
+TEST(PhaseAbsent, OnlyPhases2And3OfASinglePhaseRecord) {
+    const Phases mono = historyOf(
+        "A,M,2301,52,15,1,1,1,1,1,1,60\nB,M,0,0,0,0,0,0,0,0,0,60\n"
+        "C,M,0,0,0,0,0,0,0,0,0,60\nT,M,2301,52,15,1,1,1,1,1,1,60\n");
+    EXPECT_FALSE(phaseAbsent(mono, 1));
+    EXPECT_TRUE(phaseAbsent(mono, 2));
+    EXPECT_TRUE(phaseAbsent(mono, 3));
+    EXPECT_FALSE(phaseAbsent(mono, 4)) << "the sum line is the meter's one phase";
+    EXPECT_EQ(changeTabsValues(mono, "Sum Phases").instantTexts[1], "1 W");
+    const Phases star = historyOf(test::starFrame);
+    const Phases delta = historyOf(test::deltaFrame);
+    for (int phase = 1; phase <= 3; ++phase) {
+        EXPECT_FALSE(phaseAbsent(star, phase));
+        EXPECT_FALSE(phaseAbsent(delta, phase));
+        EXPECT_FALSE(phaseAbsent(Phases{}, phase));
+    }
+}
+
+// A refresh that finds the records it was made from has nothing to redo.
+TEST(DataScreenState, ARefreshOnTheSameRecordsRedoesNothing) {
+    DataScreenState state;
+    Phases history = historyOf(test::starFrame);
+    EXPECT_TRUE(state.refresh(history));
+    EXPECT_FALSE(state.refresh(history));
+    saveThreePhasesData(history, test::bytesOf(test::deltaFrame));
+    EXPECT_TRUE(state.refresh(history));
+    EXPECT_EQ(state.modeLetter, "D");
+    saveThreePhasesData(history, test::bytesOf(test::deltaFrame));
+    EXPECT_FALSE(state.refresh(history)) << "the same values again";
 }
 
 TEST(ColumnCells, MeasureColumnsShowThreeRowsUnlessDelta) {

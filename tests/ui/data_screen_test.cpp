@@ -5,10 +5,13 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "acquisition/frame_parser.h"
 #include "bodies/data_blocks.h"
 #include "bodies/data_body.h"
 #include "frames_text.h"
+#include "my_home_page.h"
 #include "ui_style.h"
 #include "ui_test_environment.h"
 
@@ -23,6 +26,24 @@ const char* const deltaFrameText =
     "B,D,4000,48,20,1050,-380,1045,-385,950,-80,60\n"
     "C,D,4000,50,20,1100,-350,1090,-355,970,-79,60\n"
     "T,D,4000,150,20,3300,-1030,3275,-1050,2907,-237,60\n";
+
+const char* const singlePhaseFrame =
+    "A,M,2301,52,15,1,1,1,1,1,1,60\nB,M,0,0,0,0,0,0,0,0,0,60\n"
+    "C,M,0,0,0,0,0,0,0,0,0,60\nT,M,2301,52,15,1,1,1,1,1,1,60\n";
+
+// The darkest pixel a column paints: black text paints near 0, greyed text no darker than its
+// grey.
+int darkestGrey(const QWidget& screen, const QString& block, const char* name) {
+    auto* cells = screen.findChild<DataDisplay*>(block)->findChild<ColumnData*>(name);
+    const QImage image = cells->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
 
 QStringList column(const QWidget& screen, const QString& block, const char* name) {
     const auto* display = screen.findChild<DataDisplay*>(block);
@@ -39,15 +60,113 @@ class DataScreenTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void anEmptyHistoryShowsNoModeAndTheStartTexts() {
+    // Before any reading the screen says what to do, as the others do, in place of tables of
+    // start texts; the tables behind it hold those texts until the first reading.
+    void anEmptyHistoryShowsNoModeAndSaysWhatToDo() {
         const Phases history;
         DataBody screen(history);
+        screen.resize(1024, 544);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
         screen.tick();
         QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>"));
         QCOMPARE(screen.phaseList()->currentText(), QString("All Phases"));
+        QVERIFY(screen.emptyNoteLine()->isVisible());
+        QCOMPARE(screen.emptyNoteLine()->text(), QString(notConnectedNote));
+        QVERIFY(!screen.findChild<DataDisplay*>("Phase 1")->isVisible());
         QCOMPARE(column(screen, "Phase 1", "measure"), (QStringList{"0V", "0A", "0°"}));
         QCOMPARE(column(screen, "Sum Phases", "average"), (QStringList{"Average on Xs", "0", "0"}));
         QVERIFY(column(screen, "Sum Phases", "measure").isEmpty());
+        screen.setEmptyNote("Connected to /dev/ttyUSB0: waiting for the first frame");
+        QCOMPARE(screen.emptyNoteLine()->text(),
+                 QString("Connected to /dev/ttyUSB0: waiting for the first frame"));
+
+        Phases filled;
+        DataBody later(filled);
+        later.resize(1024, 544);
+        later.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&later));
+        store(filled, test::starFrameText);
+        later.tick();
+        test::settleLayout(later);
+        QVERIFY(!later.emptyNoteLine()->isVisible());
+        QVERIFY(later.findChild<DataDisplay*>("Phase 1")->isVisible());
+        QCOMPARE(column(later, "Phase 1", "measure").first(), QString("230.1 V"));
+        QVERIFY2(later.tableSizes().textPixels < 14,
+                 qPrintable(QString::number(later.tableSizes().textPixels)));
+    }
+
+    // The window's Data screen before a connect says what every screen says then.
+    void theWindowsDataScreenSaysNotConnected() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.chooseEntry(BodyKind::data);
+        auto* screen = qobject_cast<DataBody*>(page.currentBody());
+        QVERIFY(screen);
+        QCOMPARE(screen->emptyNoteLine()->text(), QString(notConnectedNote));
+        QVERIFY(!screen->emptyNoteLine()->isHidden());
+    }
+
+    // The values of a reading show as the poll stores it, not at the screen's next second:
+    // when the poll is over, the screen shows the newest reading already.
+    void aReadingShowsAsThePollStoresIt() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.chooseEntry(BodyKind::data);
+        env.connectPort();
+        QStringList shownAtPoll;
+        connect(&page, &MyHomePage::polled, &page, [&] {
+            if (!page.phases().phase1.empty() && shownAtPoll.isEmpty()) {
+                shownAtPoll = column(*page.currentBody(), "Phase 1", "measure");
+            }
+        });
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAtPoll.isEmpty(), test::eventTimeoutMs);
+        QCOMPARE(shownAtPoll, (QStringList{"230.1 V", "5.2 A", "345 °"}));
+    }
+
+    // A single-phase meter sends lines 2 and 3 too, filled with zeros: phases 2 and 3 show as
+    // absent, greyed dashes under the rows' own texts, never as measured zeros.
+    void singlePhaseWiringShowsPhases2And3Absent_data() {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1024, 544), QSize(1280, 664), QSize(1920, 1024)}) {
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+        }
+    }
+    void singlePhaseWiringShowsPhases2And3Absent() {
+        QFETCH(QSize, size);
+        Phases history;
+        store(history, singlePhaseFrame);
+        DataBody screen(history);
+        screen.resize(size);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        test::settleLayout(screen);
+        QCOMPARE(screen.modeLine()->text(), QString("<b>Mode : </b>Monophase"));
+        QCOMPARE(column(screen, "Phase 1", "measure"), (QStringList{"230.1 V", "5.2 A", "15 °"}));
+        QCOMPARE(column(screen, "Sum Phases", "instant").at(1), QString("1 W"));
+        for (const char* phase : {"Phase 2", "Phase 3"}) {
+            QCOMPARE(column(screen, phase, "legend").at(2).left(3), QString("(I") + phase[6]);
+            QCOMPARE(column(screen, phase, "measure"), (QStringList{"—", "—", "—"}));
+            QCOMPARE(column(screen, phase, "instant"),
+                     (QStringList{"Instantaneous", "—", "—", "—", "—"}));
+            QCOMPARE(column(screen, phase, "average"), (QStringList{"Average on — s", "—", "—"}));
+            QCOMPARE(column(screen, phase, "rowTitles").at(1), QString("Active Power"));
+            for (const char* part : {"measure", "instant", "average"}) {
+                const int darkest = darkestGrey(screen, phase, part);
+                QVERIFY2(darkest >= 120 && darkest < 200,
+                         qPrintable(QString("%1 %2: %3").arg(phase, part).arg(darkest)));
+            }
+        }
+        QVERIFY(darkestGrey(screen, "Phase 1", "measure") < 60);
+        QVERIFY(darkestGrey(screen, "Sum Phases", "instant") < 60);
+        test::saveScreenshot(screen, QString("data-mono-%1").arg(size.width()), size);
+
+        // Star frames after them: the same labels take numbers, in black again.
+        store(history, test::starFrameText);
+        screen.tick();
+        QCOMPARE(column(screen, "Phase 2", "measure"), (QStringList{"229.8 V", "4.8 A", "340 °"}));
+        QVERIFY(darkestGrey(screen, "Phase 2", "measure") < 60);
     }
 
     // The first paint shows what is known already, not the start texts for a second.
@@ -193,7 +312,8 @@ class DataScreenTest : public QObject {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("frame");
         for (const auto& [name, frame] :
-             {std::pair{"star", test::starFrameText}, std::pair{"delta", deltaFrameText}}) {
+             {std::pair{"star", test::starFrameText}, std::pair{"delta", deltaFrameText},
+              std::pair{"single-phase", singlePhaseFrame}}) {
             for (const QSize size : {QSize(1024, 544), QSize(1280, 664), QSize(1920, 1024)}) {
                 QTest::addRow("%s %dx%d", name, size.width(), size.height())
                     << size << QString(frame);

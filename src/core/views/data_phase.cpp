@@ -25,9 +25,38 @@ const PhaseList* listOf(const Phases& history, std::string_view choice, int& num
     return nullptr;
 }
 
+DataPhase absentDataPhase() {
+    const std::string dash(absentText);
+    DataPhase texts;
+    texts.measureTexts = {dash, dash, dash, dash, dash};
+    texts.instantTexts = {"Instantaneous", dash, dash, dash, dash};
+    texts.averageTexts = {"Average on " + dash + " s", dash, dash};
+    texts.absent = true;
+    return texts;
+}
+
+const PhaseList& phaseList(const Phases& history, int phase) {
+    return phase == 1 ? history.phase1 : phase == 2 ? history.phase2 : history.phase3;
+}
+
 }  // namespace
 
+bool singlePhaseWiring(std::string_view modeLetter) {
+    return modeLetter != "D" && modeLetter != "S";
+}
+
+bool phaseAbsent(const Phases& history, int phase) {
+    if (phase < 2 || phase > 3) {
+        return false;
+    }
+    const PhaseList& list = phaseList(history, phase);
+    return !list.empty() && singlePhaseWiring(list.back().mode);
+}
+
 DataPhase updateDataPhase(const Phase& record, int phaseNumber) {
+    if ((phaseNumber == 2 || phaseNumber == 3) && singlePhaseWiring(record.mode)) {
+        return absentDataPhase();
+    }
     DataPhase texts;
     texts.measureTexts = {withUnit(record.voltage, " V"), withUnit(record.current, " A"),
                           withUnit(record.angle, " \u00B0"), withUnit(record.deltaAngle, " \u00B0"),

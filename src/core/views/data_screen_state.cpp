@@ -2,10 +2,30 @@
 
 namespace kelvaro {
 
+namespace {
+
+std::array<std::optional<Phase>, 4> newestRecords(const Phases& history) {
+    std::array<std::optional<Phase>, 4> newest;
+    const PhaseList* lists[] = {&history.phase1, &history.phase2, &history.phase3, &history.sum};
+    for (std::size_t i = 0; i < newest.size(); ++i) {
+        if (!lists[i]->empty()) {
+            newest[i] = lists[i]->back();
+        }
+    }
+    return newest;
+}
+
+}  // namespace
+
 bool DataScreenState::refresh(const Phases& history) {
     if (disposed || history.phase1.empty()) {
         return false;
     }
+    auto newest = newestRecords(history);
+    if (newest == refreshedFrom_) {
+        return false;
+    }
+    refreshedFrom_ = std::move(newest);
     selectedValues = changeTabsValues(history, selectedPhase);
     selectedLegends = changeLegendNames(selectedPhase);
     modeLetter = history.phase1.at(static_cast<std::size_t>(history.lastIndex)).mode;

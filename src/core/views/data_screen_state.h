@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,13 +28,19 @@ struct DataScreenState {
     DataPhase sumValues;
     bool disposed = false;
 
-    // A refresh tick: nothing once disposed or while the history is empty; otherwise every
-    // block from the newest records. Answers whether anything was recomputed.
+    // A refresh: nothing once disposed, while the history is empty, or when the newest records
+    // are those of the last refresh; otherwise every block from the newest records. Answers
+    // whether anything was recomputed.
     bool refresh(const Phases& history);
 
     // A choice in the drop-down: the single block follows at once; the mode and the four-block
     // view wait for the next tick.
     void choose(const Phases& history, const std::string& choice);
+
+  private:
+    // The newest record of each list at the last refresh: the texts follow from them alone, so
+    // a refresh that finds the same ones has nothing to redo.
+    std::array<std::optional<Phase>, 4> refreshedFrom_;
 };
 
 // The rows a column of a block shows, and how.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "text/number_text.h"
+#include "views/data_phase.h"
 
 namespace kelvaro {
 
@@ -17,18 +18,22 @@ constexpr double currentLength = 110;
 constexpr double labelOffset = 10;
 
 struct PhasorSpec {
-    const char* label;
-    int phase;  // 1, 2 or 3
+    const char* label;      // in "V" mode
+    const char* lineLabel;  // in "U" mode: the line voltage the legend pairs with the phase
+    int phase;              // 1, 2 or 3
     bool current;
-    double baseAngle;
-    double offsetAngle;  // for a voltage; a current's is minus the measured angle
     std::uint32_t colour;
 };
 
 constexpr PhasorSpec phasorOrder[] = {
-    {"V1", 1, false, 0, 0, blue}, {"V3", 3, false, 0, 120, green}, {"V2", 2, false, 120, 120, red},
-    {"I1", 1, true, 0, 0, blue},  {"I3", 3, true, 120, 0, green},  {"I2", 2, true, 240, 0, red},
+    {"V1", "U12", 1, false, blue}, {"V3", "U32", 3, false, green}, {"V2", "U13", 2, false, red},
+    {"I1", "I1", 1, true, blue},   {"I3", "I3", 3, true, green},   {"I2", "I2", 2, true, red},
 };
+
+// The phase voltages' directions, whatever was measured: V1 0, V2 240, V3 120 degrees.
+double phaseVoltageDirection(int phase) {
+    return phase == 1 ? 0 : phase == 2 ? 240 : 120;
+}
 
 const PhaseList& listOf(const Phases& history, int phase) {
     return phase == 1 ? history.phase1 : phase == 2 ? history.phase2 : history.phase3;
@@ -44,9 +49,9 @@ double degreesOf(std::int64_t angle) {
     return static_cast<double>(rest < 0 ? rest + 360 : rest);
 }
 
-Phasor drawVector(CanvasPoint origin, double baseAngle, double offsetAngle, double length,
-                  std::uint32_t colour, const std::string& label) {
-    const double theta = (baseAngle + offsetAngle) * 3.14 / 180;
+Phasor drawVector(CanvasPoint origin, double direction, double length, std::uint32_t colour,
+                  const std::string& label) {
+    const double theta = direction * 3.14 / 180;
     const CanvasPoint end =
         changeCoordonneesRepere(length * std::cos(theta), length * std::sin(theta));
     Phasor phasor{label, colour, origin, end, std::nullopt};
@@ -54,6 +59,11 @@ Phasor drawVector(CanvasPoint origin, double baseAngle, double offsetAngle, doub
         phasor.labelCorner = CanvasPoint{end.x + labelOffset, end.y + labelOffset};
     }
     return phasor;
+}
+
+// A current is its phase voltage turned clockwise on the screen by its angle to it.
+double currentDirection(int phase, const Phase& newest) {
+    return phaseVoltageDirection(phase) - degreesOf(newest.angle);
 }
 
 }  // namespace
@@ -72,27 +82,37 @@ void FresnelShowFlags::toggle(std::string_view label) {
     flag = !flag;
 }
 
+// A current has one direction whatever it is referred to. With the line voltages ("U"), each
+// is drawn where the current's angle to it, as the legend prints it, puts it: the current turned
+// back by that angle. In a balanced delta this puts U12 30 degrees ahead of V1, U13 at -30 and
+// U32 at 90, as U12 = V1 - V2, U13 = V1 - V3 and U32 = V3 - V2 give.
 std::vector<Phasor> fresnelPhasors(const Phases& history, std::string_view voltageMode,
                                    const FresnelShowFlags& flags) {
     std::vector<Phasor> phasors;
     if (history.phase1.empty()) {
         return phasors;
     }
+    const bool lineVoltages = voltageMode == "U";
     const CanvasPoint origin = changeCoordonneesRepere(0, 0);
     for (const PhasorSpec& spec : phasorOrder) {
         const PhaseList& list = listOf(history, spec.phase);
-        if (!shown(flags, spec.phase) || (spec.current && list.empty())) {
+        const bool needsRecord = spec.current || lineVoltages;
+        if (!shown(flags, spec.phase) || (needsRecord && list.empty()) ||
+            phaseAbsent(history, spec.phase)) {
             continue;
         }
-        double offset = spec.offsetAngle;
-        double length = voltageLength;
         if (spec.current) {
+            phasors.push_back(drawVector(origin, currentDirection(spec.phase, list.back()),
+                                         currentLength, spec.colour, spec.label));
+        } else if (lineVoltages) {
             const Phase& newest = list.back();
-            offset = -degreesOf(voltageMode == "V" ? newest.angle : newest.deltaAngle);
-            length = currentLength;
+            phasors.push_back(drawVector(
+                origin, currentDirection(spec.phase, newest) + degreesOf(newest.deltaAngle),
+                voltageLength, spec.colour, spec.lineLabel));
+        } else {
+            phasors.push_back(drawVector(origin, phaseVoltageDirection(spec.phase), voltageLength,
+                                         spec.colour, spec.label));
         }
-        phasors.push_back(
-            drawVector(origin, spec.baseAngle, offset, length, spec.colour, spec.label));
     }
     return phasors;
 }
@@ -108,6 +128,10 @@ std::array<std::string, 3> fresnelLegendLines(const Phases& history, std::string
         const PhaseList& list = listOf(history, phase);
         if (list.empty()) {
             line += "no reading";  // a frame that failed after its first line
+            continue;
+        }
+        if (phaseAbsent(history, phase)) {
+            line += absentText;
             continue;
         }
         const Phase& p = list.back();

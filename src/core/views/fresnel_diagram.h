@@ -44,15 +44,17 @@ struct Phasor {
 inline constexpr double diagramSize = 500;
 
 // The phasors drawn, in drawing order (a later one on top): V1, V3, V2, then I1, I3, I2, each
-// only when its phase is shown and phase1 holds a record, a current also needing a record of
-// its own phase. A current turns from its voltage by the newest angle of its phase ("V":
-// angle, else deltaAngle), brought into 0..359 first; the angle factor is 3.14, not pi, as the
-// diagram has always been drawn.
+// only when its phase is shown, phase1 holds a record and the wiring has the phase, a current
+// also needing a record of its own phase. A current turns from its phase voltage by the newest
+// `angle` of its phase, brought into 0..359 first, in either mode. With "U" the voltages are
+// the line voltages U12, U32, U13 (in phase 1's, 3's, 2's colour), each at the current of its
+// phase turned back by that phase's `deltaAngle`, so that the angle drawn between them is the
+// one the legend prints. The angle factor is 3.14, not pi, as the diagram has always been drawn.
 std::vector<Phasor> fresnelPhasors(const Phases& history, std::string_view voltageMode,
                                    const FresnelShowFlags& flags);
 
 // "(I1,V1) : 30°, 1.5 A, 230.0 V" or, with "U", "(I1,U12) : -2°, 1.5 A, 400.25 V", from the
-// newest record of each phase.
+// newest record of each phase; "(I2,V2) : —" for a phase the wiring does not have.
 std::array<std::string, 3> fresnelLegendLines(const Phases& history, std::string_view voltageMode);
 
 // "V1 : " or, with "U", "U1 : ".

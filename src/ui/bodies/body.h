@@ -48,6 +48,9 @@ class Body : public QWidget {
         }
     }
     bool paused() const { return paused_; }
+    // A poll has just run: a screen that shows the newest reading takes it now, not up to a
+    // second later at its own refresh.
+    virtual void pollDone() {}
     // Whether the screen has a picture to save (charts, the diagram), and the asking for it.
     virtual bool savesImage() const { return false; }
     virtual void saveImage() {}

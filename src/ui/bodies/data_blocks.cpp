@@ -123,7 +123,7 @@ DataDisplay::DataDisplay(const QString& phaseName, const std::array<std::string,
                          const std::string& modeLetter, const DataPhase& phaseValues,
                          const std::array<std::string, 5>& rowTitles, const TableSizes& sizes,
                          QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), absent_(phaseValues.absent) {
     setObjectName(phaseName);
     const bool isDelta = modeLetter == "D";
     auto* layout = new QHBoxLayout(this);
@@ -154,6 +154,7 @@ DataDisplay::DataDisplay(const QString& phaseName, const std::array<std::string,
     average_ =
         addColumn("average", phaseValues.averageTexts, false, ColumnKind::power, "-0000 Var");
     layout->addStretch();
+    restyle();
 }
 
 void DataDisplay::setValues(const std::array<std::string, 5>& legendTexts,
@@ -164,12 +165,21 @@ void DataDisplay::setValues(const std::array<std::string, 5>& legendTexts,
     }
     instant_->setTexts(phaseValues.instantTexts);
     average_->setTexts(phaseValues.averageTexts);
+    if (phaseValues.absent != absent_) {
+        absent_ = phaseValues.absent;
+        restyle();
+    }
 }
 
 void DataDisplay::setStale(bool stale) {
+    stale_ = stale;
+    restyle();
+}
+
+void DataDisplay::restyle() {
     for (ColumnData* column : {measure_, instant_, average_}) {
         if (column != nullptr) {
-            column->setStale(stale);
+            column->setStale(stale_ || absent_);
         }
     }
 }

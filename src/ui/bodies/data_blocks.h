@@ -81,6 +81,11 @@ class DataDisplay : public QWidget {
     void setStale(bool stale);
 
   private:
+    // Values that are not live, and those of a phase the wiring does not have, are greyed.
+    void restyle();
+
+    bool stale_ = false;
+    bool absent_ = false;
     ColumnData* legend_ = nullptr;
     ColumnData* measure_ = nullptr;
     ColumnData* instant_ = nullptr;

@@ -22,6 +22,11 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
     tables_ = new QWidget;
     new QVBoxLayout(tables_);
     scroll_ = layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
+    // Before any reading there is nothing to tabulate: the screen says what to do instead, as
+    // the other screens do, in the scroll area's place.
+    emptyNote_ = emptyNoteLabel(this);
+    emptyNote_->setText(emptyNote());
+    static_cast<QBoxLayout*>(layout())->addWidget(emptyNote_, 1);
 
     connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
     refreshEverySecond();
@@ -60,15 +65,29 @@ void DataBody::redraw() {
     modeLine_->setText("<b>Mode : </b>" +
                        qtext(modeName(phases_, state_.modeLetter)).toHtmlEscaped());
     showChosenPhase(*phaseList_, qtext(state_.selectedPhase));
+    // Each is set, as a widget made under a hidden screen is shown with it unless hidden here.
+    const bool data = !phases_.phase1.empty();
+    const bool tablesAppear = data && scroll_->isHidden();
+    scroll_->setVisible(data);
+    emptyNote_->setVisible(!data);
 
     const std::string shape = state_.selectedPhase + (state_.modeLetter == "D" ? "/D" : "/-");
     if (shape == builtFor_) {
         setValuesInPlace();
+        if (tablesAppear) {
+            // The room was measured while the note stood in its place.
+            layout()->activate();
+            fitToRoom();
+        }
     } else {
         builtFor_ = shape;
         rebuildTables();
         fitToRoom();
     }
+}
+
+void DataBody::emptyNoteChanged() {
+    emptyNote_->setText(emptyNote());
 }
 
 void DataBody::resizeEvent(QResizeEvent* event) {

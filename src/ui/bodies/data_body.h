@@ -29,10 +29,16 @@ class DataBody : public Body {
     const DataScreenState& state() const { return state_; }
     QComboBox* phaseList() const { return phaseList_; }
     QLabel* modeLine() const { return modeLine_; }
+    // Said in place of the tables while there is no reading.
+    QLabel* emptyNoteLine() const { return emptyNote_; }
     // The text size the tables were last built with, chosen to fill the room they have.
     const TableSizes& tableSizes() const { return sizes_; }
 
+    // The values of a new reading show as it is stored, not at the next second.
+    void pollDone() override { tick(); }
+
   protected:
+    void emptyNoteChanged() override;
     void refresh() override;
     void restyleStale() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -53,6 +59,7 @@ class DataBody : public Body {
     QComboBox* phaseList_;
     QWidget* tables_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QLabel* emptyNote_ = nullptr;
     TableSizes sizes_;
     // What the tables were built for: the same choice and wiring only take new texts.
     std::string builtFor_;

@@ -47,7 +47,7 @@ QLabel* swatch(int phase, QWidget* parent) {
 
 // The diagram and, to its right, which colour is which phase: a picture read away from the
 // window has no legend beside it.
-QPixmap diagramWithColourKey(const QPixmap& diagram, const FresnelShowFlags& flags,
+QPixmap diagramWithColourKey(const QPixmap& diagram, const std::array<bool, 3>& drawn,
                              const QColor& ground, QFont font) {
     font.setPixelSize(16);
     const QFontMetrics metrics(font);
@@ -61,10 +61,9 @@ QPixmap diagramWithColourKey(const QPixmap& diagram, const FresnelShowFlags& fla
     QPainter painter(&picture);
     painter.drawPixmap(0, 0, diagram);
     painter.setFont(font);
-    const bool shown[] = {flags.showPhase1, flags.showPhase2, flags.showPhase3};
     int top = 0;
     for (int phase = 1; phase <= 3; ++phase) {
-        if (!shown[phase - 1]) {
+        if (!drawn[static_cast<std::size_t>(phase - 1)]) {
             continue;
         }
         const int x = logical.width() + gap;
@@ -254,6 +253,7 @@ void Fresnelbody::redraw() {
         boxTexts_[i]->showText(qtext(checkBoxRowText(voltageMode_, std::to_string(i + 1))));
         boxes_[i]->setChecked(shown[i]);
     }
+    restyleLegend();
     picture_->fitLegend();
 }
 
@@ -263,9 +263,14 @@ QImage Fresnelbody::image() {
         const auto lines = fresnelLegendLines(phases_, voltageMode_);
         legend.assign(lines.begin(), lines.end());
     }
-    return captionedPicture(diagramWithColourKey(diagram_->grab(), FresnelShowFlags::instance(),
-                                                 palette().window().color(), font()),
-                            *this, fresnelImageCaption(modeWord(), legend, newestReading()));
+    // The key names the phases drawn: neither one hidden nor one the wiring does not have.
+    const FresnelShowFlags& flags = FresnelShowFlags::instance();
+    const std::array<bool, 3> drawn = {flags.showPhase1,
+                                       flags.showPhase2 && !phaseAbsent(phases_, 2),
+                                       flags.showPhase3 && !phaseAbsent(phases_, 3)};
+    return captionedPicture(
+        diagramWithColourKey(diagram_->grab(), drawn, palette().window().color(), font()), *this,
+        fresnelImageCaption(modeWord(), legend, newestReading()));
 }
 
 // The wiring of the newest record, read at each use; empty before any.
@@ -288,11 +293,20 @@ void Fresnelbody::emptyNoteChanged() {
 }
 
 void Fresnelbody::restyleStale() {
-    const bool stale = this->stale();
-    QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, stale ? staleColor : QColor(Qt::black));
-    for (QLabel* line : legendLines_) {
-        line->setPalette(colors);
+    restyleLegend();
+}
+
+// Values that are not live, and the line of a phase the wiring does not have, are greyed.
+void Fresnelbody::restyleLegend() {
+    for (int phase = 1; phase <= 3; ++phase) {
+        QLabel* line = legendLine(phase);
+        const QColor colour =
+            stale() || phaseAbsent(phases_, phase) ? staleColor : QColor(Qt::black);
+        if (line->palette().color(QPalette::WindowText) != colour) {
+            QPalette colors = line->palette();
+            colors.setColor(QPalette::WindowText, colour);
+            line->setPalette(colors);
+        }
     }
 }
 

@@ -55,6 +55,7 @@ class Fresnelbody : public Body {
 
   private:
     void redraw();
+    void restyleLegend();
     void offerImage(QPoint at);
     std::string modeWord() const;
 

@@ -11,9 +11,10 @@ namespace kelvaro::ui {
 
 namespace {
 
-// Hairlines: a cosmetic pen of width 0 is one device pixel wide at any scale.
-QPen hairline(QColor colour) {
-    QPen pen(colour, 0);
+// One logical pixel wide: a hairline at 1x, and as many device pixels as the device has to a
+// logical one beyond, where a hairline is too thin to be seen.
+QPen phasorPen(QColor colour, qreal devicePixelRatio) {
+    QPen pen(colour, devicePixelRatio > 1 ? devicePixelRatio : 0);
     pen.setCosmetic(true);
     return pen;
 }
@@ -78,11 +79,12 @@ void FresnelDiagram::paintDiagram(QPainter& painter) const {
         painter.fillRect(line, Qt::black);
     }
 
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1;
     QFont font = painter.font();
     font.setPixelSize(labelPixelSize);
     painter.setFont(font);
     for (const Phasor& phasor : fresnelPhasors(phases_, voltageMode_, flags_)) {
-        painter.setPen(hairline(QColor::fromRgba(phasor.colour)));
+        painter.setPen(phasorPen(QColor::fromRgba(phasor.colour), ratio));
         painter.drawLine(point(phasor.start), point(phasor.end));
         if (phasor.labelCorner) {
             painter.setPen(Qt::black);

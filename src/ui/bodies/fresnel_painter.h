@@ -1,7 +1,7 @@
 // The Fresnel diagram's surface: a square (500 by 500 logical pixels at the window's default
-// size) with a black frame, and the phasors of the newest records drawn as hairlines with their
-// labels. The geometry scales with the square; the labels keep their size. A right click asks
-// the screen for its image menu.
+// size) with a black frame, and the phasors of the newest records drawn one logical pixel wide
+// with their labels. The geometry scales with the square; the labels keep their size. A right click
+// asks the screen for its image menu.
 #pragma once
 
 #include <QWidget>
