@@ -11,6 +11,7 @@
 
 #include "config/app_config.h"
 #include "errors.h"
+#include "keyboard_rules.h"
 #include "qt_text.h"
 #include "ui_style.h"
 
@@ -103,6 +104,11 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     periodRow->addStretch();
     layout->addLayout(periodRow);
     layout->addStretch();
+
+    // The speed's field, made as the list became editable, is last in the focus chain: what
+    // follows it on the screen follows it in the chain too, or Shift+Tab would go to it first.
+    chainTabOrder(QList<QWidget*>{speedList_->lineEdit(), connectButton_, disconnectButton_,
+                                  rescanButton_, periodField_});
 
     connect(portList_, &QComboBox::activated, this, &Connection::choosePort);
     connect(connectButton_, &QPushButton::clicked, this, &Connection::connectToPort);

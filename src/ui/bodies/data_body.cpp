@@ -22,6 +22,7 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
     tables_ = new QWidget;
     new QVBoxLayout(tables_);
     scroll_ = layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // every table shows whole: nothing to scroll to
 
     connect(phaseList_, &QComboBox::activated, this, &DataBody::choose);
     refreshEverySecond();
