@@ -75,8 +75,10 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       bodyFrame_(new QWidget(this)) {
     setWindowTitle(qtext(appTitle));
     resize(1280, 720);
-    // The smallest laptop screens: every screen still shows whole, with no scroll bar.
+    // The smallest laptop screens: every screen still shows whole, with no scroll bar. A screen
+    // of that size with a title bar on it has a little less room, which the fit then gives.
     setMinimumSize(1024, 600);
+    windowFit_ = new WindowFit(*this, minimumSize());
     setAcceptDrops(true);
     // Space and Return reach the focused control before the window's shortcuts.
     qApp->installEventFilter(new KeyboardRules(this));
