@@ -14,11 +14,14 @@
 
 #include <cmath>
 
+#include "about_box.h"
 #include "app_bar.h"
 #include "bodies/connection.h"
+#include "bodies/limits_dialog.h"
 #include "bodies/trends_view.h"
 #include "drawer.h"
 #include "my_home_page.h"
+#include "publish_dialog.h"
 #include "qt_text.h"
 #include "ui_style.h"
 #include "ui_test_environment.h"
@@ -80,6 +83,33 @@ QStringList walk(QWidget& start, Qt::KeyboardModifiers modifiers = Qt::NoModifie
         names << stopName(focus) + (focus->isVisible() ? "" : " (hidden)");
     }
     return names;
+}
+
+// The stops Tab reaches in the window, once round, from its focus (the first of them).
+QList<QWidget*> walkedStops(QWidget& window) {
+    QList<QWidget*> stops;
+    if (window.focusWidget() != nullptr) {
+        stops << window.focusWidget();
+    }
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window,
+                        Qt::Key_Tab);
+        QWidget* focus = window.focusWidget();
+        if (focus == nullptr || (!stops.isEmpty() && focus == stops.front())) {
+            break;
+        }
+        stops << focus;
+    }
+    return stops;
+}
+
+// Whether b comes after a as a page reads: on the same line further right, or on a line below.
+bool readsBefore(const QWidget& a, const QWidget& b) {
+    const QRect first(a.mapToGlobal(QPoint(0, 0)), a.size());
+    const QRect second(b.mapToGlobal(QPoint(0, 0)), b.size());
+    const bool sameLine =
+        second.center().y() >= first.top() && second.center().y() <= first.bottom();
+    return sameLine ? second.left() > first.left() : second.top() > first.top();
 }
 
 }  // namespace
@@ -226,6 +256,40 @@ class KeyboardTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!page.isVisible(), test::eventTimeoutMs);
         QVERIFY(!page.recording().recording());
         QVERIFY(QFileInfo(path).size() > 0);  // the header, kept
+    }
+
+    // Every dialog: Tab reaches each of its controls once, in the order they read, top to
+    // bottom and left to right; Shift+Tab goes back the same way.
+    void tabFollowsTheReadingOrderInEveryDialog() {
+        test::UiTestEnvironment env;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        LimitsDialog limits(QuantityLimits{}, &page);
+        PublishDialog* publish = page.askWhereToPublish();
+        AboutBox about(env.environment, &page);
+        const QList<std::pair<QString, QWidget*>> dialogs{
+            {"Limits", &limits}, {"Publish", publish}, {"About", &about}};
+        for (const auto& [name, dialog] : dialogs) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            test::settleLayout(*dialog);
+            const QList<QWidget*> stops = walkedStops(*dialog);
+            QVERIFY2(stops.size() >= 2, qPrintable(name));
+            for (qsizetype i = 1; i < stops.size(); ++i) {
+                QVERIFY2(readsBefore(*stops[i - 1], *stops[i]),
+                         qPrintable(name + ": " + stopName(stops[i - 1]) + " then " +
+                                    stopName(stops[i])));
+            }
+            QStringList forth;
+            for (const QWidget* stop : stops) {
+                forth << stopName(stop);
+            }
+            QStringList back = walk(*dialog, Qt::ShiftModifier);
+            std::reverse(back.begin(), back.end());
+            QCOMPARE(back, forth);
+            dialog->close();  // the Publish dialog goes with it
+        }
     }
 
     // Tab from the window's ground goes through the bar, then the screen, as they read; Shift+Tab
