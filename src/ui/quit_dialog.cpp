@@ -25,6 +25,7 @@ QuitDialog::QuitDialog(QWidget* parent, const QString& recordingNote)
     title->setFont(font);
     recordingNote_->setTextFormat(Qt::PlainText);
     recordingNote_->setWordWrap(true);
+    recordingNote_->setMinimumWidth(440);  // a few long lines rather than many short ones
     recordingNote_->setVisible(!recordingNote.isEmpty());
 
     makeOrange(*yes_);

@@ -149,6 +149,11 @@ class KeyboardTest : public QObject {
         }
         QVERIFY(env.selected.isConnected);
         QCOMPARE(page.appBar()->statusLine()->text().startsWith("Paused"), false);
+        // The focus goes from the button that went to the one that undoes it, and back.
+        QCOMPARE(QApplication::focusWidget(), connection->disconnectButton());
+        QTest::keyClick(connection->disconnectButton(), static_cast<Qt::Key>(key));
+        QVERIFY(!env.selected.isConnected);
+        QCOMPARE(QApplication::focusWidget(), connection->connectButton());
     }
 
     // Space pauses when the focus is on no control that takes it: the window's ground, a chart.

@@ -201,7 +201,12 @@ void Connection::connectToPort() {
         showError(QString("Cannot connect to %1: %2").arg(port, QString::fromUtf8(e.what())));
     }
     emit portChanged();
+    const bool keyboardOnConnect = connectButton_->hasFocus();
     redraw();
+    // The button pressed goes away: the focus goes to the one that undoes it, not further on.
+    if (keyboardOnConnect && disconnectButton_->isVisible()) {
+        disconnectButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Connection::disconnectPort() {
@@ -210,7 +215,11 @@ void Connection::disconnectPort() {
         controller_->disconnect();
     }
     emit portChanged();
+    const bool keyboardOnDisconnect = disconnectButton_->hasFocus();
     redraw();
+    if (keyboardOnDisconnect && connectButton_->isEnabled()) {
+        connectButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A speed that breaks the rule of the configuration file is refused with its words, and the
