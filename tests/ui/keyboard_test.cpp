@@ -17,9 +17,12 @@
 #include "about_box.h"
 #include "app_bar.h"
 #include "bodies/connection.h"
+#include "bodies/fresnel_body.h"
+#include "bodies/fresnel_painter.h"
 #include "bodies/limits_dialog.h"
 #include "bodies/trends_view.h"
 #include "drawer.h"
+#include "frames_text.h"
 #include "my_home_page.h"
 #include "publish_dialog.h"
 #include "qt_text.h"
@@ -361,6 +364,38 @@ class KeyboardTest : public QObject {
         page.drawer()->entryButton(BodyKind::data)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(page.drawer()->entryButton(BodyKind::data), Qt::Key_Return);
         QCOMPARE(page.currentBody()->kind(), BodyKind::data);
+    }
+
+    // The Fresnel screen's check boxes, drawn by the tool itself, take Space as any check box:
+    // it ticks or clears the box and leaves the window unpaused; Tab reaches the three. Last: the
+    // frame it reads stays in the process's trace, which the Debug screen shows.
+    void theFresnelCheckBoxesTakeSpace() {
+        test::UiTestEnvironment env;
+        env.selected.periodSeconds = 0;
+        MyHomePage page(env.environment);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        env.connectPort();
+        env.backend.log->incoming = test::starFrameText;
+        QTRY_VERIFY_WITH_TIMEOUT(!page.phases().phase1.empty(), test::eventTimeoutMs);
+        page.chooseEntry(BodyKind::fresnel);
+        auto* fresnel = qobject_cast<Fresnelbody*>(page.currentBody());
+        fresnel->tick();
+        test::settleLayout(page);
+        PhaseCheckBox* box = fresnel->checkBox(2);
+        QVERIFY(box->isVisible());
+        const bool before = box->isChecked();
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(box->isChecked(), !before);
+        QVERIFY(!page.pauseAction()->isChecked());
+        QTest::keyClick(box, Qt::Key_Space);  // as it was, for the tests after
+        QCOMPARE(box->isChecked(), before);
+
+        page.centralWidget()->setFocus();
+        const QStringList stops = walk(page);
+        QCOMPARE(stops.mid(0, 2), (QStringList{"Open the menu", "Pause"}));
+        QCOMPARE(stops.count("kelvaro::ui::PhaseCheckBox"), 3);
     }
 };
 
