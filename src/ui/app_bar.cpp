@@ -44,11 +44,15 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     drawerButton_->setIcon(drawerIcon());
     drawerButton_->setIconSize(QSize(24, 24));
     drawerButton_->setAutoRaise(true);
-    drawerButton_->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: the focus stays where the user works.
+    drawerButton_->setFocusPolicy(Qt::TabFocus);
     drawerButton_->setToolTip("Open the menu");
+    const QString ring = QString(" { border-color: %1; }").arg(focusMarkOnDarkColor.name());
     drawerButton_->setStyleSheet(
-        "QToolButton { border: none; padding: 8px; }"
-        "QToolButton:hover { background: rgba(255,255,255,40); }");
+        "QToolButton { border: 2px solid transparent; border-radius: 4px; padding: 6px; }"
+        "QToolButton:hover { background: rgba(255,255,255,40); }"
+        "QToolButton:focus" +
+        ring);
 
     QFont font = title_->font();
     font.setPixelSize(20);
@@ -70,13 +74,15 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     plain.setStyleStrategy(QFont::PreferNoShaping);
     status_->setFont(plain);
     layout->addWidget(status_, 1);
-    pauseButton_->setFocusPolicy(Qt::NoFocus);
+    pauseButton_->setFocusPolicy(Qt::TabFocus);
     pauseButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     pauseButton_->setStyleSheet(
         "QToolButton { color: white; border: 1px solid rgba(255,255,255,120); border-radius: 4px;"
         " padding: 4px 10px; }"
         "QToolButton:hover { background: rgba(255,255,255,40); }"
-        "QToolButton:checked { background: white; color: black; }");
+        "QToolButton:checked { background: white; color: black; }"
+        "QToolButton:focus { border: 2px solid white; padding: 3px 9px; }" +
+        QString("QToolButton:checked:focus { border-color: %1; }").arg(focusMarkColor.name()));
     pauseButton_->hide();
     layout->addWidget(pauseButton_);
     connect(drawerButton_, &QToolButton::clicked, this, &AppBar::drawerRequested);

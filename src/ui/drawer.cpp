@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -75,7 +76,6 @@ namespace {}  // namespace
 Drawer::Drawer(const QString& logoPath, QWidget* parent)
     : QWidget(parent), panel_(new QWidget(this)) {
     panel_->setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
     panel_->setFixedWidth(panelWidth);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,10 +89,11 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            "QPushButton { text-align: left; padding: 11px 24px; border: none; font-size: 15px;"
-            " color: black; }"
+            "QPushButton { text-align: left; padding: 9px 22px; border: 2px solid transparent;"
+            " font-size: 15px; color: black; }"
             "QPushButton:hover { background: #FFF1E0; }"
-            "QPushButton:checked { background: #FFE0B2; font-weight: bold; }");
+            "QPushButton:checked { background: #FFE0B2; font-weight: bold; }" +
+            focusRingRules("QPushButton"));
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this,
                 [this, kind = entry.kind] { emit entryChosen(kind); });
@@ -109,9 +110,10 @@ Drawer::Drawer(const QString& logoPath, QWidget* parent)
     about_->setFlat(true);
     about_->setCursor(Qt::PointingHandCursor);
     about_->setStyleSheet(
-        "QPushButton { text-align: left; padding: 11px 24px; border: none; font-size: 13px;"
-        " color: #555555; }"
-        "QPushButton:hover { background: #FFF1E0; }");
+        "QPushButton { text-align: left; padding: 9px 22px; border: 2px solid transparent;"
+        " font-size: 13px; color: #555555; }"
+        "QPushButton:hover { background: #FFF1E0; }" +
+        focusRingRules("QPushButton"));
     connect(about_, &QPushButton::clicked, this, [this] {
         close();
         emit aboutAsked();
@@ -135,9 +137,31 @@ void Drawer::open(BodyKind shown) {
         entries_[i]->setChecked(drawerEntries[i].kind == shown);
     }
     placePanel();
+    focusBefore_ = QApplication::focusWidget();
     show();
     raise();
-    setFocus();
+    entryButton(shown)->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab and Shift+Tab go round the panel: the screen beneath is not there while it is open.
+bool Drawer::focusNextPrevChild(bool next) {
+    QList<QWidget*> stops;
+    QWidget* widget = entries_.front();
+    do {
+        if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            stops << widget;
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != entries_.front());
+    if (stops.isEmpty()) {
+        return false;
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Drawer::keyPressEvent(QKeyEvent* event) {
@@ -149,7 +173,11 @@ void Drawer::keyPressEvent(QKeyEvent* event) {
 }
 
 void Drawer::close() {
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     hide();
+    if (hadFocus && focusBefore_) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool Drawer::eventFilter(QObject* watched, QEvent* event) {
@@ -207,10 +235,11 @@ void Drawer::showCommands(const QList<QAction*>& commands) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            "QPushButton { text-align: left; padding: 8px 24px; border: none; font-size: 14px;"
-            " color: black; }"
+            "QPushButton { text-align: left; padding: 6px 22px; border: 2px solid transparent;"
+            " font-size: 14px; color: black; }"
             "QPushButton:hover { background: #FFF1E0; }"
-            "QPushButton:disabled { color: #AAAAAA; }");
+            "QPushButton:disabled { color: #AAAAAA; }" +
+            focusRingRules("QPushButton"));
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         const auto follow = [button, action] {
             button->setText(action->text());
@@ -229,6 +258,15 @@ void Drawer::showCommands(const QList<QAction*>& commands) {
         connect(action, &QAction::triggered, this, [this] { close(); });
         commands_->addWidget(button);
     }
+    // Tab goes as the panel reads: the entries, the commands, then About at the foot.
+    QWidget* previous = entries_.back();
+    for (QPushButton* button : panel_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button != about_ && !std::ranges::count(entries_, button)) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    setTabOrder(previous, about_);
 }
 
 QStringList Drawer::shortcutTexts() const {

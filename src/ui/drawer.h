@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -39,6 +40,7 @@ class Drawer : public QWidget {
     void aboutAsked();
 
   protected:
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,6 +59,8 @@ class Drawer : public QWidget {
     QPushButton* about_ = nullptr;
     QVBoxLayout* commands_ = nullptr;
     QList<QLabel*> shortcuts_;
+    // Where the focus goes back to when the drawer closes.
+    QPointer<QWidget> focusBefore_;
 };
 
 }  // namespace kelvaro::ui

@@ -1,6 +1,7 @@
 #include "my_home_page.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -27,8 +28,11 @@
 #include "bodies/trends_body.h"
 #include "config/app_config.h"
 #include "drawer.h"
+#include "keyboard_rules.h"
 #include "qt_text.h"
 #include "quit_dialog.h"
+#include "text/utf8_path.h"
+#include "views/quit_texts.h"
 #include "views/review_texts.h"
 
 namespace kelvaro::ui {
@@ -71,9 +75,13 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
       bodyFrame_(new QWidget(this)) {
     setWindowTitle(qtext(appTitle));
     resize(1280, 720);
-    // The smallest laptop screens: every screen still shows whole, with no scroll bar.
+    // The smallest laptop screens: every screen still shows whole, with no scroll bar. A screen
+    // of that size with a title bar on it has a little less room, which the fit then gives.
     setMinimumSize(1024, 600);
+    windowFit_ = new WindowFit(*this, minimumSize());
     setAcceptDrops(true);
+    // Space and Return reach the focused control before the window's shortcuts.
+    qApp->installEventFilter(new KeyboardRules(this));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -84,6 +92,10 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     layout->addWidget(bodyFrame_, 1);
     new QVBoxLayout(bodyFrame_);
     setCentralWidget(central);
+    // The window's ground holds the focus at start and after a click on it, so that Space
+    // pauses there rather than pressing the first button of the window.
+    central->setFocusPolicy(Qt::ClickFocus);
+    central->setFocus(Qt::OtherFocusReason);
     drawer_ = new Drawer(qpath(environment_.asset("images/logoNorbelle.png")), central);
 
     makeActions();
@@ -153,6 +165,9 @@ MyHomePage::MyHomePage(const AppEnvironment& environment, QWidget* parent)
     statusTimer_->start(statusRefreshMs);
 
     chooseEntry(BodyKind::connection);
+    // Tab from the ground reads the window from the top: the bar, then the screen.
+    chainTabOrder(QList<QWidget*>{centralWidget(), appBar_->drawerButton(), appBar_->pauseButton(),
+                                  currentBody_});
     QTimer::singleShot(0, this, &MyHomePage::readJson);
     build();
 }
@@ -570,6 +585,9 @@ void MyHomePage::chooseEntry(BodyKind kind) {
 
 void MyHomePage::showFreshBody(BodyKind kind) {
     if (currentBody_ != nullptr) {
+        if (currentBody_->isAncestorOf(QApplication::focusWidget())) {
+            centralWidget()->setFocus(Qt::OtherFocusReason);
+        }
         currentBody_->aboutToLeave();
         bodyFrame_->layout()->removeWidget(currentBody_);
         delete currentBody_;
@@ -581,6 +599,7 @@ void MyHomePage::showFreshBody(BodyKind kind) {
         currentBody_->setPaused(true);
     }
     bodyFrame_->layout()->addWidget(currentBody_);
+    QWidget::setTabOrder(appBar_->pauseButton(), currentBody_);  // the screen after the bar
     showStatus();
     if (review_->review().active()) {
         showCursor();
@@ -653,7 +672,11 @@ void MyHomePage::closeEvent(QCloseEvent* event) {
     if (quitDialog_) {
         return;
     }
-    quitDialog_ = new QuitDialog(this);
+    QString recordingNote;
+    if (const ReadingsFile* file = recording_.file()) {
+        recordingNote = qtext(recordingAtQuitText(utf8Of(file->path().filename()), file->rows()));
+    }
+    quitDialog_ = new QuitDialog(this, recordingNote);
     quitDialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(quitDialog_, &QDialog::finished, this,
             [this](int result) { answerQuit(result == QDialog::Accepted); });
@@ -664,6 +687,8 @@ void MyHomePage::answerQuit(bool yes) {
     if (!yes) {
         return;
     }
+    // Every row is in the file already: the recording ends as the dialog says.
+    recording_.stop();
     if (environment_.selected.port) {
         environment_.selected.port->close();
     }

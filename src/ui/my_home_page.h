@@ -19,6 +19,7 @@
 #include "secret_store.h"
 #include "store/run_readings.h"
 #include "views/start_connection.h"
+#include "window_fit.h"
 #include "window_publishing.h"
 #include "window_recording.h"
 #include "window_review.h"
@@ -39,6 +40,11 @@ class MyHomePage : public QMainWindow {
     // Shows the screen of the entry: the same screen, state kept, when its kind is shown
     // already; otherwise a fresh one in place of the old.
     void chooseEntry(BodyKind kind);
+
+    // Fits the window's present size, frame and all, to the screen it is on; again once the
+    // window manager has framed it.
+    void fitToScreen() { windowFit_->fit(); }
+    const WindowFit& windowFit() const { return *windowFit_; }
 
     // Connects to the port used last time when it is there, and otherwise watches for it: an
     // unattended bench PC that restarts reads on without a click.
@@ -182,6 +188,7 @@ class MyHomePage : public QMainWindow {
     Drawer* drawer_;
     QPointer<QuitDialog> quitDialog_;
     QPointer<AboutBox> aboutBox_;
+    WindowFit* windowFit_;
     bool quitConfirmed_ = false;
 };
 

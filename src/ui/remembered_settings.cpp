@@ -1,8 +1,5 @@
 #include "remembered_settings.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 
 #include "config/app_config.h"
@@ -148,35 +145,11 @@ void applyBeforeWindow(const RememberedSettings& remembered, SerialportSelected&
     }
 }
 
-// Within the available area of the screen that holds the window's centre, or of the primary
-// one: no larger than it, and wholly on it.
-void fitToScreens(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    const QSize margins = frame.size() - window.size();
-    const QSize size =
-        window.size().boundedTo(available.size() - margins).expandedTo(window.minimumSize());
-    frame.setSize(size + margins);
-    frame.moveLeft(std::clamp(frame.left(), available.left(),
-                              std::max(available.left(), available.right() - frame.width() + 1)));
-    frame.moveTop(std::clamp(frame.top(), available.top(),
-                             std::max(available.top(), available.bottom() - frame.height() + 1)));
-    window.resize(size);
-    window.move(frame.topLeft());
-}
-
 void applyToWindow(const RememberedSettings& remembered, MyHomePage& page) {
     if (!remembered.geometry.isEmpty()) {
         page.restoreGeometry(remembered.geometry);
     }
-    fitToScreens(page);  // the first start's default size too, on a small laptop screen
+    page.fitToScreen();  // the first start's default size too, on a small laptop screen
     if (remembered.limits) {
         page.runLimits().setLimits(limitsOfText(*remembered.limits), page.runReadings().store());
     }

@@ -43,13 +43,21 @@ void configureMyApp(QApplication& app) {
     askForSansSerif();
 }
 
+QString focusRingRules(const QString& selector) {
+    const QString ring = QString(" { border-color: %1; }").arg(focusMarkColor.name());
+    return selector + ":focus" + ring + selector + ":default" + ring;
+}
+
+// The ring takes the place of the outer pixels of the orange, so that the button keeps its size
+// with or without it.
 void makeOrange(QPushButton& button) {
     button.setStyleSheet(
-        "QPushButton { background: #FF8801; color: white; border: none; border-radius: 4px;"
-        " padding: 8px 22px; font-weight: bold; }"
+        "QPushButton { background: #FF8801; color: white; border: 2px solid transparent;"
+        " border-radius: 4px; padding: 6px 20px; font-weight: bold; }"
         "QPushButton:hover { background: #FF9A2B; }"
         "QPushButton:pressed { background: #E07600; }"
-        "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }");
+        "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }" +
+        focusRingRules("QPushButton"));
 }
 
 }  // namespace kelvaro::ui

@@ -110,10 +110,11 @@ class RememberedSettingsTest : public QObject {
         MyHomePage nextPage(next.environment);
         applyToWindow(left, nextPage);
         QCOMPARE(nextPage.currentBody()->kind(), BodyKind::graphs);
-        // The size left, on the screens there are (the test's screen is smaller than a laptop's).
-        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
-        QCOMPARE(nextPage.size(),
-                 QSize(1100, 700).boundedTo(available).expandedTo(nextPage.minimumSize()));
+        // The size left, on the screens there are (the test's screen is smaller than a laptop's),
+        // with room for the frame that a window manager adds once the window is shown.
+        const QSize available =
+            QGuiApplication::primaryScreen()->availableGeometry().size().shrunkBy(estimatedFrame);
+        QCOMPARE(nextPage.size(), QSize(1100, 700).boundedTo(available));
         nextPage.chooseEntry(BodyKind::connection);
         const auto* connection = qobject_cast<Connection*>(nextPage.currentBody());
         QCOMPARE(connection->portList()->currentText(), QString("/dev/ttyUSB1"));
@@ -132,15 +133,15 @@ class RememberedSettingsTest : public QObject {
         MyHomePage nextPage(next.environment);
         applyToWindow(left, nextPage);
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(nextPage.size(), available.size().expandedTo(nextPage.minimumSize()));
+        const QSize room = available.size().shrunkBy(estimatedFrame);
+        QCOMPARE(nextPage.size(), room);
         QCOMPARE(nextPage.frameGeometry().topLeft(), available.topLeft());
 
         // The first start, with nothing stored, fits its default size to the screen too.
         test::UiTestEnvironment first;
         MyHomePage firstPage(first.environment);
         applyToWindow(RememberedSettings{}, firstPage);
-        QCOMPARE(firstPage.size(),
-                 QSize(1280, 720).boundedTo(available.size()).expandedTo(firstPage.minimumSize()));
+        QCOMPARE(firstPage.size(), QSize(1280, 720).boundedTo(room));
     }
 
     // A period longer than a day was typed by mistake: the first poll would not come for longer

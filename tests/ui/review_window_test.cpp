@@ -1,6 +1,7 @@
 // A recording opened in the window: every screen of measured values shows, for a reading of the
 // file, what it showed live for that reading; the timeline and its keys move through it; Esc goes
 // back to the device; a file that does not open is said and changes nothing.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cstring>
@@ -293,6 +295,25 @@ class ReviewWindowTest : public QObject {
         QCOMPARE(page.review().review().cursor(), 0u);
         QCOMPARE(view.cursorTime(), std::optional(unixSeconds(start)));
         QVERIFY(orangeAt(unixSeconds(start)));
+    }
+
+    // In review Space plays only where no control takes it: on a focused button it presses the
+    // button, on the window's ground it plays.
+    void spacePlaysOnlyWhereNoControlTakesIt() {
+        ReviewedTrace reviewed;
+        MyHomePage& page = reviewed.page;
+        QVERIFY(reviewed.opened);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QAbstractButton* menu = page.appBar()->drawerButton();
+        menu->setFocus(Qt::TabFocusReason);
+        QSignalSpy pressed(menu, &QAbstractButton::clicked);
+        QTest::keyClick(menu, Qt::Key_Space);
+        QCOMPARE(pressed.count(), 1);
+        QVERIFY(!page.review().review().playing());
+        page.drawer()->close();
+        page.centralWidget()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(page.centralWidget(), Qt::Key_Space);
+        QVERIFY(page.review().review().playing());
     }
 
     // Space plays from the first reading at the speed chosen, on the window's clock, and stops

@@ -11,6 +11,7 @@
 
 #include "config/app_config.h"
 #include "errors.h"
+#include "keyboard_rules.h"
 #include "qt_text.h"
 #include "ui_style.h"
 
@@ -104,6 +105,11 @@ Connection::Connection(const AppEnvironment& environment, QWidget* parent)
     layout->addLayout(periodRow);
     layout->addStretch();
 
+    // The speed's field, made as the list became editable, is last in the focus chain: what
+    // follows it on the screen follows it in the chain too, or Shift+Tab would go to it first.
+    chainTabOrder(QList<QWidget*>{speedList_->lineEdit(), connectButton_, disconnectButton_,
+                                  rescanButton_, periodField_});
+
     connect(portList_, &QComboBox::activated, this, &Connection::choosePort);
     connect(connectButton_, &QPushButton::clicked, this, &Connection::connectToPort);
     connect(disconnectButton_, &QPushButton::clicked, this, &Connection::disconnectPort);
@@ -195,7 +201,12 @@ void Connection::connectToPort() {
         showError(QString("Cannot connect to %1: %2").arg(port, QString::fromUtf8(e.what())));
     }
     emit portChanged();
+    const bool keyboardOnConnect = connectButton_->hasFocus();
     redraw();
+    // The button pressed goes away: the focus goes to the one that undoes it, not further on.
+    if (keyboardOnConnect && disconnectButton_->isVisible()) {
+        disconnectButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Connection::disconnectPort() {
@@ -204,7 +215,11 @@ void Connection::disconnectPort() {
         controller_->disconnect();
     }
     emit portChanged();
+    const bool keyboardOnDisconnect = disconnectButton_->hasFocus();
     redraw();
+    if (keyboardOnDisconnect && connectButton_->isEnabled()) {
+        connectButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A speed that breaks the rule of the configuration file is refused with its words, and the

@@ -22,6 +22,7 @@ DataBody::DataBody(const Phases& phases, QWidget* parent)
     tables_ = new QWidget;
     new QVBoxLayout(tables_);
     scroll_ = layOutUnderHeader(*this, modeLine_, phaseList_, tables_);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // every table shows whole: nothing to scroll to
     // Before any reading there is nothing to tabulate: the screen says what to do instead, as
     // the other screens do, in the scroll area's place.
     emptyNote_ = emptyNoteLabel(this);

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "bodies/body_parts.h"
+#include "keyboard_rules.h"
 #include "qt_text.h"
 #include "text/grouped_count.h"
 #include "ui_style.h"
@@ -102,6 +104,10 @@ DebugBody::DebugBody(const TempoData& trace, const Clock& clock, QWidget* parent
     layout->addWidget(rejectedLine_);
     layout->addWidget(rejectedToggle_, 0, Qt::AlignLeft);
     layout->addLayout(bottom);
+    chainTabOrder(QList<QWidget*>{choices_->button(static_cast<int>(TraceForm::timestamped)),
+                                  choices_->button(static_cast<int>(TraceForm::raw)), view_,
+                                  rejectedLine_, rejectedToggle_, saveButton(), cancelSaveButton(),
+                                  openFolderButton(), followButton_});
 
     refreshEverySecond();
     redraw();

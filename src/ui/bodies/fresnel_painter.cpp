@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "keyboard_rules.h"
 #include "ui_style.h"
 
 namespace kelvaro::ui {
@@ -118,6 +119,7 @@ void FresnelDiagram::contextMenuEvent(QContextMenuEvent* event) {
 PhaseCheckBox::PhaseCheckBox(QWidget* parent) : QWidget(parent) {
     setFixedSize(22, 22);
     setFocusPolicy(Qt::TabFocus);
+    markTakesSpace(*this);
     setCursor(Qt::PointingHandCursor);
 }
 

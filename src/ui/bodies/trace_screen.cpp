@@ -15,6 +15,7 @@
 
 #include "qt_text.h"
 #include "text/utf8_path.h"
+#include "ui_style.h"
 #include "views/csv_export.h"
 
 namespace kelvaro::ui {
@@ -60,8 +61,9 @@ TraceScreen::TraceScreen(const Clock& clock, QWidget* parent)
     saveButton_->setToolTip(qtext(saveButtonTooltip(pathOf(downloadsFolder()))));
     saveButton_->installEventFilter(this);
     saveButton_->setStyleSheet(
-        "QToolButton { background: #FF8801; border: none; border-radius: 28px; }"
-        "QToolButton:hover { background: #F57C00; }");
+        "QToolButton { background: #FF8801; border: 2px solid transparent; border-radius: 28px; }"
+        "QToolButton:hover { background: #F57C00; }" +
+        focusRingRules("QToolButton"));
     connect(saveButton_, &QToolButton::clicked, this, &TraceScreen::saveTrace);
     outcome_->setTextFormat(Qt::PlainText);
     outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);

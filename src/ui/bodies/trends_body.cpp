@@ -86,6 +86,7 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
     fourthChart_->addItems({"Reactive power", "Angle"});
     follow_->setToolTip("Follow the newest reading (End)");
     limitsButton_->setToolTip("Set low and high limits: each excursion beyond one is an event");
+    setTabOrder(saveImageButton_, view_);  // Tab reads the header before the charts under it
     auto* header = new QHBoxLayout;
     header->addWidget(new QLabel("Fourth chart:", this));
     header->addWidget(fourthChart_);
