@@ -523,7 +523,7 @@ ChartCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_
 }
 
 void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64_t high,
-                                const std::function<void(std::int64_t, std::int64_t)>& visit,
+                                const std::function<void(std::int64_t, std::int64_t, char)>& visit,
                                 const std::function<void()>& quiet) const {
     // A stretch without the value says nothing of it: neither a visit nor quiet.
     const auto within = [low, high](const SeriesSummary& summary) {
@@ -558,7 +558,7 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
             part.times(times);
             for (std::size_t i = 0; i < part.size(); ++i) {
                 if (const auto value = values.at(i)) {
-                    visit(times[i], *value);
+                    visit(times[i], *value, part.wiring(i));
                 }
             }
         }

@@ -8,9 +8,11 @@
 #include <cmath>
 
 #include "qt_text.h"
+#include "text/iso_time.h"
 #include "ui_style.h"
 #include "views/span_statistics.h"
 #include "views/time_ticks.h"
+#include "views/two_way_times.h"
 #include "views/value_ticks.h"
 
 namespace kelvaro::ui {
@@ -208,7 +210,10 @@ void TrendsView::recompute() {
     const std::vector<std::size_t> series = shownSeries();
     std::vector<TrendsCurve> curves;
     if (!series.empty()) {
-        curves = trendsCurves(*store_, series, span_.from(), span_.to(), width, 3 * framePeriod_);
+        curves = trendsCurves(*store_, series, span_.from(), span_.to(), width, 3 * framePeriod_,
+                              &columnTimes_);
+    } else {
+        columnTimes_.clear();
     }
     // In the charts' order, as shownSeries lists them.
     auto next = curves.begin();
@@ -512,68 +517,99 @@ std::optional<std::size_t> TrendsView::chartAt(QPoint point) const {
 
 namespace {
 
-// The point of the curve nearest the column, within a few pixels: zoomed in, the readings
-// stand apart and the pointer is rarely on one.
-const CurvePoint* nearestPoint(const TrendsCurve& curve, int column) {
-    constexpr int reach = 12;
+// The column nearest the pointer's that holds a reading of one of the chart's curves: zoomed in,
+// the readings stand apart and the pointer is rarely on one; nothing when no curve has any.
+std::optional<std::size_t> nearestColumn(const std::vector<TrendsCurve>& curves, int column) {
     const auto k = static_cast<std::size_t>(std::max(0, column));
-    const auto after =
-        std::lower_bound(curve.points.begin(), curve.points.end(), k,
+    std::optional<std::size_t> nearest;
+    const auto distance = [k](std::size_t c) { return c > k ? c - k : k - c; };
+    for (const TrendsCurve& curve : curves) {
+        const auto after =
+            std::lower_bound(curve.points.begin(), curve.points.end(), k,
+                             [](const CurvePoint& p, std::size_t c) { return p.column < c; });
+        for (const auto at : {after, after == curve.points.begin() ? after : std::prev(after)}) {
+            if (at != curve.points.end() &&
+                (!nearest || distance(at->column) < distance(*nearest) ||
+                 (distance(at->column) == distance(*nearest) && at->column < *nearest))) {
+                nearest = at->column;
+            }
+        }
+    }
+    return nearest;
+}
+
+const CurvePoint* pointAt(const TrendsCurve& curve, std::size_t column) {
+    const auto at =
+        std::lower_bound(curve.points.begin(), curve.points.end(), column,
                          [](const CurvePoint& p, std::size_t c) { return p.column < c; });
-    const CurvePoint* nearest = nullptr;
-    int distance = reach + 1;
-    if (after != curve.points.end()) {
-        nearest = &*after;
-        distance = static_cast<int>(after->column - k);
+    return at != curve.points.end() && at->column == column ? &*at : nullptr;
+}
+
+// The lines of the box, its first the time; when they stand taller than the room, the values
+// share lines, side by side, as few as it takes.
+QString boxText(const QStringList& lines, const QFontMetrics& metrics, int room) {
+    const int values = static_cast<int>(lines.size()) - 1;
+    for (int perLine = 1; perLine < std::max(1, values); ++perLine) {
+        const int rows = 1 + (values + perLine - 1) / perLine;
+        if (rows * metrics.lineSpacing() + 8 <= room) {
+            if (perLine == 1) {
+                return lines.join('\n');
+            }
+            QStringList joined{lines.front()};
+            for (int i = 0; i < values; i += perLine) {
+                joined.append(lines.mid(1 + i, perLine).join("    "));
+            }
+            return joined.join('\n');
+        }
     }
-    if (after != curve.points.begin() &&
-        static_cast<int>(k - std::prev(after)->column) < distance) {
-        nearest = &*std::prev(after);
-        distance = static_cast<int>(k - nearest->column);
-    }
-    return distance <= reach ? nearest : nullptr;
+    return values <= 1 ? lines.join('\n') : lines.front() + '\n' + lines.mid(1).join("    ");
 }
 
 }  // namespace
 
-// The time of the column, then each curve shown: its reading, or the column's minimum, mean
-// and maximum when it holds several.
-QString TrendsView::pointerText(std::size_t chart, int column) const {
-    const double secondsPerColumn =
-        static_cast<double>(span_.length()) / std::max(1, plots_[chart].width());
+// The time of the reading nearest the pointer, then each curve shown: its reading, or the
+// column's minimum, mean and maximum when it holds several; the time is that of what is said.
+QStringList TrendsView::pointerLines(std::size_t chart, int column) const {
     const std::size_t readingColumn = charts_[chart].column;
     const QString unit = qtext(charts_[chart].unit);
-    // The time of the column whose readings are said: the one under the pointer, or the
-    // nearest reading's.
-    int said = column;
-    QString values;
-    for (const TrendsCurve& curve : pictures_[chart].curves) {
-        const CurvePoint* point = nearestPoint(curve, column);
-        values += "\n" + qtext(keyOf(chart, curve.series).name) + "  ";
-        if (point == nullptr) {
-            values += "no reading";
-            continue;
+    const std::vector<TrendsCurve>& curves = pictures_[chart].curves;
+    const std::optional<std::size_t> said = nearestColumn(curves, column);
+    QStringList lines;
+    if (said && *said < columnTimes_.size() && columnTimes_[*said]) {
+        const TimeRange& times = *columnTimes_[*said];
+        QString when = qtext(dateTimeText(times.first));
+        if (times.last != times.first) {
+            when += " to " +
+                    qtext(withOffsetWhenTwoWays(
+                        clockText(localTimeOf(static_cast<std::time_t>(times.last))), times.last));
         }
-        said = static_cast<int>(point->column);
-        if (point->count == 1) {
-            values += qtext(readingValueText(point->mean, readingColumn)) + " " + unit;
+        lines.append(when);
+    } else {
+        // Nothing drawn in the chart: the time under the pointer.
+        lines.append(qtext(dateTimeText(
+            static_cast<std::int64_t>(std::floor(timeAt(plots_[chart].left() + column))))));
+    }
+    for (const TrendsCurve& curve : curves) {
+        QString line = qtext(keyOf(chart, curve.series).name) + "  ";
+        const CurvePoint* point = said ? pointAt(curve, *said) : nullptr;
+        if (point == nullptr) {
+            line += "no reading";
+        } else if (point->count == 1) {
+            line += qtext(readingValueText(point->mean, readingColumn)) + " " + unit;
         } else {
-            values +=
+            line +=
                 "min " + qtext(readingValueText(point->min, readingColumn)) + " · mean " +
                 QString::number(point->mean, 'f', readingColumnsInfo[readingColumn].decimals + 1) +
                 " · max " + qtext(readingValueText(point->max, readingColumn)) + " " + unit;
         }
+        lines.append(line);
     }
-    const auto start = static_cast<std::int64_t>(std::ceil(timeAt(plots_[chart].left() + said)));
-    QString text = qtext(dateTimeText(start));
-    if (secondsPerColumn >= 2) {
-        text += " + " + qtext(durationText(static_cast<std::int64_t>(secondsPerColumn)));
-    }
-    return text + values;
+    return lines;
 }
 
 // A line through every chart at the pointer, and a box of what lies under it in the chart it
-// is over, kept inside that chart.
+// is over, kept inside that chart: in a small window its values share lines, and what still
+// does not fit is cut at the chart's edge rather than laid over the next chart.
 void TrendsView::paintPointer(QPainter& painter) {
     if (!pointerShown_ || !pointer_) {
         return;
@@ -587,27 +623,27 @@ void TrendsView::paintPointer(QPainter& painter) {
         painter.drawLine(pointer_->x(), plot.top(), pointer_->x(), plot.bottom());
     }
     const QRect& plot = plots_[*chart];
-    const QString text = pointerText(*chart, pointer_->x() - plot.left());
     const QFontMetrics metrics = fontMetrics();
-    QRect box = metrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text)
+    const QString text =
+        boxText(pointerLines(*chart, pointer_->x() - plot.left()), metrics, plot.height());
+    QRect box = metrics.boundingRect(QRect(0, 0, 4000, 2000), Qt::AlignLeft | Qt::AlignTop, text)
                     .adjusted(-6, -4, 6, 4);
     box.moveTopLeft(*pointer_ + QPoint(14, 10));
     if (box.right() > plot.right()) {
         box.moveRight(pointer_->x() - 14);
     }
-    // Inside the chart; a box taller than a small window's chart stays inside the charts.
-    const QRect room =
-        box.height() <= plot.height() ? plot : QRect(plot.topLeft(), plots_.back().bottomRight());
-    box.moveBottom(std::min(box.bottom(), room.bottom()));
-    box.moveTop(std::max(box.top(), room.top()));
-    box.moveLeft(std::max(box.left(), room.left()));
+    box.moveBottom(std::min(box.bottom(), plot.bottom()));
+    box.moveTop(std::max(box.top(), plot.top()));
+    box.moveLeft(std::max(box.left(), plot.left()));
+    painter.save();
+    painter.setClipRect(plot);
     painter.setPen(QColor(0x9E, 0x9E, 0x9E));
     painter.setBrush(QColor(255, 255, 255, 235));
     painter.drawRect(box);
     painter.setPen(palette().windowText().color());
     painter.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, text);
-    painter.setBrush(Qt::NoBrush);
-    pointerBox_ = PaintedText{text, box};
+    painter.restore();
+    pointerBox_ = PaintedText{text, box.intersected(plot)};
 }
 
 TrendsView::Span TrendsView::dragSpan() const {

@@ -127,7 +127,7 @@ class TrendsView : public QWidget {
     void paintSpans(QPainter& painter);
     void paintPointer(QPainter& painter);
     void paintCursor(QPainter& painter);
-    QString pointerText(std::size_t chart, int column) const;
+    QStringList pointerLines(std::size_t chart, int column) const;
     Span dragSpan() const;
 
     const ReadingsStore* store_ = nullptr;
@@ -149,6 +149,8 @@ class TrendsView : public QWidget {
     // What the charts draw, made again when the span, the readings or the size change.
     bool dirty_ = true;
     std::array<ChartPicture, trendsChartCount> pictures_;
+    // The times of the earliest and the latest reading of each column.
+    std::vector<std::optional<TimeRange>> columnTimes_;
     Span drawnSpan_{0, 0};
 
     std::vector<PaintedText> timeLabels_;
