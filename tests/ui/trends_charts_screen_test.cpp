@@ -147,6 +147,7 @@ class TrendsChartsScreenTest : public QObject {
         refresh(body);
         TrendsView& view = *body.view();
         const QImage image = painted(view);
+        test::saveImageIfAsked(image, QString("trends-%1").arg(QTest::currentDataTag()));
         QCOMPARE(paintedLegend(view, 0), voltage);
         QCOMPARE(paintedLegend(view, 2), power);
         const QRgb phase2 = phaseColour(2);
@@ -196,6 +197,11 @@ class TrendsChartsScreenTest : public QObject {
                                  qPrintable(where + ": " + text));
                     }
                     QVERIFY2(plot.contains(view.pointerBox()->rect), qPrintable(where));
+                    if (y == plot.center().y()) {
+                        test::saveImageIfAsked(
+                            painted(view),
+                            QString("trends-pointer-%1-chart%2").arg(size.width()).arg(chart));
+                    }
                 }
             }
         }

@@ -446,7 +446,7 @@ const TrendsCurveKey& TrendsView::keyOf(std::size_t chart, std::size_t series) c
 }
 
 // Under the last chart, the labels of the round times, from the tick rightwards, each whole:
-// one that would not fit the width is left out, never cut.
+// one that would not fit the width, or would touch the one before, is left out, never cut.
 void TrendsView::paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& ticks) {
     const QFontMetrics metrics = fontMetrics();
     for (const TimeTick& tick : ticks) {
@@ -456,7 +456,9 @@ void TrendsView::paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& t
         const QString text = qtext(tick.label);
         const QRect bounds = metrics.boundingRect(QRect(x + 3, axisTop_ + 3, 1000, 1000),
                                                   Qt::AlignLeft | Qt::AlignTop, text);
-        if (bounds.right() > width() - 2) {
+        // A label with its offset, in the hour that autumn repeats, may reach the next tick's.
+        if (bounds.right() > width() - 2 ||
+            (!timeLabels_.empty() && bounds.left() <= timeLabels_.back().rect.right() + 4)) {
             continue;
         }
         painter.setPen(palette().windowText().color());
