@@ -65,6 +65,8 @@ struct WiredRun {
             readings.frameStored(records, localTimeOf(static_cast<std::time_t>(start + seconds)));
         }
     }
+    // No frame for that long: the device was unplugged.
+    void pause(std::int64_t count) { seconds += count; }
     std::int64_t timeAt(std::int64_t second) const { return start + second; }
 };
 
@@ -205,6 +207,30 @@ class TrendsChartsScreenTest : public QObject {
                 }
             }
         }
+    }
+
+    // In the middle of ten minutes without a frame, nothing is near: the box says the time
+    // under the pointer and no reading, rather than one from beyond the gap.
+    void thePointerBoxInAGapSaysNoReading() {
+        WiredRun run(test::starFrameText);
+        run.add(600);
+        run.pause(600);
+        run.add(600);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        TrendsView& view = *body.view();
+        painted(view);
+        const QRect plot = view.plotRect(0);
+        const int x = static_cast<int>(std::lround(view.xOf(run.timeAt(900))));
+        QTest::mouseMove(&view, QPoint(x, plot.center().y()));
+        painted(view);
+        QVERIFY(view.pointerBox());
+        const QStringList lines = view.pointerBox()->text.split('\n');
+        const std::int64_t under = static_cast<std::int64_t>(std::floor(view.timeAt(x)));
+        QCOMPARE(lines.front(), qtext(dateTimeText(under)));
+        QCOMPARE(lines.mid(1), (QStringList{"V1  no reading", "V2  no reading", "V3  no reading"}));
     }
 
     // Six seconds of readings fill the chart from its left edge to its right.

@@ -72,6 +72,12 @@ class ReadingsStore {
         const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to,
         std::size_t width, std::vector<std::optional<TimeRange>>* readingTimes = nullptr) const;
 
+    // The same into cells, whose room is used again: a chart redrawn every second then touches
+    // no fresh memory.
+    void columnsInto(const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to,
+                     std::size_t width, std::vector<std::vector<ChartCell>>& cells,
+                     std::vector<std::optional<TimeRange>>* readingTimes = nullptr) const;
+
     // Everything of one series over that span of times (to excluded).
     ChartCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
 

@@ -13,7 +13,9 @@ std::vector<TrendsCurve> trendsCurves(const ReadingsStore& store,
     std::vector<std::optional<TimeRange>> held;
     std::vector<std::optional<TimeRange>>& times = columnTimes != nullptr ? *columnTimes : held;
     times.clear();
-    const auto cells = store.columns(series, from, to, width, &times);
+    // Kept from one redraw to the next: the chart of a live run is made again every second.
+    static thread_local std::vector<std::vector<ChartCell>> cells;
+    store.columnsInto(series, from, to, width, cells, &times);
     const auto joinedTo = [&](std::size_t before, std::size_t after) {
         return times[after]->first - times[before]->last <= gapSeconds;
     };

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -20,6 +21,15 @@ namespace kelvaro::ui {
 namespace {
 
 constexpr int rightMargin = 14;
+
+// A pixel's line round the inside of rect, as four fills: a rectangle stroked with a pen costs
+// many times more.
+void frame(QPainter& painter, const QRect& rect, const QColor& colour) {
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), colour);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
+}
 constexpr int chartGap = 6;
 constexpr int swatchSide = 10;
 const QColor gridColour(0xE0, 0xE0, 0xE0);
@@ -233,7 +243,16 @@ void TrendsView::paintEvent(QPaintEvent*) {
     QElapsedTimer timer;
     timer.start();
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // The charts paint their own ground: filling under them too was a tenth of a redraw.
+    QRegion ground(rect());
+    if (drawsReadings()) {
+        for (const QRect& plot : plots_) {
+            ground -= plot;
+        }
+    }
+    for (const QRect& part : ground) {
+        painter.fillRect(part, palette().window());
+    }
     timeLabels_.clear();
     legendEntries_.clear();
     pointerBox_.reset();
@@ -275,10 +294,9 @@ void TrendsView::paintChart(QPainter& painter, std::size_t chart,
                             const std::vector<TimeTick>& ticks) {
     const QRect& plot = plots_[chart];
     painter.fillRect(plot, Qt::white);
-    painter.setPen(gridColour);
     for (const TimeTick& tick : ticks) {
         const int x = static_cast<int>(std::lround(xOf(static_cast<double>(tick.time))));
-        painter.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+        painter.fillRect(QRect(x, plot.top() + 1, 1, plot.height() - 2), gridColour);
     }
     paintValueAxis(painter, chart);
     paintLimits(painter, chart);
@@ -290,36 +308,29 @@ void TrendsView::paintChart(QPainter& painter, std::size_t chart,
         paintLine(painter, chart, curve);
     }
     painter.setClipping(false);
-    painter.setPen(QColor(0xBD, 0xBD, 0xBD));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    frame(painter, plot, QColor(0xBD, 0xBD, 0xBD));
     paintHeader(painter, chart);
 }
 
 // "Voltage (V)" in bold, then an entry a curve: its colour (hollow when hidden) and its name.
 void TrendsView::paintHeader(QPainter& painter, std::size_t chart) {
     const QRect& header = headers_[chart];
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
     painter.setPen(palette().windowText().color());
     const QString title = qtext(titleWithUnit(charts_[chart]));
-    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, title);
-    int x = header.left() + QFontMetrics(bold).horizontalAdvance(title) + 18;
-    painter.setFont(font());
-    const QFontMetrics metrics = fontMetrics();
+    int x = header.left() + drawTextLine(painter, header, Qt::AlignLeft, title, true) + 18;
     for (const TrendsCurveKey& key : charts_[chart].curves) {
         const QString name = qtext(key.name);
-        const QRect entry(x, header.top(), swatchSide + 4 + metrics.horizontalAdvance(name),
+        const QRect entry(x, header.top(), swatchSide + 4 + shapedText(name, false).width,
                           header.height());
         const QRect swatch(x, header.center().y() - swatchSide / 2, swatchSide, swatchSide);
         const bool shown = shows(key.series);
-        painter.setPen(colourOf(key));
-        painter.setBrush(shown ? QBrush(colourOf(key)) : Qt::NoBrush);
-        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        if (shown) {
+            painter.fillRect(swatch, colourOf(key));
+        } else {
+            frame(painter, swatch, colourOf(key));
+        }
         painter.setPen(shown ? palette().windowText().color() : QColor(0x9E, 0x9E, 0x9E));
-        painter.drawText(entry.adjusted(swatchSide + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         name);
+        drawTextLine(painter, entry.adjusted(swatchSide + 4, 0, 0, 0), Qt::AlignLeft, name, false);
         legendEntries_.emplace_back(key.series, entry);
         x = entry.right() + 14;
     }
@@ -342,8 +353,7 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
     const int decimals = decimalsOf(ticks);
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         const int y = static_cast<int>(std::lround(yOf(chart, ticks.values[i])));
-        painter.setPen(gridColour);
-        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.fillRect(QRect(plot.left(), y, plot.width(), 1), gridColour);
         QRect label(0, y - metrics.height() / 2, plot.left() - 6, metrics.height());
         label.moveTop(
             std::clamp(label.top(), headers_[chart].top(), plot.bottom() - label.height()));
@@ -352,8 +362,7 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
         }
         const QString text = QString::number(ticks.values[i], 'f', decimals);
         painter.setPen(palette().windowText().color());
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, text);
-        const int textWidth = metrics.horizontalAdvance(text);
+        const int textWidth = drawTextLine(painter, label, Qt::AlignRight, text, false);
         valueLabels_[chart].push_back(
             {text, QRect(label.right() - textWidth + 1, label.top(), textWidth, label.height())});
         lowestTop = label.top();
@@ -420,11 +429,12 @@ void TrendsView::paintLine(QPainter& painter, std::size_t chart, const TrendsCur
     QPolygonF line;
     const auto flush = [&] {
         if (line.size() == 1 || (sparse && !line.isEmpty())) {
-            painter.setBrush(colour);
+            const QImage& dot = dotOf(colour);
             for (const QPointF& point : line) {
-                painter.drawEllipse(point, 2.0, 2.0);
+                painter.drawImage(
+                    QPointF(std::floor(point.x()) - dotRadius, std::floor(point.y()) - dotRadius),
+                    dot);
             }
-            painter.setBrush(Qt::NoBrush);
         }
         if (line.size() > 1) {
             painter.drawPolyline(line);
@@ -440,6 +450,70 @@ void TrendsView::paintLine(QPainter& painter, std::size_t chart, const TrendsCur
     flush();
 }
 
+// The texts of the axes and legends, shaped once: shaping them again at every redraw of a live
+// run cost a fifth of it. Forgotten when the font changes, and when there are many.
+const TrendsView::ShapedText& TrendsView::shapedText(const QString& text, bool bold) const {
+    QHash<QString, ShapedText>& cache = shaped_[bold ? 1 : 0];
+    const auto found = cache.constFind(text);
+    if (found != cache.constEnd()) {
+        return *found;
+    }
+    if (cache.size() > 2000) {
+        cache.clear();
+    }
+    QFont shapedFont = font();
+    shapedFont.setBold(bold);
+    ShapedText shaped{QStaticText(text), QFontMetrics(shapedFont).horizontalAdvance(text)};
+    shaped.text.setTextFormat(Qt::PlainText);
+    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.text.prepare(QTransform(), shapedFont);
+    return *cache.insert(text, std::move(shaped));
+}
+
+// One line of text at the left or the right of rect, in its middle; its width.
+int TrendsView::drawTextLine(QPainter& painter, const QRect& rect, Qt::Alignment align,
+                             const QString& text, bool bold) const {
+    QFont wanted = font();
+    wanted.setBold(bold);
+    if (painter.font() != wanted) {
+        painter.setFont(wanted);
+    }
+    const ShapedText& shaped = shapedText(text, bold);
+    const int height = QFontMetrics(wanted).height();
+    const int x = (align & Qt::AlignRight) ? rect.right() + 1 - shaped.width : rect.left();
+    painter.drawStaticText(QPoint(x, rect.top() + (rect.height() - height) / 2), shaped.text);
+    return shaped.width;
+}
+
+void TrendsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (auto& cache : shaped_) {
+            cache.clear();
+        }
+    }
+}
+
+// A dot drawn once a colour and stamped: an ellipse a reading, each made into a path and filled,
+// cost more than all the rest of a chart of a young run.
+const QImage& TrendsView::dotOf(const QColor& colour) const {
+    const qreal ratio = devicePixelRatioF();
+    auto found = dots_.find(colour.rgba());
+    if (found == dots_.end() || found->second.devicePixelRatio() != ratio) {
+        const int side = 2 * dotRadius + 1;
+        QImage dot(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+        dot.setDevicePixelRatio(ratio);
+        dot.fill(Qt::transparent);
+        QPainter stamp(&dot);
+        stamp.setPen(QPen(colour, 0));
+        stamp.setBrush(colour);
+        stamp.drawEllipse(QPointF(dotRadius + 0.5, dotRadius + 0.5), 2.0, 2.0);
+        stamp.end();
+        found = dots_.insert_or_assign(colour.rgba(), std::move(dot)).first;
+    }
+    return found->second;
+}
+
 const TrendsCurveKey& TrendsView::keyOf(std::size_t chart, std::size_t series) const {
     return *std::find_if(charts_[chart].curves.begin(), charts_[chart].curves.end(),
                          [&](const TrendsCurveKey& k) { return k.series == series; });
@@ -451,18 +525,28 @@ void TrendsView::paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& t
     const QFontMetrics metrics = fontMetrics();
     for (const TimeTick& tick : ticks) {
         const int x = static_cast<int>(std::lround(xOf(static_cast<double>(tick.time))));
-        painter.setPen(QColor(0x75, 0x75, 0x75));
-        painter.drawLine(x, axisTop_, x, axisTop_ + 4);
+        painter.fillRect(QRect(x, axisTop_, 1, 5), QColor(0x75, 0x75, 0x75));
         const QString text = qtext(tick.label);
-        const QRect bounds = metrics.boundingRect(QRect(x + 3, axisTop_ + 3, 1000, 1000),
-                                                  Qt::AlignLeft | Qt::AlignTop, text);
+        const QStringList lines = text.split('\n');
+        int textWidth = 0;
+        for (const QString& line : lines) {
+            textWidth = std::max(textWidth, shapedText(line, false).width);
+        }
+        const QRect bounds(
+            x + 3, axisTop_ + 3, textWidth,
+            static_cast<int>(lines.size() - 1) * metrics.lineSpacing() + metrics.height());
         // A label with its offset, in the hour that autumn repeats, may reach the next tick's.
         if (bounds.right() > width() - 2 ||
             (!timeLabels_.empty() && bounds.left() <= timeLabels_.back().rect.right() + 4)) {
             continue;
         }
         painter.setPen(palette().windowText().color());
-        painter.drawText(bounds, Qt::AlignLeft | Qt::AlignTop, text);
+        for (int i = 0; i < lines.size(); ++i) {
+            drawTextLine(painter,
+                         QRect(bounds.left(), bounds.top() + i * metrics.lineSpacing(),
+                               bounds.width(), metrics.height()),
+                         Qt::AlignLeft, lines[i], false);
+        }
         timeLabels_.push_back({text, bounds});
     }
 }
@@ -571,14 +655,28 @@ QString boxText(const QStringList& lines, const QFontMetrics& metrics, int room)
 
 // The time of the reading nearest the pointer, then each curve shown: its reading, or the
 // column's minimum, mean and maximum when it holds several; the time is that of what is said.
+// In a gap, the pointer's time and no reading: a reading beyond the gap is not the one there.
 QStringList TrendsView::pointerLines(std::size_t chart, int column) const {
     const std::size_t readingColumn = charts_[chart].column;
     const QString unit = qtext(charts_[chart].unit);
     const std::vector<TrendsCurve>& curves = pictures_[chart].curves;
-    const std::optional<std::size_t> said = nearestColumn(curves, column);
+    const std::optional<std::size_t> nearest = nearestColumn(curves, column);
+    // In a gap, where no frame came for more than three frame periods, nothing is near.
+    const double pointerTime = timeAt(plots_[chart].left() + column);
+    const auto isNear = [&](std::size_t k) {
+        if (k >= columnTimes_.size() || !columnTimes_[k]) {
+            return false;
+        }
+        const TimeRange& times = *columnTimes_[k];
+        const double away = std::min(std::abs(pointerTime - static_cast<double>(times.first)),
+                                     std::abs(pointerTime - static_cast<double>(times.last)));
+        return static_cast<int>(k) == column || away <= 3.0 * static_cast<double>(framePeriod_);
+    };
+    const bool found = nearest.has_value() && isNear(*nearest);
+    const std::size_t said = found ? *nearest : 0;
     QStringList lines;
-    if (said && *said < columnTimes_.size() && columnTimes_[*said]) {
-        const TimeRange& times = *columnTimes_[*said];
+    if (found) {
+        const TimeRange& times = *columnTimes_[said];
         QString when = qtext(dateTimeText(times.first));
         if (times.last != times.first) {
             when += " to " +
@@ -587,13 +685,12 @@ QStringList TrendsView::pointerLines(std::size_t chart, int column) const {
         }
         lines.append(when);
     } else {
-        // Nothing drawn in the chart: the time under the pointer.
-        lines.append(qtext(dateTimeText(
-            static_cast<std::int64_t>(std::floor(timeAt(plots_[chart].left() + column))))));
+        // Nothing near: the time under the pointer.
+        lines.append(qtext(dateTimeText(static_cast<std::int64_t>(std::floor(pointerTime)))));
     }
     for (const TrendsCurve& curve : curves) {
         QString line = qtext(keyOf(chart, curve.series).name) + "  ";
-        const CurvePoint* point = said ? pointAt(curve, *said) : nullptr;
+        const CurvePoint* point = found ? pointAt(curve, said) : nullptr;
         if (point == nullptr) {
             line += "no reading";
         } else if (point->count == 1) {
