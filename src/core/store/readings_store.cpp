@@ -452,10 +452,21 @@ void ReadingsStore::columnsInto(const std::vector<std::size_t>& series, std::int
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const Run& run = runs_[r];
         const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
-        // Column k starts at the first whole second t with (t - from) * n >= k * span.
+        // Column k starts at the first whole second t with (t - from) * n >= k * span. The place
+        // found for a column is that of every later one whose start comes no later than the
+        // reading there: wider than its readings, the chart searches once a reading, not once a
+        // column.
+        const std::size_t endChunk = holdsPending ? chunkCount() : run.endChunk;
+        std::optional<std::int64_t> placedTime;
         for (std::size_t k = 0; k <= width; ++k) {
             const auto boundary = from + (static_cast<std::int64_t>(k) * span + n - 1) / n;
+            if (k > 0 && (!placedTime || boundary <= *placedTime)) {
+                places[k] = places[k - 1];
+                continue;
+            }
             places[k] = firstAtOrAfter(run, holdsPending, boundary);
+            placedTime =
+                places[k].chunk < endChunk ? std::optional(timeAt(places[k])) : std::nullopt;
         }
         const HeldRecords held = heldRecords(recordsRead(places));
         if (readingTimes != nullptr) {
