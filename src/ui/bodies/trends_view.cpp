@@ -738,7 +738,7 @@ void TrendsView::paintPointer(QPainter& painter) {
     painter.setClipRect(plot);
     painter.setPen(QColor(0x9E, 0x9E, 0x9E));
     painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRect(box);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));  // the pen draws on the inside edges
     painter.setPen(palette().windowText().color());
     painter.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, text);
     painter.restore();
