@@ -3,26 +3,34 @@
 # same stream: two simulated devices alike, a frame a second each, one read by the window and
 # one by CuteCom, on a virtual display.
 #   bench/window-cpu.sh [SECONDS [RUNS [SCREEN...]]]   (60 s, 5 runs, every screen)
-# Each run measures every screen in turn, CuteCom's share being taken over the same seconds;
-# the summary gives each screen's median share and its median ratio to CuteCom's. Each screen
-# is measured in its steady state, once its history of 21 readings is full (WARMUP=25 s after
-# the window starts, by default), as a screen is seen for hours.
+# SCREEN: connection, data, graphs, fresnel, debug or trends (live, following the newest
+# reading). Each run measures every screen in turn, CuteCom's share being taken over the same
+# seconds; the summary gives each screen's median share and its median ratio to CuteCom's,
+# which should be 0.5 at most. Each screen is measured in its steady state, once its history of
+# 21 readings is full (WARMUP=25 s after the window starts, by default), as a screen is seen for
+# hours. The virtual display is :97, or DISPLAY_NUMBER's.
 # CuteCom sets the modem lines of the port it opens, which a pseudo-terminal refuses: a small
 # preloaded library (libkelvaro_modem_lines_shim.so) grants them.
 set -euo pipefail
+usage() { sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+if [ "${1:-}" = --help ]; then
+    usage
+    exit 0
+fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 warmup=${WARMUP:-25}
 runs=${2:-5}
 shift $(($# < 2 ? $# : 2))
 screens=("$@")
-[ ${#screens[@]} -gt 0 ] || screens=(connection data graphs fresnel debug)
+[ ${#screens[@]} -gt 0 ] || screens=(connection data graphs fresnel debug trends)
 command -v cutecom >/dev/null || { echo "window-cpu: install cutecom (apt-get install cutecom)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=:97
+display=${DISPLAY_NUMBER:-97}
+export DISPLAY=":$display"
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 >/dev/null 2>&1 &
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X97 ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 start_simulator() {
     "$root/build/bin/kelvaro-sim" --pty --link "$1" --period-ms 1000 >/dev/null &

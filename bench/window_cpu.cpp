@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: kelvaro_window_cpu PORT SCREEN SECONDS [PERIOD [WARM-UP]]\n"
-    "  SCREEN: connection, data, graphs, fresnel or debug; PERIOD: the polling period in\n"
+    "  SCREEN: connection, data, graphs, fresnel, debug or trends; PERIOD: the polling period in\n"
     "  seconds (1 by default); WARM-UP: the seconds before the measure starts (25 by default:\n"
     "  the screens' history of 21 readings is full, and what is measured is the steady state).\n"
     "  Prints the share of a core used, then the frames the trace journal kept, with the\n"

@@ -13,6 +13,7 @@
 
 #include "files/whole_save.h"
 #include "qt_text.h"
+#include "views/image_captions.h"
 
 namespace kelvaro::ui {
 
@@ -97,6 +98,12 @@ void askAndSaveImage(QWidget& parent, const QImage& image, const QString& fileNa
         return;
     }
     lastFolder() = QFileInfo(path).absolutePath();
+    // Said as the window's other saves say it, without holding the window.
+    auto* box = new QMessageBox(QMessageBox::Information, "Save image",
+                                qtext(imageSavedText(QDir::toNativeSeparators(path).toStdString())),
+                                QMessageBox::Close, &parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace kelvaro::ui

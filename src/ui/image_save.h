@@ -31,7 +31,7 @@ std::optional<QString> saveImage(const QImage& image, const QString& path);
 // saved last.
 QString imageFolder();
 
-// Asks where to save under the offered name, saves, and says why when it could not.
+// Asks where to save under the offered name, saves, and says where it went, or why it could not.
 void askAndSaveImage(QWidget& parent, const QImage& image, const QString& fileName);
 
 }  // namespace kelvaro::ui

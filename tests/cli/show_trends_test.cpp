@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "acquisition/frame_parser.h"
+#include "frames_text.h"
 #include "temporary_folder.h"
 #include "text/iso_time.h"
 #include "text/timestamp.h"
@@ -82,6 +84,21 @@ TEST_F(ShowTrends, ReadsTheFramesOfATraceCsv) {
         << run.err;
 }
 
+// Each line voltage under the name the Data screen gives it: phase 2's record holds U13.
+TEST_F(ShowTrends, NamesTheLineVoltagesAsTheScreensDo) {
+    const std::string_view text = test::deltaFrameText;
+    FrameRecords records{};
+    decodeFrame({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, records);
+    const std::string rows = readingsRows(records, LocalTime{2026, 12, 17, 14, 0, 0, 60});
+    const Shown run = showTrends({"--width", "1", "--columns", "line_voltage_V", file(rows)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& series : run.document["series"]) {
+        names.push_back(series["name"]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"U12", "U13", "U32", "ΣU"}));
+}
+
 TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
     const std::string path =
         file(frame("2026-12-17T14:00:00+01:00", "230.1", "1000", "230.0", "3000") +
@@ -100,6 +117,8 @@ TEST_F(ShowTrends, ReducesEachColumnOfTheSpanExactly) {
     EXPECT_EQ(voltage1["phase"], "phase1");
     EXPECT_EQ(voltage1["column"], "voltage_V");
     EXPECT_EQ(voltage1["unit"], "V");
+    EXPECT_EQ(voltage1["name"], "V1");
+    EXPECT_EQ(doc["series"][7]["name"], "ΣP");
     EXPECT_EQ(voltage1["columns"][0],
               nlohmann::json::parse(R"({"min": 230.1, "mean": 230.25, "max": 230.4, "count": 2})"));
     EXPECT_EQ(voltage1["columns"][1],

@@ -163,6 +163,14 @@ TEST(LimitEvents, ACaseWorkedByHand) {
     EXPECT_EQ(eventText(events[1]),
               "phase1 voltage_V below its low limit from 2026-12-17 13:00:03 to 13:00:05 (2 s), "
               "down to 205.5 V");
+    // One reading beyond: no length the readings can tell, so the count is said.
+    EXPECT_EQ(eventText(events[2]),
+              "phase1 voltage_V below its low limit at 2026-12-17 13:00:07 (1 reading), "
+              "down to 200.0 V");
+    // Phase 2's record holds the line voltage between phases 1 and 3.
+    EXPECT_EQ(eventText(LimitEvent{seriesIndex({1, 3}), true, t0, t0 + 60, 420.0}),
+              "phase2 line_voltage_V (U13) above its high limit from 2026-12-17 13:00:00 to "
+              "13:01:00 (1 min 0 s), up to 420.0 V");
     unsetenv("TZ");
     tzset();
 #endif

@@ -106,12 +106,16 @@ TEST_P(ReadingsStoreTest, EveryColumnEqualsThePlainReduction) {
     };
     const std::vector<std::size_t> series = {seriesIndex({0, 0}), seriesIndex({1, 5}),
                                              seriesIndex({3, 9})};
+    // Cells used again from one span to the next, wider or narrower, hold the same as new ones.
+    std::vector<std::vector<ChartCell>> reused;
     for (const Span& span : spans) {
         if (span.to <= span.from) {
             continue;  // a span too short for this timeline
         }
         std::vector<std::optional<TimeRange>> times;
         const auto cells = store.columns(series, span.from, span.to, span.width, &times);
+        store.columnsInto(series, span.from, span.to, span.width, reused);
+        EXPECT_EQ(reused, cells) << timeline.name;
         // Each column's earliest and latest reading, of any series.
         std::vector<std::optional<TimeRange>> walked(span.width);
         for (const StoredReading& kept : readings) {

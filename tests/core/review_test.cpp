@@ -4,6 +4,7 @@
 
 #include "temporary_folder.h"
 #include "text/iso_time.h"
+#include "time_zone.h"
 #include "views/review_cursor.h"
 #include "views/review_texts.h"
 #include "views/timeline_coverage.h"
@@ -90,11 +91,21 @@ TEST_F(ReviewCursorTest, TheTimelineLeavesOnlyTheGapEmpty) {
                                          false, false, false, false, true}));
 }
 
+// Kept under UTC, read in Paris: the machine's time, as the charts say it; in the hour that
+// autumn repeats, with the offset.
+TEST(ReviewTexts, TheCursorIsSaidInTheMachinesZone) {
+    KELVARO_IN_TIME_ZONE("Europe/Paris");
+    EXPECT_EQ(reviewTitle("kelvaroData-2026-12-17 09.14.csv", LocalTime{2026, 12, 17, 14, 3, 7, 60},
+                          1204, 86'400),
+              "kelvaroData-2026-12-17 09.14.csv \u00B7 2026-12-17 14:03:07, reading 1,204 of "
+              "86,400");
+    EXPECT_EQ(reviewTitle("run.ktrace", LocalTime{2026, 12, 17, 13, 41, 2, 0}, 1, 2),
+              "run.ktrace \u00B7 2026-12-17 14:41:02, reading 1 of 2");
+    EXPECT_EQ(reviewTitle("run.ktrace", LocalTime{2026, 10, 25, 1, 30, 0, 0}, 1, 2),
+              "run.ktrace \u00B7 2026-10-25 02:30:00 +01:00, reading 1 of 2");
+}
+
 TEST(ReviewTexts, SayTheFileTheCursorAndTheLiveStatus) {
-    const LocalTime at{2026, 12, 17, 14, 3, 7, 60};
-    EXPECT_EQ(
-        reviewTitle("kelvaroData-2026-12-17 09.14.csv", at, 1204, 86'400),
-        "kelvaroData-2026-12-17 09.14.csv \u00B7 2026-12-17 14:03:07, reading 1,204 of 86,400");
     EXPECT_EQ(liveStatus("Connected to /dev/ttyACM0"), "live: Connected to /dev/ttyACM0");
     EXPECT_EQ(openingText("run.csv", 12'345), "Opening run.csv\u2026 12,345 readings read");
     EXPECT_EQ(openingText("run.csv", 1), "Opening run.csv\u2026 1 reading read");

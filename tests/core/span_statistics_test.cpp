@@ -69,6 +69,18 @@ TEST(SpanStatistics, TheCopiedTextSaysTheSpanAndEachCurve) {
               "phase1 voltage_V: min 230.0 V at 2026-12-17 13:00:00, max 231.0 V at "
               "2026-12-17 14:02:05, mean 230.50 V (2 readings)\n"
               "phase1 active_energy_Wh: change 1234 Wh\n");
+    // A line voltage says which it is, as the legend names it: phase 2's record holds U13.
+    test::TemporaryFolder deltaFolder;
+    ReadingsStore delta(deltaFolder / "run.readings");
+    StoredReading reading;
+    reading.time = t0;
+    reading.wiring = 'D';
+    reading.values[seriesIndex({1, 3})] = 4003;
+    delta.append(reading);
+    EXPECT_EQ(statisticsText(spanStatistics(delta, {seriesIndex({1, 3})}, t0, t0 + 1)),
+              "Span 2026-12-17 13:00:00 to 2026-12-17 13:00:01 (1 s)\n"
+              "phase2 line_voltage_V (U13): min 400.3 V at 2026-12-17 13:00:00, max 400.3 V at "
+              "2026-12-17 13:00:00, mean 400.30 V (1 reading)\n");
     unsetenv("TZ");
     tzset();
 }

@@ -102,7 +102,9 @@ TEST(TimeTicks, LabelsAcrossTheChangesOfParis) {
          timeTicks(at(2026, 10, 25, 1, 0, 120), at(2026, 10, 25, 4, 0, 60), 400)) {
         labels.push_back(tick.label);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"01:00\n2026-10-25", "02:00", "02:00", "03:00"}));
+    // The repeated hour reads one way only with its offset.
+    EXPECT_EQ(labels, (std::vector<std::string>{"01:00\n2026-10-25", "02:00 +02:00", "02:00 +01:00",
+                                                "03:00"}));
     labels.clear();
     for (const auto& tick : timeTicks(parisDay - 20, parisDay + 20, 400)) {
         labels.push_back(tick.label);
@@ -256,12 +258,13 @@ TEST(TimeTicks, AChangeBringsNoTickWithinAHundredPixels) {
         std::vector<std::string> labels;
         std::vector<std::int64_t> times;  // of the first ticks
     } cases[] = {
-        // Autumn, 2 h apart: 02:00 once, the second an hour after the first.
+        // Autumn, 2 h apart: 02:00 once, the second an hour after the first, with the offset
+        // that tells which 02:00 it is.
         {"Europe/Paris",
          at(2026, 10, 24, 21, 0, 120),
          at(2026, 10, 25, 9, 0, 60),
          650,
-         {"22:00\n2026-10-24", "00:00\n2026-10-25", "02:00", "04:00", "06:00", "08:00"},
+         {"22:00\n2026-10-24", "00:00\n2026-10-25", "02:00 +02:00", "04:00", "06:00", "08:00"},
          {at(2026, 10, 24, 22, 0, 120), at(2026, 10, 25, 0, 0, 120), at(2026, 10, 25, 2, 0, 120),
           at(2026, 10, 25, 4, 0, 60)}},
         // Spring, 3 h apart: 03:00 is two hours after midnight.

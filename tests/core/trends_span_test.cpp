@@ -64,7 +64,14 @@ TEST(TrendsSpan, AShortSpanIsWidenedAroundItsMiddle) {
     expectSpan(span, {3590, 3600, true}, "at the end: following");
     TrendsSpan young;
     young.runIs(50, 53);
-    expectSpan(young, {43, 53, true}, "a run of three seconds ends at its end");
+    expectSpan(young, {50, 53, true}, "a run of three seconds fills the chart");
+    young.zoom(0.1, 0.5);
+    expectSpan(young, {50, 53, true}, "and stays whole when zoomed in");
+    young.runIs(50, 56);
+    expectSpan(young, {50, 56, true}, "growing with its readings");
+    young.runIs(50, 70);
+    young.zoom(0.1, 1.0);
+    expectSpan(young, {60, 70, true}, "ten seconds at least once the run is longer");
 }
 
 }  // namespace

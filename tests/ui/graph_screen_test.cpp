@@ -7,6 +7,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -245,6 +246,30 @@ class GraphScreenTest : public QObject {
         QVERIFY(!gridLineAt(graph, image, 232.0));
     }
 
+    // The tooltip and the crosshair are the pointer's: the pictures of a chart and of all the
+    // charts are the same with a selection as without, and the selection shows again after.
+    void thePicturesLeaveTheSelectionOut() {
+        Phases history;
+        for (int tenths : {2290, 2301, 2314}) {
+            store(history, starFrameWithVoltage(tenths));
+        }
+        Graphbody screen(history);
+        screen.resize(1280, 664);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        test::settleLayout(screen);
+        const QImage chart = screen.chartImage(Graphbody::voltage);
+        const QImage all = screen.chartsImage();
+        GraphWidget& graph = *screen.chart(Graphbody::voltage);
+        const QImage unselected = graph.grab().toImage();
+        QTest::mousePress(graph.viewport(), Qt::LeftButton, {}, pointOf(graph, 1) + QPoint(3, 0));
+        QCOMPARE(graph.selected(), std::optional<std::size_t>(1));
+        QVERIFY(graph.grab().toImage() != unselected);
+        QCOMPARE(screen.chartImage(Graphbody::voltage), chart);
+        QCOMPARE(screen.chartsImage(), all);
+        QVERIFY(graph.grab().toImage() != unselected);
+    }
+
     void aPressSelectsTheNearestRecordWithTooltipAndCrosshair() {
         Phases history;
         for (int tenths : {2290, 2301, 2314}) {
@@ -455,6 +480,12 @@ class GraphScreenTest : public QObject {
         askAndSaveImage(parent, QImage(4, 4, QImage::Format_RGB32), "Kelvaro Fresnel.png");
         QCOMPARE(openedIn, QDir(first).absolutePath());
         QVERIFY(QFileInfo::exists(folder.filePath("report.png")));
+        // Said as the window's other saves say where they went.
+        const auto said = parent.findChildren<QMessageBox*>();
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(
+            said.front()->text(),
+            "Saved the image to " + QDir::toNativeSeparators(folder.filePath("report.png")) + ".");
         QCOMPARE(imageFolder(), QDir(folder.path()).absolutePath());
     }
 

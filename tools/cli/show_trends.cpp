@@ -17,6 +17,7 @@
 #include "time_option.h"
 #include "views/limit_events.h"
 #include "views/time_ticks.h"
+#include "views/trends_charts.h"
 
 namespace kelvaro::cli {
 
@@ -168,6 +169,7 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
             }
             seriesJson.push_back({{"phase", readingLineNames[series[s] / readingColumns]},
                                   {"column", readingColumnsInfo[column].name},
+                                  {"name", curveName(series[s])},
                                   {"unit", readingColumnsInfo[column].unit},
                                   {"columns", std::move(columnsJson)}});
         }
@@ -181,6 +183,7 @@ int runShowTrends(const std::vector<std::string>& args, std::ostream& out, std::
             const std::size_t column = event.series % readingColumns;
             eventsJson.push_back({{"phase", readingLineNames[event.series / readingColumns]},
                                   {"column", readingColumnsInfo[column].name},
+                                  {"name", curveName(event.series)},
                                   {"unit", readingColumnsInfo[column].unit},
                                   {"beyond", event.above ? "high" : "low"},
                                   {"start", isoLocalTime(event.start)},

@@ -322,13 +322,17 @@ std::int64_t ChunkRecord::time(std::size_t index) const {
     return changesAt(bytes_, at, index + 1);
 }
 
+char ChunkRecord::wiring(std::size_t index) const {
+    std::size_t at = wiringsAt_;
+    return static_cast<char>(mostlyOneAt(bytes_, at, count_, index));
+}
+
 StoredReading ChunkRecord::reading(std::size_t index) const {
     StoredReading reading;
     reading.time = time(index);
     std::size_t at = offsetsAt_;
     reading.utcOffsetMinutes = static_cast<int>(mostlyOneAt(bytes_, at, count_, index));
-    at = wiringsAt_;
-    reading.wiring = static_cast<char>(mostlyOneAt(bytes_, at, count_, index));
+    reading.wiring = wiring(index);
     ChunkSeries decoded;
     for (std::size_t series = 0; series < seriesCount; ++series) {
         decode(series, decoded);

@@ -109,6 +109,7 @@ class ChunkRecord {
     // The times of its readings, in the order kept.
     void times(Times& into) const;
     std::int64_t time(std::size_t index) const;
+    char wiring(std::size_t index) const;
     SeriesSummary summary(std::size_t series, ChunkPart part) const;
     // A series whole: its summaries and its values.
     void decode(std::size_t series, ChunkSeries& into) const;

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t levelFactor = 8;
 // Records kept decoded in memory: the ends of a chart's columns.
 constexpr std::size_t recentBytes = 8 << 20;
-// From so many columns on, a chart's columns are reduced on two threads.
+// From so many columns that hold readings on, a chart's columns are reduced on two threads.
 constexpr std::size_t parallelColumns = 256;
 // Records lying at most so far apart in the file are read together, up to so many bytes a read.
 constexpr std::uint64_t stretchGap = 16 << 10;
@@ -430,21 +430,43 @@ void ReadingsStore::reduce(std::size_t series, Place from, Place to, RecordCurso
 std::vector<std::vector<ChartCell>> ReadingsStore::columns(
     const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to, std::size_t width,
     std::vector<std::optional<TimeRange>>* readingTimes) const {
+    std::vector<std::vector<ChartCell>> cells;
+    columnsInto(series, from, to, width, cells, readingTimes);
+    return cells;
+}
+
+void ReadingsStore::columnsInto(const std::vector<std::size_t>& series, std::int64_t from,
+                                std::int64_t to, std::size_t width,
+                                std::vector<std::vector<ChartCell>>& cells,
+                                std::vector<std::optional<TimeRange>>* readingTimes) const {
     if (to <= from || width == 0) {
         throw std::invalid_argument("a span of readings needs an end after its start and a width");
     }
-    std::vector<std::vector<SeriesSummary>> reduced(series.size(),
-                                                    std::vector<SeriesSummary>(width));
+    cells.resize(series.size());
+    for (std::vector<ChartCell>& column : cells) {
+        column.assign(width, std::nullopt);
+    }
     const std::int64_t span = to - from;
     const auto n = static_cast<std::int64_t>(width);
     std::vector<Place> places(width + 1);
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const Run& run = runs_[r];
         const bool holdsPending = r + 1 == runs_.size() && pending_.size() > 0;
-        // Column k starts at the first whole second t with (t - from) * n >= k * span.
+        // Column k starts at the first whole second t with (t - from) * n >= k * span. The place
+        // found for a column is that of every later one whose start comes no later than the
+        // reading there: wider than its readings, the chart searches once a reading, not once a
+        // column.
+        const std::size_t endChunk = holdsPending ? chunkCount() : run.endChunk;
+        std::optional<std::int64_t> placedTime;
         for (std::size_t k = 0; k <= width; ++k) {
             const auto boundary = from + (static_cast<std::int64_t>(k) * span + n - 1) / n;
+            if (k > 0 && (!placedTime || boundary <= *placedTime)) {
+                places[k] = places[k - 1];
+                continue;
+            }
             places[k] = firstAtOrAfter(run, holdsPending, boundary);
+            placedTime =
+                places[k].chunk < endChunk ? std::optional(timeAt(places[k])) : std::nullopt;
         }
         const HeldRecords held = heldRecords(recordsRead(places));
         if (readingTimes != nullptr) {
@@ -452,30 +474,32 @@ std::vector<std::vector<ChartCell>> ReadingsStore::columns(
             addReadingTimes(places, *readingTimes);
         }
         // Column by column, so that each record is decoded once; the two halves of the columns on
-        // two threads when there are enough of them.
-        inTwoHalves(width, parallelColumns, [&](std::size_t first, std::size_t end) {
-            RecordCursor cursor;
-            cursor.view = &held;
-            std::vector<ChunkMemo> memos(series.size());
-            for (std::size_t k = first; k < end; ++k) {
-                if (places[k] == places[k + 1]) {
-                    continue;
-                }
-                for (std::size_t s = 0; s < series.size(); ++s) {
-                    reduce(series[s], places[k], places[k + 1], cursor, memos[s], reduced[s][k]);
-                }
-            }
-        });
-    }
-    std::vector<std::vector<ChartCell>> cells(series.size(), std::vector<ChartCell>(width));
-    for (std::size_t s = 0; s < series.size(); ++s) {
+        // two threads when there are enough of them that hold readings (a second thread costs
+        // more than a young run's few readings).
+        std::size_t busy = 0;
         for (std::size_t k = 0; k < width; ++k) {
-            if (reduced[s][k].count > 0) {
-                cells[s][k] = reduced[s][k];
-            }
+            busy += places[k] == places[k + 1] ? 0 : 1;
         }
+        inTwoHalves(width, busy >= parallelColumns ? parallelColumns : width + 1,
+                    [&](std::size_t first, std::size_t end) {
+                        RecordCursor cursor;
+                        cursor.view = &held;
+                        std::vector<ChunkMemo> memos(series.size());
+                        for (std::size_t k = first; k < end; ++k) {
+                            if (places[k] == places[k + 1]) {
+                                continue;
+                            }
+                            for (std::size_t s = 0; s < series.size(); ++s) {
+                                ChartCell& cell = cells[s][k];
+                                SeriesSummary sum = cell.value_or(SeriesSummary{});
+                                reduce(series[s], places[k], places[k + 1], cursor, memos[s], sum);
+                                if (sum.count > 0) {
+                                    cell = sum;
+                                }
+                            }
+                        }
+                    });
     }
-    return cells;
 }
 
 // The written chunks whose records a reduction of the columns between those places reads: those
@@ -523,7 +547,7 @@ ChartCell ReadingsStore::span(std::size_t series, std::int64_t from, std::int64_
 }
 
 void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64_t high,
-                                const std::function<void(std::int64_t, std::int64_t)>& visit,
+                                const std::function<void(std::int64_t, std::int64_t, char)>& visit,
                                 const std::function<void()>& quiet) const {
     // A stretch without the value says nothing of it: neither a visit nor quiet.
     const auto within = [low, high](const SeriesSummary& summary) {
@@ -558,7 +582,7 @@ void ReadingsStore::scanOutside(std::size_t series, std::int64_t low, std::int64
             part.times(times);
             for (std::size_t i = 0; i < part.size(); ++i) {
                 if (const auto value = values.at(i)) {
-                    visit(times[i], *value);
+                    visit(times[i], *value, part.wiring(i));
                 }
             }
         }

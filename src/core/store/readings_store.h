@@ -72,6 +72,12 @@ class ReadingsStore {
         const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to,
         std::size_t width, std::vector<std::optional<TimeRange>>* readingTimes = nullptr) const;
 
+    // The same into cells, whose room is used again: a chart redrawn every second then touches
+    // no fresh memory.
+    void columnsInto(const std::vector<std::size_t>& series, std::int64_t from, std::int64_t to,
+                     std::size_t width, std::vector<std::vector<ChartCell>>& cells,
+                     std::vector<std::optional<TimeRange>>* readingTimes = nullptr) const;
+
     // Everything of one series over that span of times (to excluded).
     ChartCell span(std::size_t series, std::int64_t from, std::int64_t to) const;
 
@@ -88,11 +94,11 @@ class ReadingsStore {
     std::optional<std::int64_t> firstTimeOf(std::size_t series, std::int64_t value,
                                             std::int64_t from, std::int64_t to) const;
 
-    // Hands visit(time, value) each value of the series in the order kept, but for the blocks
-    // and chunks whose values all lie within low..high: for each of those, quiet() instead.
-    // Those without a value of the series are passed over.
+    // Hands visit(time, value, wiring) each value of the series in the order kept, but for the
+    // blocks and chunks whose values all lie within low..high: for each of those, quiet()
+    // instead. Those without a value of the series are passed over.
     void scanOutside(std::size_t series, std::int64_t low, std::int64_t high,
-                     const std::function<void(std::int64_t, std::int64_t)>& visit,
+                     const std::function<void(std::int64_t, std::int64_t, char)>& visit,
                      const std::function<void()>& quiet) const;
 
     // The bytes the store's file holds.

@@ -1,6 +1,10 @@
 #include "views/image_captions.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "text/number_text.h"
+#include "views/span_statistics.h"
 
 namespace kelvaro {
 
@@ -79,6 +83,49 @@ std::vector<std::string> fresnelImageCaption(std::string_view modeWord,
         "Fresnel diagram" + std::string(separator) + "Mode : " + std::string(modeWord), newest);
     lines.insert(lines.end(), legendLines.begin(), legendLines.end());
     return lines;
+}
+
+namespace {
+
+std::string limitsText(const Limits& limits, const std::string& unit) {
+    if (limits.low && limits.high) {
+        return numberText(*limits.low) + " to " + numberText(*limits.high) + " " + unit;
+    }
+    return (limits.low ? "at least " + numberText(*limits.low)
+                       : "at most " + numberText(*limits.high)) +
+           " " + unit;
+}
+
+}  // namespace
+
+std::vector<std::string> trendsImageCaption(const std::array<TrendsChart, trendsChartCount>& charts,
+                                            const std::vector<std::size_t>& shownSeries,
+                                            std::int64_t from, std::int64_t to,
+                                            const QuantityLimits& limits) {
+    std::string titles = "Trends";
+    std::string curves = "Curves:";
+    std::string drawnLimits;
+    for (const TrendsChart& chart : charts) {
+        titles += std::string(separator) + titleWithUnit(chart);
+        for (const TrendsCurveKey& key : chart.curves) {
+            if (std::find(shownSeries.begin(), shownSeries.end(), key.series) !=
+                shownSeries.end()) {
+                curves += " " + key.name;
+            }
+        }
+        if (const Limits& limit = limits[chart.column]; limit.any()) {
+            drawnLimits += (drawnLimits.empty() ? "" : std::string(separator)) + chart.title + " " +
+                           limitsText(limit, chart.unit);
+        }
+    }
+    return {titles,
+            "From " + dateTimeText(from) + " to " + dateTimeText(to) + " (" +
+                durationText(to - from) + ")",
+            curves, "Limits: " + (drawnLimits.empty() ? std::string("none") : drawnLimits)};
+}
+
+std::string imageSavedText(std::string_view path) {
+    return "Saved the image to " + std::string(path) + ".";
 }
 
 std::string imageFileName(const std::vector<std::string>& words,

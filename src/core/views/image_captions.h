@@ -3,12 +3,16 @@
 // file is offered under.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/local_time.h"
+#include "views/limit_events.h"
+#include "views/trends_charts.h"
 
 namespace kelvaro {
 
@@ -37,6 +41,17 @@ std::vector<std::string> chartsImageCaption(std::string_view phaseName,
 std::vector<std::string> fresnelImageCaption(std::string_view modeWord,
                                              const std::vector<std::string>& legendLines,
                                              const std::optional<LocalTime>& newest);
+
+// The Trends screen's charts: "Trends · Voltage (V) · Current (A) · …", the span with its
+// length, the curves shown ("Curves: V1 V2 V3 I1 …"), and the limits drawn on them ("Limits:
+// Voltage 207 to 253 V · Current at most 16 A", "Limits: none").
+std::vector<std::string> trendsImageCaption(const std::array<TrendsChart, trendsChartCount>& charts,
+                                            const std::vector<std::size_t>& shownSeries,
+                                            std::int64_t from, std::int64_t to,
+                                            const QuantityLimits& limits);
+
+// "Saved the image to PATH.", as the window's other saves say where they went.
+std::string imageSavedText(std::string_view path);
 
 // "Kelvaro Phase 1 Voltage V1 2026-12-17 14.03.07.png": "Kelvaro", the words, the time when there
 // is one. The hour runs 00 to 23, and the points keep the name valid on every system.

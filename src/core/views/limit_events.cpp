@@ -9,6 +9,8 @@
 #include "text/iso_time.h"
 #include "text/number_text.h"
 #include "views/span_statistics.h"
+#include "views/trends_charts.h"
+#include "views/two_way_times.h"
 
 namespace kelvaro {
 
@@ -60,7 +62,14 @@ LimitWatch::LimitWatch(const QuantityLimits& limits, std::size_t kept)
     }
 }
 
-void LimitWatch::take(Watched& watched, std::int64_t time, std::int64_t value) {
+// A value the charts do not draw in the reading's wiring makes no event: the zeros of phases 2
+// and 3 in single-phase wiring, the phase voltages and angles a delta device's line voltages
+// are turned into.
+void LimitWatch::take(Watched& watched, std::int64_t time, std::int64_t value, char wiring) {
+    if (!trendsDraw(wiring, watched.series)) {
+        close(watched);
+        return;
+    }
     const bool above = value > watched.high;
     if (!above && value >= watched.low) {
         close(watched);
@@ -100,7 +109,9 @@ void LimitWatch::catchUp(const ReadingsStore& store) {
         for (Watched& watched : watched_) {
             store.scanOutside(
                 watched.series, watched.low, watched.high,
-                [&](std::int64_t time, std::int64_t value) { take(watched, time, value); },
+                [&](std::int64_t time, std::int64_t value, char wiring) {
+                    take(watched, time, value, wiring);
+                },
                 [&] { close(watched); });
         }
         seen_ = store.size();
@@ -110,7 +121,7 @@ void LimitWatch::catchUp(const ReadingsStore& store) {
         const StoredReading reading = store.at(seen_);
         for (Watched& watched : watched_) {
             if (const auto& value = reading.values[watched.series]) {
-                take(watched, reading.time, *value);
+                take(watched, reading.time, *value, reading.wiring);
             }
         }
     }
@@ -201,12 +212,23 @@ std::optional<EventsChange> eventsChange(const std::vector<LimitEvent>& before,
 std::string eventText(const LimitEvent& event) {
     const std::size_t column = event.series % readingColumns;
     const std::string unit(readingColumnsInfo[column].unit);
-    return std::string(readingLineNames[event.series / readingColumns]) + " " +
-           std::string(readingColumnsInfo[column].name) +
-           (event.above ? " above its high limit" : " below its low limit") + " from " +
-           dateTimeText(event.start) + " to " +
-           clockText(localTimeOf(static_cast<std::time_t>(event.end))) + " (" +
-           durationText(event.end - event.start) + "), " + (event.above ? "up to " : "down to ") +
+    std::string text = std::string(readingLineNames[event.series / readingColumns]) + " " +
+                       std::string(readingColumnsInfo[column].name);
+    if (column == 3) {
+        text +=
+            " (" + curveName(event.series) + ")";  // which line voltage the phase's record holds
+    }
+    text += event.above ? " above its high limit" : " below its low limit";
+    // One reading beyond the limit lasted no time that the readings can tell: it is said as it is.
+    if (event.end == event.start) {
+        text += " at " + dateTimeText(event.start) + " (1 reading)";
+    } else {
+        text += " from " + dateTimeText(event.start) + " to " +
+                withOffsetWhenTwoWays(clockText(localTimeOf(static_cast<std::time_t>(event.end))),
+                                      event.end) +
+                " (" + durationText(event.end - event.start) + ")";
+    }
+    return text + ", " + (event.above ? "up to " : "down to ") +
            readingValueText(event.extreme, column) + " " + unit;
 }
 

@@ -1,7 +1,8 @@
 // Limits on the quantities the Trends screen draws, and the events they make: each excursion of
 // a phase's readings beyond a limit, from the first reading beyond it to the last, with the
-// extreme reached. The sum line has no limits: a limit on a phase's current or power is not one
-// on the total.
+// extreme reached; only of the values the charts draw in the reading's wiring, so that every
+// event shows on a chart with its limit. The sum line has no limits: a limit on a phase's current
+// or power is not one on the total.
 #pragma once
 
 #include <array>
@@ -70,7 +71,7 @@ class LimitWatch {
         std::optional<LimitEvent> open;
         std::int64_t extreme = 0;  // in steps
     };
-    void take(Watched& watched, std::int64_t time, std::int64_t value);
+    void take(Watched& watched, std::int64_t time, std::int64_t value, char wiring);
     void close(Watched& watched);
     std::uint64_t openCount() const;
 
@@ -99,7 +100,8 @@ std::optional<EventsChange> eventsChange(const std::vector<LimitEvent>& before,
                                          const std::vector<LimitEvent>& after);
 
 // "phase1 voltage_V above its high limit from 2026-12-17 14:03:07 to 14:03:12 (5 s), up to
-// 255.2 V"
+// 255.2 V"; "phase1 voltage_V above its high limit at 2026-12-17 14:03:07 (1 reading), up to
+// 255.2 V" for one reading; a line voltage with its legend's name: "phase2 line_voltage_V (U13)"
 std::string eventText(const LimitEvent& event);
 
 }  // namespace kelvaro

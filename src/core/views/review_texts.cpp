@@ -4,16 +4,15 @@
 
 #include "acquisition/trace_journals.h"
 #include "text/grouped_count.h"
+#include "views/span_statistics.h"
 
 namespace kelvaro {
 
 std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std::uint64_t reading,
                         std::uint64_t count) {
-    char when[32];
-    std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", cursor.year, cursor.month,
-                  cursor.day, cursor.hour, cursor.minute, cursor.second);
+    // In the machine's zone, as every other time of the window, whatever zone it was kept in.
     std::string title(fileName);
-    title.append(" \u00B7 ").append(when).append(", reading ");
+    title.append(" \u00B7 ").append(dateTimeText(unixSeconds(cursor))).append(", reading ");
     title.append(groupedCount(reading)).append(" of ").append(groupedCount(count));
     return title;
 }

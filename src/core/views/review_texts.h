@@ -13,7 +13,8 @@
 namespace kelvaro {
 
 // "kelvaroData-2026-12-17 09.14.csv · 2026-12-17 14:03:07, reading 1,204 of 86,400"; reading
-// counts from 1.
+// counts from 1. The cursor's time in the machine's zone, with its offset where it reads two
+// ways.
 std::string reviewTitle(std::string_view fileName, const LocalTime& cursor, std::uint64_t reading,
                         std::uint64_t count);
 

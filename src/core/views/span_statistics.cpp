@@ -5,6 +5,8 @@
 
 #include "text/grouped_count.h"
 #include "text/iso_time.h"
+#include "views/trends_charts.h"
+#include "views/two_way_times.h"
 
 namespace kelvaro {
 
@@ -29,7 +31,7 @@ std::string dateTimeText(std::int64_t moment) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
-    return text;
+    return withOffsetWhenTwoWays(text, moment);
 }
 
 SpanStatistics spanStatistics(const ReadingsStore& store, const std::vector<std::size_t>& series,
@@ -90,7 +92,12 @@ std::string statisticsText(const SpanStatistics& statistics) {
         const std::size_t column = one.series % readingColumns;
         const std::string unit(readingColumnsInfo[column].unit);
         text += std::string(readingLineNames[one.series / readingColumns]) + " " +
-                std::string(readingColumnsInfo[column].name) + ": ";
+                std::string(readingColumnsInfo[column].name);
+        // Which line voltage a phase's record holds is not in its name: the legend's says it.
+        if (column == 3) {
+            text += " (" + curveName(one.series) + ")";
+        }
+        text += ": ";
         if (one.change) {
             text += "change " + readingValueText(*one.change, column) + " " + unit + "\n";
             continue;

@@ -37,12 +37,14 @@ SpanStatistics spanStatistics(const ReadingsStore& store, const std::vector<std:
 
 // "Span 2026-12-17 14:00:00 to 2026-12-17 15:00:00 (1 h 0 min 0 s)", then a line a curve:
 // "phase1 voltage_V: min 229.3 V at 2026-12-17 14:05:07, max 231.0 V at 2026-12-17 14:31:12,
-// mean 230.12 V (3,600 readings)", and for an energy "phase1 active_energy_Wh: change 1234 Wh".
+// mean 230.12 V (3,600 readings)", and for an energy "phase1 active_energy_Wh: change 1234 Wh";
+// a line voltage with its legend's name: "phase2 line_voltage_V (U13): min ...".
 std::string statisticsText(const SpanStatistics& statistics);
 
 // A value in its column's unit as the readings CSV writes it: "230.8", "1200".
 std::string readingValueText(double value, std::size_t column);
-// "2026-12-17 14:03:07", in the machine's zone.
+// "2026-12-17 14:03:07", in the machine's zone; with its offset, "2026-10-25 02:30:00 +01:00",
+// in the hour that a change of the offset repeats.
 std::string dateTimeText(std::int64_t moment);
 
 // "1 h 2 min 5 s", "3 days 4 h 0 min 0 s", "12 s".

@@ -6,6 +6,7 @@
 #include "text/civil_date.h"
 #include "text/local_time.h"
 #include "text/zone_moments.h"
+#include "views/two_way_times.h"
 
 namespace kelvaro {
 
@@ -134,7 +135,10 @@ std::string dateText(const LocalTime& time) {
     return text;
 }
 
-std::string labelOf(const TimeTickStep& step, const LocalTime& local, bool first) {
+// A time of day in the hour that a change of the offset repeats reads two ways: its offset says
+// which.
+std::string labelOf(const TimeTickStep& step, std::int64_t moment, const LocalTime& local,
+                    bool first) {
     char text[32];
     if (step.months >= 12) {
         std::snprintf(text, sizeof text, "%04d", local.year);
@@ -152,7 +156,7 @@ std::string labelOf(const TimeTickStep& step, const LocalTime& local, bool first
     } else {
         std::snprintf(text, sizeof text, "%02d:%02d", local.hour, local.minute);
     }
-    std::string label = text;
+    std::string label = withOffsetWhenTwoWays(text, moment);
     if (first || (local.hour == 0 && local.minute == 0 && local.second == 0)) {
         label += '\n';
         label += dateText(local);
@@ -205,7 +209,7 @@ std::vector<TimeTick> timeTicks(std::int64_t from, std::int64_t to, std::size_t 
             static_cast<long double>(moment - ticks.back().time) * width < 100.0L * span) {
             return;  // a change of the offset brought it within 100 px of the one before
         }
-        ticks.push_back({moment, labelOf(step, local, ticks.empty())});
+        ticks.push_back({moment, labelOf(step, moment, local, ticks.empty())});
     };
     if (step.seconds > 0 && step.seconds <= hour) {
         roundMoments(first, end, step.seconds, add);

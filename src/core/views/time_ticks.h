@@ -35,8 +35,9 @@ TimeTickStep timeTickStep(std::int64_t from, std::int64_t to, std::size_t width)
 struct TimeTick {
     std::int64_t time = 0;  // seconds since 1970
     // "14:05:30" for steps under a minute, "14:05" under a day, the first tick and those at
-    // midnight with the date on a line of its own ("00:00\n2026-12-18"); "2026-12-17" for whole
-    // days, "2027-04" for months and quarters, "2030" for years.
+    // midnight with the date on a line of its own ("00:00\n2026-12-18"); in the hour that a
+    // change of the offset repeats, with the offset ("02:00 +02:00", then "02:00 +01:00");
+    // "2026-12-17" for whole days, "2027-04" for months and quarters, "2030" for years.
     std::string label;
     bool operator==(const TimeTick&) const = default;
 };

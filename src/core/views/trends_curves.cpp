@@ -6,11 +6,16 @@ namespace kelvaro {
 
 std::vector<TrendsCurve> trendsCurves(const ReadingsStore& store,
                                       const std::vector<std::size_t>& series, std::int64_t from,
-                                      std::int64_t to, std::size_t width, std::int64_t gapSeconds) {
+                                      std::int64_t to, std::size_t width, std::int64_t gapSeconds,
+                                      std::vector<std::optional<TimeRange>>* columnTimes) {
     // Two points are joined when the latest reading of the one and the earliest of the other,
     // of any series, are close enough.
-    std::vector<std::optional<TimeRange>> times;
-    const auto cells = store.columns(series, from, to, width, &times);
+    std::vector<std::optional<TimeRange>> held;
+    std::vector<std::optional<TimeRange>>& times = columnTimes != nullptr ? *columnTimes : held;
+    times.clear();
+    // Kept from one redraw to the next: the chart of a live run is made again every second.
+    static thread_local std::vector<std::vector<ChartCell>> cells;
+    store.columnsInto(series, from, to, width, cells, &times);
     const auto joinedTo = [&](std::size_t before, std::size_t after) {
         return times[after]->first - times[before]->last <= gapSeconds;
     };

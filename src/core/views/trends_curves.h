@@ -29,10 +29,13 @@ struct TrendsCurve {
 
 // The span from..to (to excluded) over width columns, as ReadingsStore::columns splits it; a
 // point joins the one before when the readings between them are at most gapSeconds apart.
-// Throws std::invalid_argument unless to > from and width > 0, and StoreDamaged.
+// When columnTimes is given, it gets the times of each column's earliest and latest reading, as
+// ReadingsStore::columns gives them. Throws std::invalid_argument unless to > from and
+// width > 0, and StoreDamaged.
 std::vector<TrendsCurve> trendsCurves(const ReadingsStore& store,
                                       const std::vector<std::size_t>& series, std::int64_t from,
-                                      std::int64_t to, std::size_t width, std::int64_t gapSeconds);
+                                      std::int64_t to, std::size_t width, std::int64_t gapSeconds,
+                                      std::vector<std::optional<TimeRange>>* columnTimes = nullptr);
 
 // The device's time between frames, as the newest readings show it: the median of their
 // spacings, a second at least.

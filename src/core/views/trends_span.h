@@ -11,7 +11,8 @@ namespace kelvaro {
 
 class TrendsSpan {
   public:
-    // The shortest span shown: ten seconds of readings at least, whatever the zoom.
+    // The shortest span shown: ten seconds of readings at least, whatever the zoom; a run
+    // shorter than that is shown whole, across the whole chart.
     static constexpr std::int64_t shortestSeconds = 10;
 
     // The run's readings go from first to end (a second after the newest). Told at each
@@ -37,6 +38,7 @@ class TrendsSpan {
 
   private:
     std::int64_t runLength() const { return runEnd_ - runFirst_; }
+    std::int64_t shortest() const;
     // Puts the span of that length starting at from inside the run, and follows when it ends
     // at the run's end.
     void place(std::int64_t from, std::int64_t length);

@@ -202,9 +202,12 @@ ChartCaption Graphbody::captionOf(Chart which) const {
 }
 
 QImage Graphbody::chartImage(Chart which) {
-    return captionedPicture(
-        *panels_[which].graph,
-        chartImageCaption(state_.selectedPhase, captionOf(which), newestReading()));
+    GraphWidget& graph = *panels_[which].graph;
+    graph.setSelectionDrawn(false);
+    QImage image = captionedPicture(
+        graph, chartImageCaption(state_.selectedPhase, captionOf(which), newestReading()));
+    graph.setSelectionDrawn(true);
+    return image;
 }
 
 QString Graphbody::chartImageName(Chart which) const {
@@ -226,11 +229,15 @@ QImage Graphbody::chartsImage() {
             rows.push_back(panel.choiceRow);
             panel.choiceRow->hide();
         }
+        panel.graph->setSelectionDrawn(false);
     }
     QImage image = captionedPicture(
         *charts_, chartsImageCaption(state_.selectedPhase, captions, newestReading()));
     for (QWidget* row : rows) {
         row->show();
+    }
+    for (const Panel& panel : panels_) {
+        panel.graph->setSelectionDrawn(true);
     }
     return image;
 }

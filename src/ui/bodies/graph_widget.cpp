@@ -323,6 +323,10 @@ void GraphWidget::selectNear(QPointF position) {
     placeSelection(mapToScene(position.toPoint()).x());
 }
 
+void GraphWidget::setSelectionDrawn(bool drawn) {
+    setShown({vertical_, horizontal_, tooltipBox_, tooltip_}, drawn && selected_.has_value());
+}
+
 void GraphWidget::placeSelection(std::optional<qreal> pointerX) {
     const bool shown = selected_.has_value();
     setShown({vertical_, horizontal_, tooltipBox_, tooltip_}, shown);

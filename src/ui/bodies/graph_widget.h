@@ -49,6 +49,9 @@ class GraphWidget : public QChartView {
     QStringList positionLabels() const;
     std::optional<std::size_t> selected() const { return selected_; }
     QString tooltipText() const;
+    // The crosshair and the tooltip of the selection are the pointer's, not the chart's: a
+    // picture leaves them out; the selection stays and shows again when drawn.
+    void setSelectionDrawn(bool drawn);
     // The line as drawn, in the chart's coordinates.
     const ChartLine& line() const { return *drawn_; }
     // Where a value at a record's position is drawn, in the chart's coordinates, and back.

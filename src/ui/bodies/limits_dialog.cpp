@@ -14,7 +14,7 @@ namespace kelvaro::ui {
 
 const std::array<std::pair<std::size_t, const char*>, 7> LimitsDialog::quantities = {{
     {0, "Voltage V1–V3"},
-    {3, "Line voltage U12–U31"},
+    {3, "Line voltage U12, U13, U32"},
     {1, "Current"},
     {5, "Active power"},
     {6, "Reactive power"},

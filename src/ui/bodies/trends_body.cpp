@@ -350,23 +350,9 @@ void TrendsBody::editLimits() {
     dialog->open();
 }
 
-// "Trends · Voltage (V) · Current (A) · …", the span with its length, the curves shown.
 std::vector<std::string> TrendsBody::captionLines() const {
-    std::string charts = "Trends";
-    std::string curves = "Curves:";
-    for (const TrendsChart& chart : view_->charts()) {
-        charts += " · " + titleWithUnit(chart);
-        for (const TrendsCurveKey& key : chart.curves) {
-            if (view_->shows(key.series)) {
-                curves += " " + key.name;
-            }
-        }
-    }
-    const TrendsSpan& span = view_->span();
-    return {charts,
-            "From " + dateTimeText(span.from()) + " to " + dateTimeText(span.to()) + " (" +
-                durationText(span.length()) + ")",
-            curves};
+    return trendsImageCaption(view_->charts(), view_->shownSeries(), view_->span().from(),
+                              view_->span().to(), limits_.limits());
 }
 
 QImage TrendsBody::chartsImage() {

@@ -2,15 +2,18 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "qt_text.h"
+#include "text/iso_time.h"
 #include "ui_style.h"
 #include "views/span_statistics.h"
 #include "views/time_ticks.h"
+#include "views/two_way_times.h"
 #include "views/value_ticks.h"
 
 namespace kelvaro::ui {
@@ -18,6 +21,15 @@ namespace kelvaro::ui {
 namespace {
 
 constexpr int rightMargin = 14;
+
+// A pixel's line round the inside of rect, as four fills: a rectangle stroked with a pen costs
+// many times more.
+void frame(QPainter& painter, const QRect& rect, const QColor& colour) {
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), colour);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
+}
 constexpr int chartGap = 6;
 constexpr int swatchSide = 10;
 const QColor gridColour(0xE0, 0xE0, 0xE0);
@@ -208,7 +220,10 @@ void TrendsView::recompute() {
     const std::vector<std::size_t> series = shownSeries();
     std::vector<TrendsCurve> curves;
     if (!series.empty()) {
-        curves = trendsCurves(*store_, series, span_.from(), span_.to(), width, 3 * framePeriod_);
+        curves = trendsCurves(*store_, series, span_.from(), span_.to(), width, 3 * framePeriod_,
+                              &columnTimes_);
+    } else {
+        columnTimes_.clear();
     }
     // In the charts' order, as shownSeries lists them.
     auto next = curves.begin();
@@ -228,7 +243,16 @@ void TrendsView::paintEvent(QPaintEvent*) {
     QElapsedTimer timer;
     timer.start();
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // The charts paint their own ground: filling under them too was a tenth of a redraw.
+    QRegion ground(rect());
+    if (drawsReadings()) {
+        for (const QRect& plot : plots_) {
+            ground -= plot;
+        }
+    }
+    for (const QRect& part : ground) {
+        painter.fillRect(part, palette().window());
+    }
     timeLabels_.clear();
     legendEntries_.clear();
     pointerBox_.reset();
@@ -270,10 +294,9 @@ void TrendsView::paintChart(QPainter& painter, std::size_t chart,
                             const std::vector<TimeTick>& ticks) {
     const QRect& plot = plots_[chart];
     painter.fillRect(plot, Qt::white);
-    painter.setPen(gridColour);
     for (const TimeTick& tick : ticks) {
         const int x = static_cast<int>(std::lround(xOf(static_cast<double>(tick.time))));
-        painter.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+        painter.fillRect(QRect(x, plot.top() + 1, 1, plot.height() - 2), gridColour);
     }
     paintValueAxis(painter, chart);
     paintLimits(painter, chart);
@@ -285,36 +308,29 @@ void TrendsView::paintChart(QPainter& painter, std::size_t chart,
         paintLine(painter, chart, curve);
     }
     painter.setClipping(false);
-    painter.setPen(QColor(0xBD, 0xBD, 0xBD));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    frame(painter, plot, QColor(0xBD, 0xBD, 0xBD));
     paintHeader(painter, chart);
 }
 
 // "Voltage (V)" in bold, then an entry a curve: its colour (hollow when hidden) and its name.
 void TrendsView::paintHeader(QPainter& painter, std::size_t chart) {
     const QRect& header = headers_[chart];
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
     painter.setPen(palette().windowText().color());
     const QString title = qtext(titleWithUnit(charts_[chart]));
-    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, title);
-    int x = header.left() + QFontMetrics(bold).horizontalAdvance(title) + 18;
-    painter.setFont(font());
-    const QFontMetrics metrics = fontMetrics();
+    int x = header.left() + drawTextLine(painter, header, Qt::AlignLeft, title, true) + 18;
     for (const TrendsCurveKey& key : charts_[chart].curves) {
         const QString name = qtext(key.name);
-        const QRect entry(x, header.top(), swatchSide + 4 + metrics.horizontalAdvance(name),
+        const QRect entry(x, header.top(), swatchSide + 4 + shapedText(name, false).width,
                           header.height());
         const QRect swatch(x, header.center().y() - swatchSide / 2, swatchSide, swatchSide);
         const bool shown = shows(key.series);
-        painter.setPen(colourOf(key));
-        painter.setBrush(shown ? QBrush(colourOf(key)) : Qt::NoBrush);
-        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        if (shown) {
+            painter.fillRect(swatch, colourOf(key));
+        } else {
+            frame(painter, swatch, colourOf(key));
+        }
         painter.setPen(shown ? palette().windowText().color() : QColor(0x9E, 0x9E, 0x9E));
-        painter.drawText(entry.adjusted(swatchSide + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         name);
+        drawTextLine(painter, entry.adjusted(swatchSide + 4, 0, 0, 0), Qt::AlignLeft, name, false);
         legendEntries_.emplace_back(key.series, entry);
         x = entry.right() + 14;
     }
@@ -337,8 +353,7 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
     const int decimals = decimalsOf(ticks);
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         const int y = static_cast<int>(std::lround(yOf(chart, ticks.values[i])));
-        painter.setPen(gridColour);
-        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.fillRect(QRect(plot.left(), y, plot.width(), 1), gridColour);
         QRect label(0, y - metrics.height() / 2, plot.left() - 6, metrics.height());
         label.moveTop(
             std::clamp(label.top(), headers_[chart].top(), plot.bottom() - label.height()));
@@ -347,8 +362,7 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
         }
         const QString text = QString::number(ticks.values[i], 'f', decimals);
         painter.setPen(palette().windowText().color());
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, text);
-        const int textWidth = metrics.horizontalAdvance(text);
+        const int textWidth = drawTextLine(painter, label, Qt::AlignRight, text, false);
         valueLabels_[chart].push_back(
             {text, QRect(label.right() - textWidth + 1, label.top(), textWidth, label.height())});
         lowestTop = label.top();
@@ -415,11 +429,12 @@ void TrendsView::paintLine(QPainter& painter, std::size_t chart, const TrendsCur
     QPolygonF line;
     const auto flush = [&] {
         if (line.size() == 1 || (sparse && !line.isEmpty())) {
-            painter.setBrush(colour);
+            const QImage& dot = dotOf(colour);
             for (const QPointF& point : line) {
-                painter.drawEllipse(point, 2.0, 2.0);
+                painter.drawImage(
+                    QPointF(std::floor(point.x()) - dotRadius, std::floor(point.y()) - dotRadius),
+                    dot);
             }
-            painter.setBrush(Qt::NoBrush);
         }
         if (line.size() > 1) {
             painter.drawPolyline(line);
@@ -435,27 +450,103 @@ void TrendsView::paintLine(QPainter& painter, std::size_t chart, const TrendsCur
     flush();
 }
 
+// The texts of the axes and legends, shaped once: shaping them again at every redraw of a live
+// run cost a fifth of it. Forgotten when the font changes, and when there are many.
+const TrendsView::ShapedText& TrendsView::shapedText(const QString& text, bool bold) const {
+    QHash<QString, ShapedText>& cache = shaped_[bold ? 1 : 0];
+    const auto found = cache.constFind(text);
+    if (found != cache.constEnd()) {
+        return *found;
+    }
+    if (cache.size() > 2000) {
+        cache.clear();
+    }
+    QFont shapedFont = font();
+    shapedFont.setBold(bold);
+    ShapedText shaped{QStaticText(text), QFontMetrics(shapedFont).horizontalAdvance(text)};
+    shaped.text.setTextFormat(Qt::PlainText);
+    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.text.prepare(QTransform(), shapedFont);
+    return *cache.insert(text, std::move(shaped));
+}
+
+// One line of text at the left or the right of rect, in its middle; its width.
+int TrendsView::drawTextLine(QPainter& painter, const QRect& rect, Qt::Alignment align,
+                             const QString& text, bool bold) const {
+    QFont wanted = font();
+    wanted.setBold(bold);
+    if (painter.font() != wanted) {
+        painter.setFont(wanted);
+    }
+    const ShapedText& shaped = shapedText(text, bold);
+    const int height = QFontMetrics(wanted).height();
+    const int x = (align & Qt::AlignRight) ? rect.right() + 1 - shaped.width : rect.left();
+    painter.drawStaticText(QPoint(x, rect.top() + (rect.height() - height) / 2), shaped.text);
+    return shaped.width;
+}
+
+void TrendsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (auto& cache : shaped_) {
+            cache.clear();
+        }
+    }
+}
+
+// A dot drawn once a colour and stamped: an ellipse a reading, each made into a path and filled,
+// cost more than all the rest of a chart of a young run.
+const QImage& TrendsView::dotOf(const QColor& colour) const {
+    const qreal ratio = devicePixelRatioF();
+    auto found = dots_.find(colour.rgba());
+    if (found == dots_.end() || found->second.devicePixelRatio() != ratio) {
+        const int side = 2 * dotRadius + 1;
+        QImage dot(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+        dot.setDevicePixelRatio(ratio);
+        dot.fill(Qt::transparent);
+        QPainter stamp(&dot);
+        stamp.setPen(QPen(colour, 0));
+        stamp.setBrush(colour);
+        stamp.drawEllipse(QPointF(dotRadius + 0.5, dotRadius + 0.5), 2.0, 2.0);
+        stamp.end();
+        found = dots_.insert_or_assign(colour.rgba(), std::move(dot)).first;
+    }
+    return found->second;
+}
+
 const TrendsCurveKey& TrendsView::keyOf(std::size_t chart, std::size_t series) const {
     return *std::find_if(charts_[chart].curves.begin(), charts_[chart].curves.end(),
                          [&](const TrendsCurveKey& k) { return k.series == series; });
 }
 
 // Under the last chart, the labels of the round times, from the tick rightwards, each whole:
-// one that would not fit the width is left out, never cut.
+// one that would not fit the width, or would touch the one before, is left out, never cut.
 void TrendsView::paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& ticks) {
     const QFontMetrics metrics = fontMetrics();
     for (const TimeTick& tick : ticks) {
         const int x = static_cast<int>(std::lround(xOf(static_cast<double>(tick.time))));
-        painter.setPen(QColor(0x75, 0x75, 0x75));
-        painter.drawLine(x, axisTop_, x, axisTop_ + 4);
+        painter.fillRect(QRect(x, axisTop_, 1, 5), QColor(0x75, 0x75, 0x75));
         const QString text = qtext(tick.label);
-        const QRect bounds = metrics.boundingRect(QRect(x + 3, axisTop_ + 3, 1000, 1000),
-                                                  Qt::AlignLeft | Qt::AlignTop, text);
-        if (bounds.right() > width() - 2) {
+        const QStringList lines = text.split('\n');
+        int textWidth = 0;
+        for (const QString& line : lines) {
+            textWidth = std::max(textWidth, shapedText(line, false).width);
+        }
+        const QRect bounds(
+            x + 3, axisTop_ + 3, textWidth,
+            static_cast<int>(lines.size() - 1) * metrics.lineSpacing() + metrics.height());
+        // A label with its offset, in the hour that autumn repeats, may reach the next tick's.
+        if (bounds.right() > width() - 2 ||
+            (!timeLabels_.empty() && bounds.left() <= timeLabels_.back().rect.right() + 4)) {
             continue;
         }
         painter.setPen(palette().windowText().color());
-        painter.drawText(bounds, Qt::AlignLeft | Qt::AlignTop, text);
+        for (int i = 0; i < lines.size(); ++i) {
+            drawTextLine(painter,
+                         QRect(bounds.left(), bounds.top() + i * metrics.lineSpacing(),
+                               bounds.width(), metrics.height()),
+                         Qt::AlignLeft, lines[i], false);
+        }
         timeLabels_.push_back({text, bounds});
     }
 }
@@ -512,68 +603,112 @@ std::optional<std::size_t> TrendsView::chartAt(QPoint point) const {
 
 namespace {
 
-// The point of the curve nearest the column, within a few pixels: zoomed in, the readings
-// stand apart and the pointer is rarely on one.
-const CurvePoint* nearestPoint(const TrendsCurve& curve, int column) {
-    constexpr int reach = 12;
+// The column nearest the pointer's that holds a reading of one of the chart's curves: zoomed in,
+// the readings stand apart and the pointer is rarely on one; nothing when no curve has any.
+std::optional<std::size_t> nearestColumn(const std::vector<TrendsCurve>& curves, int column) {
     const auto k = static_cast<std::size_t>(std::max(0, column));
-    const auto after =
-        std::lower_bound(curve.points.begin(), curve.points.end(), k,
+    std::optional<std::size_t> nearest;
+    const auto distance = [k](std::size_t c) { return c > k ? c - k : k - c; };
+    for (const TrendsCurve& curve : curves) {
+        const auto after =
+            std::lower_bound(curve.points.begin(), curve.points.end(), k,
+                             [](const CurvePoint& p, std::size_t c) { return p.column < c; });
+        for (const auto at : {after, after == curve.points.begin() ? after : std::prev(after)}) {
+            if (at != curve.points.end() &&
+                (!nearest || distance(at->column) < distance(*nearest) ||
+                 (distance(at->column) == distance(*nearest) && at->column < *nearest))) {
+                nearest = at->column;
+            }
+        }
+    }
+    return nearest;
+}
+
+const CurvePoint* pointAt(const TrendsCurve& curve, std::size_t column) {
+    const auto at =
+        std::lower_bound(curve.points.begin(), curve.points.end(), column,
                          [](const CurvePoint& p, std::size_t c) { return p.column < c; });
-    const CurvePoint* nearest = nullptr;
-    int distance = reach + 1;
-    if (after != curve.points.end()) {
-        nearest = &*after;
-        distance = static_cast<int>(after->column - k);
+    return at != curve.points.end() && at->column == column ? &*at : nullptr;
+}
+
+// The lines of the box, its first the time; when they stand taller than the room, the values
+// share lines, side by side, as few as it takes.
+QString boxText(const QStringList& lines, const QFontMetrics& metrics, int room) {
+    const int values = static_cast<int>(lines.size()) - 1;
+    for (int perLine = 1; perLine < std::max(1, values); ++perLine) {
+        const int rows = 1 + (values + perLine - 1) / perLine;
+        if (rows * metrics.lineSpacing() + 8 <= room) {
+            if (perLine == 1) {
+                return lines.join('\n');
+            }
+            QStringList joined{lines.front()};
+            for (int i = 0; i < values; i += perLine) {
+                joined.append(lines.mid(1 + i, perLine).join("    "));
+            }
+            return joined.join('\n');
+        }
     }
-    if (after != curve.points.begin() &&
-        static_cast<int>(k - std::prev(after)->column) < distance) {
-        nearest = &*std::prev(after);
-        distance = static_cast<int>(k - nearest->column);
-    }
-    return distance <= reach ? nearest : nullptr;
+    return values <= 1 ? lines.join('\n') : lines.front() + '\n' + lines.mid(1).join("    ");
 }
 
 }  // namespace
 
-// The time of the column, then each curve shown: its reading, or the column's minimum, mean
-// and maximum when it holds several.
-QString TrendsView::pointerText(std::size_t chart, int column) const {
-    const double secondsPerColumn =
-        static_cast<double>(span_.length()) / std::max(1, plots_[chart].width());
+// The time of the reading nearest the pointer, then each curve shown: its reading, or the
+// column's minimum, mean and maximum when it holds several; the time is that of what is said.
+// In a gap, the pointer's time and no reading: a reading beyond the gap is not the one there.
+QStringList TrendsView::pointerLines(std::size_t chart, int column) const {
     const std::size_t readingColumn = charts_[chart].column;
     const QString unit = qtext(charts_[chart].unit);
-    // The time of the column whose readings are said: the one under the pointer, or the
-    // nearest reading's.
-    int said = column;
-    QString values;
-    for (const TrendsCurve& curve : pictures_[chart].curves) {
-        const CurvePoint* point = nearestPoint(curve, column);
-        values += "\n" + qtext(keyOf(chart, curve.series).name) + "  ";
-        if (point == nullptr) {
-            values += "no reading";
-            continue;
+    const std::vector<TrendsCurve>& curves = pictures_[chart].curves;
+    const std::optional<std::size_t> nearest = nearestColumn(curves, column);
+    // In a gap, where no frame came for more than three frame periods, nothing is near.
+    const double pointerTime = timeAt(plots_[chart].left() + column);
+    const auto isNear = [&](std::size_t k) {
+        if (k >= columnTimes_.size() || !columnTimes_[k]) {
+            return false;
         }
-        said = static_cast<int>(point->column);
-        if (point->count == 1) {
-            values += qtext(readingValueText(point->mean, readingColumn)) + " " + unit;
+        const TimeRange& times = *columnTimes_[k];
+        const double away = std::min(std::abs(pointerTime - static_cast<double>(times.first)),
+                                     std::abs(pointerTime - static_cast<double>(times.last)));
+        return static_cast<int>(k) == column || away <= 3.0 * static_cast<double>(framePeriod_);
+    };
+    const bool found = nearest.has_value() && isNear(*nearest);
+    const std::size_t said = found ? *nearest : 0;
+    QStringList lines;
+    if (found) {
+        const TimeRange& times = *columnTimes_[said];
+        QString when = qtext(dateTimeText(times.first));
+        if (times.last != times.first) {
+            when += " to " +
+                    qtext(withOffsetWhenTwoWays(
+                        clockText(localTimeOf(static_cast<std::time_t>(times.last))), times.last));
+        }
+        lines.append(when);
+    } else {
+        // Nothing near: the time under the pointer.
+        lines.append(qtext(dateTimeText(static_cast<std::int64_t>(std::floor(pointerTime)))));
+    }
+    for (const TrendsCurve& curve : curves) {
+        QString line = qtext(keyOf(chart, curve.series).name) + "  ";
+        const CurvePoint* point = found ? pointAt(curve, said) : nullptr;
+        if (point == nullptr) {
+            line += "no reading";
+        } else if (point->count == 1) {
+            line += qtext(readingValueText(point->mean, readingColumn)) + " " + unit;
         } else {
-            values +=
+            line +=
                 "min " + qtext(readingValueText(point->min, readingColumn)) + " · mean " +
                 QString::number(point->mean, 'f', readingColumnsInfo[readingColumn].decimals + 1) +
                 " · max " + qtext(readingValueText(point->max, readingColumn)) + " " + unit;
         }
+        lines.append(line);
     }
-    const auto start = static_cast<std::int64_t>(std::ceil(timeAt(plots_[chart].left() + said)));
-    QString text = qtext(dateTimeText(start));
-    if (secondsPerColumn >= 2) {
-        text += " + " + qtext(durationText(static_cast<std::int64_t>(secondsPerColumn)));
-    }
-    return text + values;
+    return lines;
 }
 
 // A line through every chart at the pointer, and a box of what lies under it in the chart it
-// is over, kept inside that chart.
+// is over, kept inside that chart: in a small window its values share lines, and what still
+// does not fit is cut at the chart's edge rather than laid over the next chart.
 void TrendsView::paintPointer(QPainter& painter) {
     if (!pointerShown_ || !pointer_) {
         return;
@@ -587,27 +722,27 @@ void TrendsView::paintPointer(QPainter& painter) {
         painter.drawLine(pointer_->x(), plot.top(), pointer_->x(), plot.bottom());
     }
     const QRect& plot = plots_[*chart];
-    const QString text = pointerText(*chart, pointer_->x() - plot.left());
     const QFontMetrics metrics = fontMetrics();
-    QRect box = metrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text)
+    const QString text =
+        boxText(pointerLines(*chart, pointer_->x() - plot.left()), metrics, plot.height());
+    QRect box = metrics.boundingRect(QRect(0, 0, 4000, 2000), Qt::AlignLeft | Qt::AlignTop, text)
                     .adjusted(-6, -4, 6, 4);
     box.moveTopLeft(*pointer_ + QPoint(14, 10));
     if (box.right() > plot.right()) {
         box.moveRight(pointer_->x() - 14);
     }
-    // Inside the chart; a box taller than a small window's chart stays inside the charts.
-    const QRect room =
-        box.height() <= plot.height() ? plot : QRect(plot.topLeft(), plots_.back().bottomRight());
-    box.moveBottom(std::min(box.bottom(), room.bottom()));
-    box.moveTop(std::max(box.top(), room.top()));
-    box.moveLeft(std::max(box.left(), room.left()));
+    box.moveBottom(std::min(box.bottom(), plot.bottom()));
+    box.moveTop(std::max(box.top(), plot.top()));
+    box.moveLeft(std::max(box.left(), plot.left()));
+    painter.save();
+    painter.setClipRect(plot);
     painter.setPen(QColor(0x9E, 0x9E, 0x9E));
     painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRect(box);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));  // the pen draws on the inside edges
     painter.setPen(palette().windowText().color());
     painter.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, text);
-    painter.setBrush(Qt::NoBrush);
-    pointerBox_ = PaintedText{text, box};
+    painter.restore();
+    pointerBox_ = PaintedText{text, box.intersected(plot)};
 }
 
 TrendsView::Span TrendsView::dragSpan() const {

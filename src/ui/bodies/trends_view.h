@@ -7,10 +7,14 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -102,6 +106,7 @@ class TrendsView : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     enum class Drag { none, pan, zoomTo, mark };
@@ -123,11 +128,19 @@ class TrendsView : public QWidget {
     void paintBand(QPainter& painter, std::size_t chart, const TrendsCurve& curve);
     void paintLine(QPainter& painter, std::size_t chart, const TrendsCurve& curve);
     const TrendsCurveKey& keyOf(std::size_t chart, std::size_t series) const;
+    const QImage& dotOf(const QColor& colour) const;
+    struct ShapedText {
+        QStaticText text;
+        int width = 0;
+    };
+    const ShapedText& shapedText(const QString& text, bool bold) const;
+    int drawTextLine(QPainter& painter, const QRect& rect, Qt::Alignment align, const QString& text,
+                     bool bold) const;
     void paintTimeAxis(QPainter& painter, const std::vector<TimeTick>& ticks);
     void paintSpans(QPainter& painter);
     void paintPointer(QPainter& painter);
     void paintCursor(QPainter& painter);
-    QString pointerText(std::size_t chart, int column) const;
+    QStringList pointerLines(std::size_t chart, int column) const;
     Span dragSpan() const;
 
     const ReadingsStore* store_ = nullptr;
@@ -149,6 +162,8 @@ class TrendsView : public QWidget {
     // What the charts draw, made again when the span, the readings or the size change.
     bool dirty_ = true;
     std::array<ChartPicture, trendsChartCount> pictures_;
+    // The times of the earliest and the latest reading of each column.
+    std::vector<std::optional<TimeRange>> columnTimes_;
     Span drawnSpan_{0, 0};
 
     std::vector<PaintedText> timeLabels_;
@@ -159,6 +174,9 @@ class TrendsView : public QWidget {
     Drag drag_ = Drag::none;
     QPoint dragStart_;
     std::int64_t dragStartFrom_ = 0;
+    static constexpr int dotRadius = 3;
+    mutable std::map<QRgb, QImage> dots_;
+    mutable std::array<QHash<QString, ShapedText>, 2> shaped_;  // plain, bold
     double lastPaintMs_ = 0;
     double lastReadMs_ = 0;
 };
