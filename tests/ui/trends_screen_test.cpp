@@ -35,17 +35,20 @@ struct TrendsRun {
     RunReadings readings;
     RunLimits limits;
     std::int64_t seconds = 0;
+    const char* frameText = test::starFrameText;
 
     TrendsRun() { readings.keepIn(folder.filePath("run.readings").toStdString()); }
 
     void add(std::int64_t count) {
         for (std::int64_t i = 0; i < count; ++i, ++seconds) {
-            std::string frame = test::starFrameText;
+            std::string frame = frameText;
             const int tenths =
                 2300 +
                 static_cast<int>(std::lround(20 * std::sin(static_cast<double>(seconds) / 300))) +
                 (seconds % 997 == 500 ? 250 : 0);
-            frame.replace(frame.find("2301"), 4, std::to_string(tenths));
+            if (const auto at = frame.find("2301"); at != std::string::npos) {
+                frame.replace(at, 4, std::to_string(tenths));
+            }
             FrameRecords records{};
             decodeFrame({reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()},
                         records);
@@ -80,6 +83,23 @@ struct TrendsScreen {
 QImage painted(TrendsView& view) {
     return view.grab().toImage();
 }
+
+// The darkest grey painted on a widget: black where its text is drawn as usable, no darker than
+// a greyed text where it is not.
+int darkestGrey(QWidget& widget) {
+    test::settleLayout(widget);
+    const QImage image = widget.grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+constexpr int blackText = 60;
+constexpr int greyedText = 120;
 
 bool overlaps(const std::vector<TrendsView::PaintedText>& labels) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -233,6 +253,41 @@ class TrendsScreenTest : public QObject {
         QVERIFY(!body.followButton()->isEnabled());
     }
 
+    // Follow looks as it acts: greyed while the span follows or shows the whole run, where a press
+    // would do nothing; pressable once the span is moved back.
+    void theFollowButtonLooksAsItActs_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("pressable");
+        QTest::newRow("following a zoomed span") << int(Qt::Key_Plus) << false;
+        QTest::newRow("the whole run") << int(Qt::Key_Home) << false;
+        QTest::newRow("moved back") << int(Qt::Key_Left) << true;
+    }
+    void theFollowButtonLooksAsItActs() {
+        QFETCH(int, key);
+        QFETCH(bool, pressable);
+        TrendsScreen screen(3600);
+        TrendsBody& body = screen.body;
+        TrendsView& view = screen.view();
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Plus);
+        QTest::keyClick(&view, Qt::Key_Plus);
+        QTest::keyClick(&view, static_cast<Qt::Key>(key));
+        screen.run.add(60);
+        refresh(body);
+        QCOMPARE(body.followButton()->isEnabled(), pressable);
+        const int darkest = darkestGrey(*body.followButton());
+        QVERIFY2(pressable ? darkest < blackText : darkest > greyedText,
+                 qPrintable(QString("darkest grey painted: %1").arg(darkest)));
+        const std::int64_t from = view.span().from();
+        const std::int64_t length = view.span().length();
+        body.followButton()->click();
+        QVERIFY(view.span().following());
+        if (!pressable) {
+            QCOMPARE(view.span().from(), from);
+            QCOMPARE(view.span().length(), length);
+        }
+    }
+
     // The wheel zooms around the pointer: the time under it stays under it, in and out.
     void theWheelZoomsAroundThePointer() {
         TrendsScreen screen(20'000);
@@ -342,6 +397,63 @@ class TrendsScreenTest : public QObject {
         QCOMPARE(dialog.limits()[1].high, std::optional(16.0));
         QVERIFY(!dialog.limits()[1].low);
         QVERIFY(!dialog.limits()[5].any());
+    }
+
+    // In delta wiring the phase voltages and the angles to them make no event: their rows are
+    // painted grey with a note, their limits kept; every other row, and every row in star and
+    // single-phase wiring, reads as usable.
+    void theLimitsDialogGreysWhatTheWiringDoesNotMeasure_data() {
+        QTest::addColumn<char>("wiring");
+        QTest::addColumn<QList<int>>("greyedRows");
+        QTest::newRow("star") << 'S' << QList<int>{};
+        QTest::newRow("single-phase") << 'M' << QList<int>{};
+        QTest::newRow("delta") << 'D' << QList<int>{0, 5};
+    }
+    void theLimitsDialogGreysWhatTheWiringDoesNotMeasure() {
+        QFETCH(char, wiring);
+        QFETCH(QList<int>, greyedRows);
+        QuantityLimits kept{};
+        kept[0] = {207.0, 253.0};
+        LimitsDialog dialog(kept, wiring);
+        dialog.show();
+        test::settleLayout(dialog);
+        for (std::size_t row = 0; row < LimitsDialog::quantities.size(); ++row) {
+            const bool greyed = greyedRows.contains(static_cast<int>(row));
+            const QString name = dialog.rowName(row)->text();
+            QVERIFY2(name.startsWith(QString::fromUtf8(LimitsDialog::quantities[row].second)),
+                     qPrintable(name));
+            const int darkest = darkestGrey(*dialog.rowName(row));
+            QVERIFY2(greyed ? darkest > greyedText : darkest < blackText,
+                     qPrintable(name + QString(": darkest grey painted %1").arg(darkest)));
+            QCOMPARE(dialog.lowField(row)->isEnabled(), !greyed);
+            QCOMPARE(dialog.rowNote(row) != nullptr, greyed);
+            if (greyed) {
+                QCOMPARE(dialog.rowNote(row)->text(), QString("not measured in delta wiring"));
+                QVERIFY(dialog.rowNote(row)->isVisible());
+                QVERIFY(darkestGrey(*dialog.rowNote(row)) > greyedText);
+                QVERIFY(darkestGrey(*dialog.lowField(row)) > greyedText);
+            }
+        }
+        dialog.accept();
+        QCOMPARE(dialog.limits()[0].low, std::optional(207.0));
+        QCOMPARE(dialog.limits()[0].high, std::optional(253.0));
+    }
+
+    // The screen opens the dialog for the wiring its device sends.
+    void theLimitsDialogKnowsTheDevicesWiring() {
+        TrendsRun run;
+        run.frameText = test::deltaFrameText;
+        run.add(120);
+        TrendsBody body(run.readings, run.limits);
+        body.resize(1280, 664);
+        body.show();
+        refresh(body);
+        body.limitsButton()->click();
+        auto* dialog = body.findChild<LimitsDialog*>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->rowNote(0) != nullptr);
+        QVERIFY(dialog->rowNote(1) == nullptr);
+        dialog->reject();
     }
 
     // Limits make events: listed newest first, counted, and a click shows the event's span.
