@@ -34,9 +34,14 @@ void configureMyApp(QApplication& app) {
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
     palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
+    // Black texts for what can be used, grey for what cannot: a disabled button or field must
+    // not look as if a click would do something.
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, Qt::black);
+        palette.setColor(QPalette::Inactive, role, Qt::black);
+        palette.setColor(QPalette::Disabled, role, disabledTextColor);
+    }
     palette.setColor(QPalette::Highlight, orange);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     app.setPalette(palette);

@@ -17,6 +17,8 @@ inline const QColor appBarColor = QColor(0x26, 0x32, 0x38);
 inline const QColor focusMarkColor = appBarColor;
 // The same mark on the dark ground of the app bar.
 inline const QColor focusMarkOnDarkColor = Qt::white;
+// The text of a control that cannot be used now: the grey of a disabled orange button.
+inline const QColor disabledTextColor = QColor(0x9E, 0x9E, 0x9E);
 // Values that are no longer live: the device went silent or the port stopped reading.
 inline const QColor staleColor = QColor(0x9E, 0x9E, 0x9E);
 

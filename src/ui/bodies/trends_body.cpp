@@ -85,11 +85,6 @@ TrendsBody::TrendsBody(const RunReadings* readings, const ReadingsStore* recordi
       statisticsText_(new QLabel(statisticsPanel_)) {
     fourthChart_->addItems({"Reactive power", "Angle"});
     follow_->setToolTip("Follow the newest reading (End)");
-    // The window's palette paints a disabled button's text black: while the span follows, or
-    // shows the whole run, Follow would look pressable where it does nothing.
-    QPalette followLook = follow_->palette();
-    followLook.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9E, 0x9E, 0x9E));
-    follow_->setPalette(followLook);
     limitsButton_->setToolTip("Set low and high limits: each excursion beyond one is an event");
     setTabOrder(saveImageButton_, view_);  // Tab reads the header before the charts under it
     auto* header = new QHBoxLayout;
