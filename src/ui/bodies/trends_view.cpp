@@ -280,10 +280,10 @@ void TrendsView::recompute() {
 void TrendsView::paintEvent(QPaintEvent* event) {
     QElapsedTimer timer;
     timer.start();
-    paintArea_ = event->rect();
+    paintArea_ = event->region();
     QPainter painter(this);
     // The charts paint their own ground: filling under them too was a tenth of a redraw.
-    QRegion ground(rect());
+    QRegion ground = paintArea_;
     if (drawsReadings()) {
         for (const QRect& plot : plots_) {
             ground -= plot;

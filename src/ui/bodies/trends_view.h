@@ -171,7 +171,7 @@ class TrendsView : public QWidget {
     // being painted now.
     bool drewReadings_ = false;
     std::array<std::pair<double, double>, trendsChartCount> paintedRanges_{};
-    QRect paintArea_;
+    QRegion paintArea_;
     double pendingReadMs_ = 0;
 
     std::vector<PaintedText> timeLabels_;
