@@ -392,13 +392,9 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
     const ChartPicture& picture = pictures_[chart];
     const QFontMetrics metrics = fontMetrics();
     // A label every two lines or so; at least two, so that the scale reads.
-    int wanted = std::clamp(plot.height() * 2 / (3 * metrics.height()), 3, 6);
-    ValueTicks ticks = valueTicks(picture.low, picture.high, wanted);
-    while (ticks.values.size() < 2 && wanted < 8) {
-        ticks = valueTicks(picture.low, picture.high, ++wanted);
-    }
+    const int wanted = std::clamp(plot.height() * 2 / (3 * metrics.height()), 3, 6);
+    const AxisTicks& ticks = axisTicksOf(chart, wanted);
     int lowestTop = plot.bottom() + metrics.height();
-    const int decimals = decimalsOf(ticks);
     const bool drawn = paintArea_.intersects(valueAxisRect(chart));
     if (drawn) {
         paintedRanges_[chart] = {picture.low, picture.high};
@@ -412,7 +408,7 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
         if (label.bottom() >= lowestTop) {
             continue;
         }
-        const QString text = QString::number(ticks.values[i], 'f', decimals);
+        const QString& text = ticks.texts[static_cast<qsizetype>(i)];
         painter.setPen(palette().windowText().color());
         const int textWidth = drawn ? drawTextLine(painter, label, Qt::AlignRight, text, false)
                                     : shapedText(text, false).width;
@@ -420,6 +416,28 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
             {text, QRect(label.right() - textWidth + 1, label.top(), textWidth, label.height())});
         lowestTop = label.top();
     }
+}
+
+// The ticks of a chart's range, made again only when the range moves: a live run's range stays
+// the same for many seconds, and choosing them is the dearest part of its value axis.
+const TrendsView::AxisTicks& TrendsView::axisTicksOf(std::size_t chart, int wanted) {
+    const ChartPicture& picture = pictures_[chart];
+    AxisTicks& kept = axisTicks_[chart];
+    if (kept.made && kept.low == picture.low && kept.high == picture.high &&
+        kept.wanted == wanted) {
+        return kept;
+    }
+    int asked = wanted;
+    ValueTicks ticks = valueTicks(picture.low, picture.high, asked);
+    while (ticks.values.size() < 2 && asked < 8) {
+        ticks = valueTicks(picture.low, picture.high, ++asked);
+    }
+    const int decimals = decimalsOf(ticks);
+    kept = AxisTicks{true, picture.low, picture.high, wanted, ticks.values, {}};
+    for (const double value : ticks.values) {
+        kept.texts.append(QString::number(value, 'f', decimals));
+    }
+    return kept;
 }
 
 // The band between the limits stays white; beyond them, a tint and a dashed line.

@@ -119,6 +119,15 @@ class TrendsView : public QWidget {
     bool drawsReadings() const;
     void layOut();
     void recompute();
+    struct AxisTicks {
+        bool made = false;
+        double low = 0;
+        double high = 0;
+        int wanted = 0;
+        std::vector<double> values;
+        QStringList texts;
+    };
+    const AxisTicks& axisTicksOf(std::size_t chart, int wanted);
     QRegion readingsRegion() const;
     QRect valueAxisRect(std::size_t chart) const;
     std::optional<std::size_t> chartAt(QPoint point) const;
@@ -172,6 +181,7 @@ class TrendsView : public QWidget {
     bool drewReadings_ = false;
     std::array<std::pair<double, double>, trendsChartCount> paintedRanges_{};
     QRegion paintArea_;
+    std::array<AxisTicks, trendsChartCount> axisTicks_;
     double pendingReadMs_ = 0;
 
     std::vector<PaintedText> timeLabels_;
