@@ -1,7 +1,6 @@
 #include "bodies/trends_view.h"
 
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QWheelEvent>
@@ -118,49 +117,12 @@ bool TrendsView::drawsReadings() const {
     return store_ != nullptr && !store_->empty();
 }
 
-// A live run's charts change every second, their titles and legends never, their value labels
-// only with the range: only what changed is painted again, the rest of the window kept as it is.
 void TrendsView::readingsChanged() {
     if (drawsReadings()) {
         span_.runIs(store_->firstTime(), store_->lastTime() + 1);
     }
     dirty_ = true;
-    if (!drawsReadings() || !drewReadings_ || !isVisible()) {
-        update();
-        return;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    try {
-        recompute();
-    } catch (const std::exception&) {
-        // The paint reads again, and says why it cannot.
-        dirty_ = true;
-        update();
-        return;
-    }
-    pendingReadMs_ += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    update(readingsRegion());
-}
-
-// The charts, the time axis, and the value labels of each chart whose range moved.
-QRegion TrendsView::readingsRegion() const {
-    QRegion region(QRect(0, axisTop_, width(), height() - axisTop_));
-    for (std::size_t chart = 0; chart < trendsChartCount; ++chart) {
-        // A column to the left of the chart: the cursor's line is two pixels wide.
-        region += plots_[chart].adjusted(-1, 0, 0, 0);
-        const ChartPicture& picture = pictures_[chart];
-        if (paintedRanges_[chart] != std::pair{picture.low, picture.high}) {
-            region += valueAxisRect(chart);
-        }
-    }
-    return region;
-}
-
-// Where the value labels of a chart go: left of it, from its title down.
-QRect TrendsView::valueAxisRect(std::size_t chart) const {
-    const QRect& plot = plots_[chart];
-    return QRect(0, headers_[chart].top(), plot.left(), plot.bottom() + 1 - headers_[chart].top());
+    update();
 }
 
 void TrendsView::spanChanged() {
@@ -277,13 +239,12 @@ void TrendsView::recompute() {
     }
 }
 
-void TrendsView::paintEvent(QPaintEvent* event) {
+void TrendsView::paintEvent(QPaintEvent*) {
     QElapsedTimer timer;
     timer.start();
-    paintArea_ = event->region();
     QPainter painter(this);
     // The charts paint their own ground: filling under them too was a tenth of a redraw.
-    QRegion ground = paintArea_;
+    QRegion ground(rect());
     if (drawsReadings()) {
         for (const QRect& plot : plots_) {
             ground -= plot;
@@ -298,7 +259,6 @@ void TrendsView::paintEvent(QPaintEvent* event) {
     for (auto& labels : valueLabels_) {
         labels.clear();
     }
-    drewReadings_ = false;
     if (!drawsReadings()) {
         QFont large = font();
         large.setPixelSize(20);
@@ -307,11 +267,11 @@ void TrendsView::paintEvent(QPaintEvent* event) {
         painter.drawText(rect().adjusted(40, 0, -40, 0), Qt::AlignCenter | Qt::TextWordWrap, note_);
         return;
     }
-    lastReadMs_ = std::exchange(pendingReadMs_, 0.0);
+    lastReadMs_ = 0;
     if (dirty_ || drawnSpan_ != Span{span_.from(), span_.to()}) {
         try {
             recompute();
-            lastReadMs_ += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            lastReadMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         } catch (const std::exception& e) {
             // A damaged store: nothing drawn from it, and the reason in its place.
             painter.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(e.what()));
@@ -327,7 +287,6 @@ void TrendsView::paintEvent(QPaintEvent* event) {
     paintSpans(painter);
     paintCursor(painter);
     paintPointer(painter);
-    drewReadings_ = true;
     lastPaintMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -356,24 +315,15 @@ void TrendsView::paintChart(QPainter& painter, std::size_t chart,
 // "Voltage (V)" in bold, then an entry a curve: its colour (hollow when hidden) and its name.
 void TrendsView::paintHeader(QPainter& painter, std::size_t chart) {
     const QRect& header = headers_[chart];
-    // Kept on the screen from the paint before when outside what is painted now.
-    const bool drawn = paintArea_.intersects(header);
     painter.setPen(palette().windowText().color());
     const QString title = qtext(titleWithUnit(charts_[chart]));
-    const int titleWidth = drawn ? drawTextLine(painter, header, Qt::AlignLeft, title, true)
-                                 : shapedText(title, true).width;
-    int x = header.left() + titleWidth + 18;
+    int x = header.left() + drawTextLine(painter, header, Qt::AlignLeft, title, true) + 18;
     for (const TrendsCurveKey& key : charts_[chart].curves) {
         const QString name = qtext(key.name);
         const QRect entry(x, header.top(), swatchSide + 4 + shapedText(name, false).width,
                           header.height());
         const QRect swatch(x, header.center().y() - swatchSide / 2, swatchSide, swatchSide);
         const bool shown = shows(key.series);
-        legendEntries_.emplace_back(key.series, entry);
-        x = entry.right() + 14;
-        if (!drawn) {
-            continue;
-        }
         if (shown) {
             painter.fillRect(swatch, colourOf(key));
         } else {
@@ -381,6 +331,8 @@ void TrendsView::paintHeader(QPainter& painter, std::size_t chart) {
         }
         painter.setPen(shown ? palette().windowText().color() : QColor(0x9E, 0x9E, 0x9E));
         drawTextLine(painter, entry.adjusted(swatchSide + 4, 0, 0, 0), Qt::AlignLeft, name, false);
+        legendEntries_.emplace_back(key.series, entry);
+        x = entry.right() + 14;
     }
     painter.setBrush(Qt::NoBrush);
 }
@@ -392,13 +344,13 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
     const ChartPicture& picture = pictures_[chart];
     const QFontMetrics metrics = fontMetrics();
     // A label every two lines or so; at least two, so that the scale reads.
-    const int wanted = std::clamp(plot.height() * 2 / (3 * metrics.height()), 3, 6);
-    const AxisTicks& ticks = axisTicksOf(chart, wanted);
-    int lowestTop = plot.bottom() + metrics.height();
-    const bool drawn = paintArea_.intersects(valueAxisRect(chart));
-    if (drawn) {
-        paintedRanges_[chart] = {picture.low, picture.high};
+    int wanted = std::clamp(plot.height() * 2 / (3 * metrics.height()), 3, 6);
+    ValueTicks ticks = valueTicks(picture.low, picture.high, wanted);
+    while (ticks.values.size() < 2 && wanted < 8) {
+        ticks = valueTicks(picture.low, picture.high, ++wanted);
     }
+    int lowestTop = plot.bottom() + metrics.height();
+    const int decimals = decimalsOf(ticks);
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         const int y = static_cast<int>(std::lround(yOf(chart, ticks.values[i])));
         painter.fillRect(QRect(plot.left(), y, plot.width(), 1), gridColour);
@@ -408,36 +360,13 @@ void TrendsView::paintValueAxis(QPainter& painter, std::size_t chart) {
         if (label.bottom() >= lowestTop) {
             continue;
         }
-        const QString& text = ticks.texts[static_cast<qsizetype>(i)];
+        const QString text = QString::number(ticks.values[i], 'f', decimals);
         painter.setPen(palette().windowText().color());
-        const int textWidth = drawn ? drawTextLine(painter, label, Qt::AlignRight, text, false)
-                                    : shapedText(text, false).width;
+        const int textWidth = drawTextLine(painter, label, Qt::AlignRight, text, false);
         valueLabels_[chart].push_back(
             {text, QRect(label.right() - textWidth + 1, label.top(), textWidth, label.height())});
         lowestTop = label.top();
     }
-}
-
-// The ticks of a chart's range, made again only when the range moves: a live run's range stays
-// the same for many seconds, and choosing them is the dearest part of its value axis.
-const TrendsView::AxisTicks& TrendsView::axisTicksOf(std::size_t chart, int wanted) {
-    const ChartPicture& picture = pictures_[chart];
-    AxisTicks& kept = axisTicks_[chart];
-    if (kept.made && kept.low == picture.low && kept.high == picture.high &&
-        kept.wanted == wanted) {
-        return kept;
-    }
-    int asked = wanted;
-    ValueTicks ticks = valueTicks(picture.low, picture.high, asked);
-    while (ticks.values.size() < 2 && asked < 8) {
-        ticks = valueTicks(picture.low, picture.high, ++asked);
-    }
-    const int decimals = decimalsOf(ticks);
-    kept = AxisTicks{true, picture.low, picture.high, wanted, ticks.values, {}};
-    for (const double value : ticks.values) {
-        kept.texts.append(QString::number(value, 'f', decimals));
-    }
-    return kept;
 }
 
 // The band between the limits stays white; beyond them, a tint and a dashed line.

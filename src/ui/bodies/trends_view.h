@@ -119,17 +119,6 @@ class TrendsView : public QWidget {
     bool drawsReadings() const;
     void layOut();
     void recompute();
-    struct AxisTicks {
-        bool made = false;
-        double low = 0;
-        double high = 0;
-        int wanted = 0;
-        std::vector<double> values;
-        QStringList texts;
-    };
-    const AxisTicks& axisTicksOf(std::size_t chart, int wanted);
-    QRegion readingsRegion() const;
-    QRect valueAxisRect(std::size_t chart) const;
     std::optional<std::size_t> chartAt(QPoint point) const;
     double yOf(std::size_t chart, double value) const;
     void paintChart(QPainter& painter, std::size_t chart, const std::vector<TimeTick>& ticks);
@@ -176,13 +165,6 @@ class TrendsView : public QWidget {
     // The times of the earliest and the latest reading of each column.
     std::vector<std::optional<TimeRange>> columnTimes_;
     Span drawnSpan_{0, 0};
-    // What is on the screen: readings (not the note), each chart's value range, and the part
-    // being painted now.
-    bool drewReadings_ = false;
-    std::array<std::pair<double, double>, trendsChartCount> paintedRanges_{};
-    QRegion paintArea_;
-    std::array<AxisTicks, trendsChartCount> axisTicks_;
-    double pendingReadMs_ = 0;
 
     std::vector<PaintedText> timeLabels_;
     std::array<std::vector<PaintedText>, trendsChartCount> valueLabels_;
